@@ -63,6 +63,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class SceneLoader;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -72,27 +73,26 @@ class Component : public Object {
 };
 
 // Every concrete component declares its registered type name and its fields
-// once, e.g.
+// once, in its header:
 //   class Block : public engine::Component {
 //     GF_COMPONENT(Block)
+//    public:
 //     template <class V> void Fields(V& v) { v("pattern", pattern); }
 //   };
-#define GF_COMPONENT(TYPE)                                                      \
- public:                                                                        \
-  static constexpr std::string_view kTypeName = #TYPE;                          \
-  std::string_view TypeName() const override { return kTypeName; }              \
-  void ReadFields(::engine::FieldReader& v) override { this->Fields(v); }       \
-  void WriteFields(::engine::FieldWriter& v) override { this->Fields(v); }      \
-  void CollectFields(::engine::FieldCollector& v) override { this->Fields(v); } \
-  void CopyFields(::engine::FieldCopier& v) override { this->Fields(v); }       \
-                                                                                \
+// and defines the entry points in its .cpp with GF_COMPONENT_FIELDS(Block)
+// (engine/Fields.h), which keeps the JSON machinery out of the headers.
+#define GF_COMPONENT(TYPE)                                         \
+ public:                                                           \
+  static constexpr std::string_view kTypeName = #TYPE;             \
+  std::string_view TypeName() const override { return kTypeName; } \
+  void ReadFields(::engine::FieldReader& v) override;              \
+  void WriteFields(::engine::FieldWriter& v) override;             \
+  void CollectFields(::engine::FieldCollector& v) override;        \
+  void CopyFields(::engine::FieldCopier& v) override;              \
+                                                                   \
  private:
 
 }  // namespace engine
 
+// GetComponent<T> is defined in GameObject.h, once GameObject is complete.
 #include "engine/GameObject.h"
-
-template <class T>
-T* engine::Component::GetComponent() const {
-  return gameObject_->GetComponent<T>();
-}

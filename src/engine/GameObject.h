@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 
@@ -43,7 +44,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -58,6 +59,7 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class SceneLoader;
   friend class Transform;
   Component* Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parentActive);
@@ -65,7 +67,8 @@ class GameObject : public Object {
   Transform transform_;
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;  // set true when placed in a scene
+  bool activeInHierarchy_ = false;
+  bool live_ = false;  // placed in a running scene (false while a scene file is being built)
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -82,9 +85,14 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   for (Transform* child : transform_.children())
     child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // A weak reference to a scene object or component. It reads as none once the
-// target is destroyed (or asked to be destroyed), which is the engine's
-// destroyed-object test.
+// target is destroyed (at the end of the frame that asked for it), which is the
+// engine's destroyed-object test.
 #pragma once
 #include <memory>
 
@@ -24,7 +24,7 @@ class Ref {
   }
 
   T* get() const {
-    if (!ptr_ || life_.expired() || static_cast<const Object*>(ptr_)->IsDestroying()) return nullptr;
+    if (!ptr_ || life_.expired()) return nullptr;
     return ptr_;
   }
   T* operator->() const { return get(); }

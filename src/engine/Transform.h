@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace engine {
 
 class GameObject;
 
-class Transform {
+class Transform : public Object {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
@@ -40,6 +41,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class Engine;
   void DetachFromParent();
   GameObject* owner_;
   Transform* parent_ = nullptr;

@@ -1,0 +1,40 @@
+#include "engine/Camera.h"
+
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Input.h"
+
+namespace engine {
+
+GF_COMPONENT_FIELDS(Camera)
+
+Camera* Camera::main() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  Camera* found = nullptr;
+  e->ForEachComponent([&](Component* c) {
+    if (found) return;
+    if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled() &&
+                                               cam->gameObject()->CompareTag("MainCamera"))
+      found = cam;
+  });
+  return found;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  const Vector3 p = transform()->position();
+  const float h = orthographicSize * 2, w = h * aspect();
+  return {p.x + (screen.x / static_cast<float>(Screen::width()) - 0.5f) * w,
+          p.y + (screen.y / static_cast<float>(Screen::height()) - 0.5f) * h, screen.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const Vector3 p = transform()->position();
+  const float h = orthographicSize * 2, w = h * aspect();
+  return {((world.x - p.x) / w + 0.5f) * static_cast<float>(Screen::width()),
+          ((world.y - p.y) / h + 0.5f) * static_cast<float>(Screen::height()), world.z - p.z};
+}
+
+}  // namespace engine

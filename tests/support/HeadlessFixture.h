@@ -1,0 +1,48 @@
+// The headless test fixture: an engine with the game's component types, a
+// scene from a JSON text or file, frames stepped at a fixed rate, pointer
+// input at world points, and the log lines written meanwhile.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/LogCapture.h"
+#include "engine/Math.h"
+
+namespace gapfill::test {
+
+class HeadlessFixture : public ::testing::Test {
+ protected:
+  HeadlessFixture();
+  ~HeadlessFixture() override;
+
+  engine::Engine& engine() { return *engine_; }
+  void LoadSceneText(const std::string& text, const std::string& name = "Test");
+  void LoadSceneFile(const std::string& path);
+  // Steps n frames of dt seconds.
+  void Step(int frames = 1, float dt = 1.0f / 60);
+  // Steps until the predicate holds or `seconds` of game time pass; true when it held.
+  bool StepUntil(const std::function<bool()>& done, float seconds, float dt = 1.0f / 60);
+  void StepSeconds(float seconds, float dt = 1.0f / 60);
+
+  // Pointer input at a world point through the main camera (or screen pixels without one).
+  void Press(engine::Vector2 world);
+  void Move(engine::Vector2 world);
+  void Release(engine::Vector2 world);
+  engine::Vector2 ScreenOf(engine::Vector2 world) const;
+
+  engine::GameObject* Find(const std::string& name) const;
+  // A fresh folder for this test's store and recorded events.
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  engine::LogCapture logs;
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace gapfill::test
