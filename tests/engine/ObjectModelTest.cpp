@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every hook it receives to the journal, prefixed with its object's name.
+class Probe : public engine::Component {
+  GF_COMPONENT(Probe)
+ public:
+  int count = 0;
+  float speed = 1;
+  std::string label;
+  engine::Vector2 margin;
+  engine::Ref<engine::GameObject> target;
+  engine::Ref<Probe> peer;
+  std::vector<engine::Ref<Probe>> peers;
+
+  template <class V>
+  void Fields(V& v) {
+    v("count", count);
+    v("speed", speed);
+    v("label", label);
+    v("margin", margin);
+    v("target", target);
+    v("peer", peer);
+    v("peers", peers);
+  }
+  void Note(const char* hook) {
+    if (journal) journal->push_back(name() + "." + hook);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+GF_COMPONENT_FIELDS(Probe)
+
+class ObjectModelTest : public gapfill::test::HeadlessFixture {
+ protected:
+  ObjectModelTest() {
+    engine::ComponentRegistry::Get().Register<Probe>();
+    journal = &hooks;
+  }
+  ~ObjectModelTest() override { journal = nullptr; }
+  std::vector<std::string> hooks;
+};
+
+TEST_F(ObjectModelTest, LifecycleHooksRunInOrder) {
+  LoadSceneText(R"({"objects":[{"name":"A","components":[{"type":"Probe"}]},
+                               {"name":"B","active":false,"components":[{"type":"Probe"}]}]})");
+  EXPECT_EQ(hooks, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+  hooks.clear();
+  Step();
+  EXPECT_EQ(hooks, (std::vector<std::string>{"A.Start", "A.Update"}));
+  hooks.clear();
+  Find("A")->SetActive(false);
+  engine().activeScene()->objects()[1]->SetActive(true);
+  Step();
+  EXPECT_EQ(hooks, (std::vector<std::string>{"A.OnDisable", "B.Awake", "B.OnEnable", "B.Start", "B.Update"}));
+  hooks.clear();
+  engine().Destroy(Find("B"));
+  EXPECT_NE(Find("B"), nullptr);  // still there until the end of the frame
+  Step();
+  EXPECT_EQ(hooks, (std::vector<std::string>{"B.Update", "B.OnDisable", "B.OnDestroy"}));
+  EXPECT_EQ(Find("B"), nullptr);
+}
+
+TEST_F(ObjectModelTest, ActiveInHierarchyFollowsParentsAndRefsExpire) {
+  LoadSceneText(R"({"objects":[{"name":"Root","children":[{"name":"Child","components":[{"type":"Probe"}]}]}]})");
+  engine::GameObject* root = Find("Root");
+  engine::GameObject* child = Find("Child");
+  engine::Ref<engine::GameObject> ref(child);
+  root->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(engine().FindObjectOfType<Probe>(), nullptr);
+  EXPECT_NE(engine().FindObjectOfType<Probe>(true), nullptr);
+  root->SetActive(true);
+  EXPECT_TRUE(child->activeInHierarchy());
+  engine().Destroy(root);
+  EXPECT_TRUE(ref);
+  Step();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectModelTest, WorldPositionComposesParentTransforms) {
+  LoadSceneText(R"({"objects":[{"name":"P","position":[10,0,0],"scale":[2,2,1],"rotation":90,
+                                "children":[{"name":"C","position":[1,0,0]}]}]})");
+  auto w = Find("C")->transform()->position();
+  EXPECT_NEAR(w.x, 10, 1e-5);
+  EXPECT_NEAR(w.y, 2, 1e-5);
+  Find("C")->transform()->SetPosition({0, 0, 0});
+  EXPECT_NEAR(Find("C")->transform()->position().x, 0, 1e-5);
+  auto r = Find("C")->transform()->right();
+  EXPECT_NEAR(r.y, 1, 1e-5);
+}
+
+TEST_F(ObjectModelTest, FieldsLoadAndReferencesResolve) {
+  LoadSceneText(R"({"objects":[
+    {"name":"A","components":[{"type":"Probe","count":3,"speed":2.5,"label":"hi","margin":[1,2],
+                                "target":"b","peer":"b","peers":["b","A"]}]},
+    {"name":"B","id":"b","components":[{"type":"Probe"}]}]})");
+  auto* a = Find("A")->GetComponent<Probe>();
+  EXPECT_EQ(a->count, 3);
+  EXPECT_FLOAT_EQ(a->speed, 2.5f);
+  EXPECT_EQ(a->label, "hi");
+  EXPECT_EQ(a->margin, (engine::Vector2{1, 2}));
+  EXPECT_EQ(a->target.get(), Find("B"));
+  EXPECT_EQ(a->peer.get(), Find("B")->GetComponent<Probe>());
+  ASSERT_EQ(a->peers.size(), 2u);
+  EXPECT_EQ(a->peers[1].get(), a);
+}
+
+struct BadScene {
+  const char* what;
+  const char* text;
+  std::vector<std::string> mentions;
+};
+
+TEST_F(ObjectModelTest, BadScenesFailWithFileObjectAndField) {
+  const BadScene cases[] = {
+      {"malformed", R"({"objects":[)", {"Bad.json", "malformed JSON"}},
+      {"unknown type", R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})",
+       {"Bad.json", "'X'", "unknown component type 'Nope'"}},
+      {"unknown field", R"({"objects":[{"name":"X","components":[{"type":"Probe","cuont":1}]}]})",
+       {"Bad.json", "'X'", "unknown field 'cuont'"}},
+      {"wrong type", R"({"objects":[{"name":"X","components":[{"type":"Probe","count":"three"}]}]})",
+       {"Bad.json", "'X'", "field 'count'", "integer"}},
+      {"missing ref", R"({"objects":[{"name":"X","components":[{"type":"Probe","target":"ghost"}]}]})",
+       {"Bad.json", "'X'", "field 'target'", "ghost"}},
+      {"ref without component", R"({"objects":[{"name":"X","components":[{"type":"Probe","peer":"Y"}]},{"name":"Y"}]})",
+       {"'X'", "field 'peer'", "has no Probe"}},
+      {"bad object key", R"({"objects":[{"name":"P","children":[{"name":"X","positon":[0,0]}]}]})",
+       {"'P/X'", "unknown field 'positon'"}},
+  };
+  for (const auto& c : cases) {
+    try {
+      engine().LoadSceneFromText("Bad", c.text);
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const engine::SceneError& e) {
+      for (auto& m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST_F(ObjectModelTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
+  LoadSceneText(R"({"objects":[
+    {"name":"Outside","components":[{"type":"Probe"}]},
+    {"name":"T","active":false,"components":[{"type":"Probe","count":5,"peer":"Inner","target":"Outside"}],
+     "children":[{"name":"Inner","components":[{"type":"Probe"}]}]}]})");
+  engine::GameObject* tmpl = engine().activeScene()->objects()[1].get();
+  engine::GameObject* copy = engine().Instantiate(tmpl);
+  copy->SetActive(true);
+  auto* p = copy->GetComponent<Probe>();
+  EXPECT_EQ(copy->name, "T(Clone)");
+  EXPECT_EQ(p->count, 5);
+  EXPECT_EQ(p->target.get(), Find("Outside"));  // outside the copy: kept
+  ASSERT_TRUE(p->peer);
+  EXPECT_EQ(p->peer->gameObject()->transform()->parent(), copy->transform());  // inside: the copy's child
+  EXPECT_NE(p->peer.get(), tmpl->transform()->GetChild(0)->gameObject()->GetComponent<Probe>());
+}
+
+TEST_F(ObjectModelTest, SurvivorsStayAcrossSceneLoads) {
+  LoadSceneText(R"({"objects":[{"name":"Keep"},{"name":"Go"}]})", "First");
+  engine::GameObject::DontDestroyOnLoad(Find("Keep"));
+  engine().RegisterSceneText("Second", R"({"objects":[{"name":"New"}]})");
+  engine().SetBuildList({"Initial", "Second"});
+  engine().LoadScene("Second");
+  Step();
+  EXPECT_NE(Find("Keep"), nullptr);
+  EXPECT_EQ(Find("Go"), nullptr);
+  EXPECT_NE(Find("New"), nullptr);
+  EXPECT_EQ(engine().activeScene()->buildIndex(), 1);
+}
+
+}  // namespace
