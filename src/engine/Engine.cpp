@@ -34,6 +34,7 @@ Engine::Engine() {
   physics_ = std::make_unique<PhysicsWorld>();
   tweens_ = std::make_unique<TweenManager>();
   dispatcher_ = std::make_unique<MainThreadDispatcher>();
+  MainThreadDispatcher::SetCurrent(dispatcher_.get());
   renderer_ = std::make_unique<NullRenderBackend>();
   active_ = std::make_unique<Scene>("Untitled", -1);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);

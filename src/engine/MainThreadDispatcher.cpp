@@ -1,24 +1,63 @@
 #include "engine/MainThreadDispatcher.h"
 
+#include <atomic>
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+
 namespace engine {
 namespace {
-MainThreadDispatcher* current = nullptr;
+std::atomic<MainThreadDispatcher*> current{nullptr};
 }
-MainThreadDispatcher::MainThreadDispatcher() { current = this; }
+
 MainThreadDispatcher::~MainThreadDispatcher() {
-  if (current == this) current = nullptr;
+  MainThreadDispatcher* self = this;
+  current.compare_exchange_strong(self, nullptr);
 }
-MainThreadDispatcher* MainThreadDispatcher::Current() { return current; }
-void MainThreadDispatcher::Post(std::function<void()> action) {
+
+void MainThreadDispatcher::Post(Action action) {
+  if (!action) return;
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(action));
 }
-void MainThreadDispatcher::Drain() {
-  std::vector<std::function<void()>> run;
+
+size_t MainThreadDispatcher::Pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+size_t MainThreadDispatcher::Drain() {
+  std::vector<Action> batch;
   {
     std::lock_guard lock(mutex_);
-    run.swap(queue_);
+    if (queue_.empty()) return 0;
+    batch.swap(queue_);
   }
-  for (auto& a : run) a();
+  // Run outside the lock: actions may post, and SDK threads must never wait
+  // for game code.
+  size_t ran = 0;
+  for (Action& action : batch) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("MainThreadDispatcher: an action failed: ") + e.what());
+    } catch (...) {
+      Log::Error("MainThreadDispatcher: an action failed");
+    }
+    ++ran;
+  }
+  return ran;
 }
+
+MainThreadDispatcher& MainThreadDispatcher::Current() {
+  if (MainThreadDispatcher* d = current.load(std::memory_order_acquire)) return *d;
+  static MainThreadDispatcher process;
+  return process;
+}
+
+void MainThreadDispatcher::SetCurrent(MainThreadDispatcher* dispatcher) {
+  current.store(dispatcher, std::memory_order_release);
+}
+
 }  // namespace engine

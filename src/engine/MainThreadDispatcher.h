@@ -1,6 +1,8 @@
-// Actions posted from any thread, run by the frame on the main thread in
-// posting order.
+// Hands work from any thread (ad and analytics SDK threads) to the main
+// thread: actions are posted from anywhere and run by the frame, in posting
+// order, when it drains the queue.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -9,17 +11,31 @@ namespace engine {
 
 class MainThreadDispatcher {
  public:
-  MainThreadDispatcher();
+  using Action = std::function<void()>;
+
+  MainThreadDispatcher() = default;
   ~MainThreadDispatcher();
-  static MainThreadDispatcher* Current();
-  void Post(std::function<void()> action);
-  // Runs what was posted before the call; actions posted meanwhile wait for
-  // the next drain.
-  void Drain();
+  MainThreadDispatcher(const MainThreadDispatcher&) = delete;
+  MainThreadDispatcher& operator=(const MainThreadDispatcher&) = delete;
+
+  // Safe from any thread.
+  void Post(Action action);
+  size_t Pending() const;
+
+  // Main thread: runs the actions posted before the call, in posting order.
+  // Actions they post run at the next drain. An action that throws is logged
+  // and the others still run. Returns how many actions ran.
+  size_t Drain();
+
+  // The dispatcher the running frame drains (the engine sets its own). Before
+  // one is set, and after it is gone, a process-wide dispatcher answers, so a
+  // post from an SDK thread never lands on a destroyed object.
+  static MainThreadDispatcher& Current();
+  static void SetCurrent(MainThreadDispatcher* dispatcher);
 
  private:
-  std::mutex mutex_;
-  std::vector<std::function<void()>> queue_;
+  mutable std::mutex mutex_;
+  std::vector<Action> queue_;
 };
 
 }  // namespace engine

@@ -142,7 +142,7 @@ class PhaseProbe : public engine::Component {
     Note("update");
     if (engine::Time::frameCount() == 2) {
       Invoke([] { Note("delayed"); }, 0);
-      engine::MainThreadDispatcher::Current()->Post([] { Note("dispatched"); });
+      engine::MainThreadDispatcher::Current().Post([] { Note("dispatched"); });
       engine::Engine::Current()->Destroy(gameObject());
     }
   }

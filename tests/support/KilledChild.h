@@ -1,0 +1,28 @@
+// Runs a piece of work in a forked child that then dies by SIGKILL, with no
+// destructors and no exit handlers: what a player sees when the phone kills
+// the game. Returns true when the child got that far and was killed.
+#pragma once
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace gapfill::test {
+
+template <class Work>
+bool RunInKilledChild(Work work) {
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    work();
+    raise(SIGKILL);
+    _exit(99);  // not reached
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace gapfill::test
