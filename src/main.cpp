@@ -1,2 +1,52 @@
 // The gapfill executable: parses the command line and hands over to the layers.
-int main() { return 0; }
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/GameHost.h"
+
+namespace {
+
+std::optional<bool> ParseOnOff(const std::string& value) {
+  if (value == "on") return true;
+  if (value == "off") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"gapfill: drag the blocks into the gap so the character can walk home"};
+  app.set_version_flag("--version", "gapfill 0.1");
+
+  LaunchOptions launch;
+  std::string network;
+  uint64_t seed = 0;
+  app.add_flag("--headless", launch.headless, "Run without a window");
+  app.add_option("--seconds", launch.seconds, "Seconds of play to run headless")->check(CLI::PositiveNumber);
+  app.add_option("--dt", launch.dt, "Fixed frame step in seconds")->check(CLI::Range(0.0001, 1.0));
+  auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed");
+  app.add_option("--data-dir", launch.dataDir, "Folder of the store and the recorded events");
+  app.add_option("--scene", launch.scene, "Scene to open first");
+  app.add_option("--script", launch.scriptPath, "Timed pointer input for a headless run")->check(CLI::ExistingFile);
+  app.add_option("--network", network, "Report the network as on or off")->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--screenshot", launch.screenshotPath, "Save a PNG of the window after --seconds");
+  app.add_option("--config-url", launch.configUrl, "Remote configuration address");
+  app.add_option("--analytics-url", launch.analyticsUrl, "Analytics upload address");
+  app.add_option("--conversion-data", launch.conversionDataPath, "Install conversion data for attribution")
+      ->check(CLI::ExistingFile);
+  app.add_option("--ad-network", launch.adNetworkPath, "Ad network settings file")->check(CLI::ExistingFile);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "gapfill: " << e.what() << "\n" << "Run 'gapfill --help' for the usage.\n";
+    return 2;
+  }
+  if (*seedOpt) launch.seed = seed;
+  if (!network.empty()) launch.network = ParseOnOff(network);
+  return GameHost(std::move(launch)).Run();
+}

@@ -1,0 +1,29 @@
+# The two commands of the README, and a few for developers.
+JOBS ?= $(shell nproc)
+WERROR ?= ON
+
+.PHONY: play test deps build sanitize-test bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake --preset release -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/release -j$(JOBS)
+
+play: build
+	@./build/release/gapfill
+
+test: build
+	@ctest --test-dir build/release --output-on-failure -j$(JOBS)
+
+sanitize-test: deps
+	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/sanitize -j$(JOBS)
+	@ctest --test-dir build/sanitize --output-on-failure -j$(JOBS)
+
+bench: build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	@rm -rf build
