@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/SceneError.h"
 
+// Each layer lists its own types; add a layer's function here once.
 void GameHost::RegisterAllComponents() { engine::RegisterEngineComponents(); }
 
 int GameHost::Run() {

@@ -4,14 +4,14 @@
 #include <random>
 #include <sstream>
 
+#include "app/GameHost.h"
 #include "engine/Camera.h"
-#include "engine/EngineComponents.h"
 
 namespace gapfill::test {
 
 HeadlessFixture::HeadlessFixture() {
   engine::Log::SetConsole(false);
-  engine::RegisterEngineComponents();
+  GameHost::RegisterAllComponents();
   engine_ = std::make_unique<engine::Engine>();
   std::random_device rd;
   dataDir_ = std::filesystem::temp_directory_path() /
