@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/AppComponents.h"
 #include "engine/Engine.h"
 #include "engine/EngineComponents.h"
 #include "engine/HeadlessRunner.h"
@@ -10,7 +11,10 @@
 #include "engine/SceneError.h"
 
 // Each layer lists its own types; add a layer's function here once.
-void GameHost::RegisterAllComponents() { engine::RegisterEngineComponents(); }
+void GameHost::RegisterAllComponents() {
+  engine::RegisterEngineComponents();
+  RegisterAppComponents();
+}
 
 int GameHost::Run() {
   if (!options_.headless) {

@@ -1,0 +1,37 @@
+// Background music, one-shot effects and one looping effect for the whole run,
+// silent while the player has sound switched off.
+#pragma once
+#include <vector>
+
+#include "app/SoundFx.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class AudioManager : public engine::Component {
+  GF_COMPONENT(AudioManager)
+ public:
+  static AudioManager* Instance() { return instance_.get(); }
+
+  // Effect clips by SoundFx value, at least seven, in the enumeration's order.
+  std::vector<engine::AudioClip> clips;
+
+  template <class V>
+  void Fields(V& v) {
+    v("clips", clips);
+  }
+
+  void Awake() override;
+  void Start() override;
+
+  static void PlaySFX(SoundFx soundName);
+  static void PlayLoop(SoundFx soundName);
+  static void StopLoop();
+  // Applies the sound switch to the music at once (the settings popup flips it).
+  void SoundSettingChange();
+
+ private:
+  static bool CanPlay();
+  const engine::AudioClip* ClipOf(SoundFx soundName) const;
+  static inline engine::Ref<AudioManager> instance_;
+};

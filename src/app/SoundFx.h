@@ -1,0 +1,13 @@
+// The sound effects; each value is the index of its clip in AudioManager's clips.
+#pragma once
+#include <cstdint>
+
+enum class SoundFx : int32_t {
+  button_click = 0,
+  teris = 1,
+  lose = 2,
+  win = 3,
+  hit = 4,
+  bee = 5,
+  boom = 6,
+};

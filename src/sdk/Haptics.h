@@ -1,0 +1,20 @@
+// Stand-in for the phone's haptics library: every pulse is recorded (tests and
+// tools read the record) and played on a rumble-capable game controller when
+// one is connected.
+#pragma once
+#include <vector>
+
+enum class HapticStyle { LightImpact, MediumImpact, HeavyImpact, Selection };
+
+const char* HapticStyleName(HapticStyle style);
+
+class Haptics {
+ public:
+  // The phone library's fallback to a plain vibration is never asked for.
+  static void Play(HapticStyle style);
+
+  static const std::vector<HapticStyle>& Played();
+  static void ClearRecord();
+  // Off by default in tests and headless runs that must not touch devices.
+  static void SetDeviceEnabled(bool on);
+};
