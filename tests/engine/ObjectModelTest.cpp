@@ -73,7 +73,8 @@ TEST_F(ObjectModelTest, LifecycleHooksRunInOrder) {
 }
 
 TEST_F(ObjectModelTest, ActiveInHierarchyFollowsParentsAndRefsExpire) {
-  LoadSceneText(R"({"objects":[{"name":"Root","children":[{"name":"Child","components":[{"type":"Probe"}]}]}]})");
+  LoadSceneText(
+      R"({"objects":[{"name":"Root","children":[{"name":"Child","components":[{"type":"Probe"}]}]}]})");
   engine::GameObject* root = Find("Root");
   engine::GameObject* child = Find("Child");
   engine::Ref<engine::GameObject> ref(child);
@@ -127,17 +128,23 @@ struct BadScene {
 TEST_F(ObjectModelTest, BadScenesFailWithFileObjectAndField) {
   const BadScene cases[] = {
       {"malformed", R"({"objects":[)", {"Bad.json", "malformed JSON"}},
-      {"unknown type", R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})",
+      {"unknown type",
+       R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})",
        {"Bad.json", "'X'", "unknown component type 'Nope'"}},
-      {"unknown field", R"({"objects":[{"name":"X","components":[{"type":"Probe","cuont":1}]}]})",
+      {"unknown field",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","cuont":1}]}]})",
        {"Bad.json", "'X'", "unknown field 'cuont'"}},
-      {"wrong type", R"({"objects":[{"name":"X","components":[{"type":"Probe","count":"three"}]}]})",
+      {"wrong type",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","count":"three"}]}]})",
        {"Bad.json", "'X'", "field 'count'", "integer"}},
-      {"missing ref", R"({"objects":[{"name":"X","components":[{"type":"Probe","target":"ghost"}]}]})",
+      {"missing ref",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","target":"ghost"}]}]})",
        {"Bad.json", "'X'", "field 'target'", "ghost"}},
-      {"ref without component", R"({"objects":[{"name":"X","components":[{"type":"Probe","peer":"Y"}]},{"name":"Y"}]})",
+      {"ref without component",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","peer":"Y"}]},{"name":"Y"}]})",
        {"'X'", "field 'peer'", "has no Probe"}},
-      {"bad object key", R"({"objects":[{"name":"P","children":[{"name":"X","positon":[0,0]}]}]})",
+      {"bad object key",
+       R"({"objects":[{"name":"P","children":[{"name":"X","positon":[0,0]}]}]})",
        {"'P/X'", "unknown field 'positon'"}},
   };
   for (const auto& c : cases) {
@@ -145,7 +152,8 @@ TEST_F(ObjectModelTest, BadScenesFailWithFileObjectAndField) {
       engine().LoadSceneFromText("Bad", c.text);
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const engine::SceneError& e) {
-      for (auto& m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << c.what << ": " << e.what();
+      for (auto& m : c.mentions)
+        EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << c.what << ": " << e.what();
     }
   }
 }

@@ -1,0 +1,22 @@
+// `gapfill events [--data-dir DIR] [--service NAME]`: prints the recorded
+// events in recording order, one JSON object per line:
+// {"service":S,"kind":K,"name":N,"params":[[name,type,value],...]}.
+// The executable parses the arguments and calls RunEventsCommand.
+#pragma once
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace engine {
+
+struct EventsArgs {
+  std::string dataDir;                 // empty: the default data folder
+  std::optional<std::string> service;  // only this service's events
+};
+
+// Exit 0 (also when nothing was recorded yet), 1 when the data folder or the
+// events file cannot be read. Unreadable records are passed over with a
+// count on `err`.
+int RunEventsCommand(const EventsArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Network reachability of the device, as the game asks it: not reachable,
+// through the carrier's data network, or through a local area network (wifi
+// or wired). The real answer comes from the platform's back end; tests and the
+// `--network on|off` flag override it.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+const char* NetworkReachabilityName(NetworkReachability reachability);
+
+// The platform's answer (a browser build would ask navigator.onLine).
+class NetworkBackend {
+ public:
+  virtual ~NetworkBackend() = default;
+  virtual NetworkReachability QueryReachability() = 0;
+};
+
+// This machine: reachable when a non-loopback interface is up and running
+// with an address (IPv4, or IPv6 beyond link-local). Mobile broadband
+// interfaces (wwan, ppp, rmnet, ...) count as the carrier's network, all
+// others as a local area network.
+class PosixNetworkBackend : public NetworkBackend {
+ public:
+  NetworkReachability QueryReachability() override;
+  // The classification of one interface name (exposed for its test).
+  static NetworkReachability KindOfInterface(std::string_view name);
+};
+
+class Network {
+ public:
+  static NetworkReachability internetReachability();
+  static bool IsReachable() { return internetReachability() != NetworkReachability::NotReachable; }
+
+  // Answers `reachability` until cleared with std::nullopt.
+  static void SetOverride(std::optional<NetworkReachability> reachability);
+  static std::optional<NetworkReachability> Override();
+  // Replaces the platform back end (nullptr restores this machine's).
+  static void SetBackend(std::unique_ptr<NetworkBackend> backend);
+
+  // The `--network` flag: "on" is a local area network, "off" not reachable;
+  // anything else is not a value of the flag.
+  static std::optional<NetworkReachability> ParseFlag(std::string_view value);
+};
+
+}  // namespace engine

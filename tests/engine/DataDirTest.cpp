@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/DataDir.h"
+#include "support/TempDir.h"
+
+using engine::DataDir;
+using gapfill::test::TempDir;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(DataDir, AnExplicitFolderIsCreatedWithItsParents) {
+  TempDir dir;
+  auto wanted = dir / "a" / "b" / "data";
+  auto r = DataDir::Resolve(wanted.string());
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.path, wanted);
+  EXPECT_TRUE(std::filesystem::is_directory(wanted));
+}
+
+TEST(DataDir, WithoutOneItIsXdgDataHomeThenTheHomeFolder) {
+  TempDir dir;
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").c_str());
+    auto r = DataDir::Resolve();
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.path, dir / "xdg" / "gapfill");
+  }
+  ScopedEnv home("HOME", dir.path().c_str());
+  for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/ignored"}) {
+    ScopedEnv unset("XDG_DATA_HOME", xdg);
+    auto r = DataDir::Resolve();
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.path, dir.path() / ".local" / "share" / "gapfill");
+  }
+}
+
+TEST(DataDir, AFolderThatCannotBeMadeGivesAClearError) {
+  TempDir dir;
+  TempDir::Write(dir / "file", "in the way");
+  auto r = DataDir::Resolve((dir / "file" / "data").string());
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error.rfind("cannot create the data folder " + (dir / "file" / "data").string() + ": ", 0), 0u)
+      << r.error;
+}

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "engine/EngineAnalytics.h"
+#include "engine/EventStore.h"
+#include "engine/LogCapture.h"
+#include "support/KilledChild.h"
+#include "support/TempDir.h"
+
+using engine::EngineAnalytics;
+using engine::EventParam;
+using engine::EventRecord;
+using engine::EventStore;
+using engine::LogCapture;
+using gapfill::test::TempDir;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<EventRecord>& events) {
+  std::vector<std::string> out;
+  for (auto& e : events) out.push_back(e.name);
+  return out;
+}
+
+std::vector<EventRecord> ReadFile(const std::filesystem::path& file, size_t* skipped = nullptr) {
+  std::vector<EventRecord> out;
+  std::string error;
+  EXPECT_TRUE(EventStore::ReadFile(
+      file,
+      [&](EventRecord&& r) {
+        out.push_back(std::move(r));
+        return true;
+      },
+      &error, skipped))
+      << error;
+  return out;
+}
+
+void Append(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+}
+
+}  // namespace
+
+TEST(EventStore, EventsComeBackInRecordingOrderWithTheirTypedParams) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  {
+    EventStore store(file);
+    EXPECT_EQ(store.Record("analytics", "event", "level_start", {{"level", int64_t{3}}, {"mode", "timed"}}),
+              1u);
+    EXPECT_EQ(store.Record("attribution", "event", "af_level_achieved", {{"af_level", "3"}}), 2u);
+    store.Record("analytics", "ad_revenue", "ad_impression",
+                 {{"value", 0.0125}, {"currency", "USD"}, {"big", INT64_MAX}, {"small", INT64_MIN}});
+    store.Record("analytics", "user_id", "", {});
+  }
+  EventStore store(file);  // a new run continues the numbering
+  EXPECT_EQ(store.Record("engine", "event", "second_run"), 5u);
+
+  auto all = store.ReadAll();
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(Names(all), (std::vector<std::string>{"level_start", "af_level_achieved", "ad_impression", "",
+                                                  "second_run"}));
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].sequence, i + 1);
+  EXPECT_EQ(all[0].service, "analytics");
+  EXPECT_EQ(all[0].params, (std::vector<EventParam>{{"level", int64_t{3}}, {"mode", "timed"}}));
+  EXPECT_EQ(all[2].kind, "ad_revenue");
+  EXPECT_EQ(all[2].params,
+            (std::vector<EventParam>{
+                {"value", 0.0125}, {"currency", "USD"}, {"big", INT64_MAX}, {"small", INT64_MIN}}));
+  EXPECT_GT(all[0].timestampMs, 1600000000000);
+
+  EXPECT_EQ(Names(store.ReadAll("attribution")), (std::vector<std::string>{"af_level_achieved"}));
+  EXPECT_TRUE(store.ReadAll("social").empty());
+  // The file reads the same from outside the recording process.
+  EXPECT_EQ(Names(ReadFile(file)), Names(all));
+}
+
+TEST(EventStore, TextsAreKeptLiterallyAndFloatsExactly) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  const std::string tricky = "quote\" back\\slash\nnew line\ttab \xE2\x98\x83 {\"json\":1}";
+  {
+    EventStore store(file);
+    store.Record("analytics", "event", tricky, {{tricky, tricky}, {"third", 1.0 / 3}, {"whole", 2.0}});
+  }
+  auto events = ReadFile(file);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, tricky);
+  EXPECT_EQ(events[0].params,
+            (std::vector<EventParam>{{tricky, tricky}, {"third", 1.0 / 3}, {"whole", 2.0}}));
+  EXPECT_EQ(engine::EventValueTypeName(events[0].params[2].value), std::string("float"));
+}
+
+TEST(EventStore, EventsRecordedBeforeAKillAreAllThere) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  bool killed = gapfill::test::RunInKilledChild([&] {
+    auto* store = new EventStore(file);  // never closed nor synced
+    for (int64_t i = 1; i <= 300; ++i) store->Record("analytics", "event", "tick", {{"i", i}});
+  });
+  ASSERT_TRUE(killed);
+  LogCapture log;
+  EventStore store(file);
+  auto events = store.ReadAll();
+  ASSERT_EQ(events.size(), 300u);
+  EXPECT_EQ(std::get<int64_t>(events.back().params[0].value), 300);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(store.Record("analytics", "event", "after"), 301u);
+}
+
+TEST(EventStore, ATornLastRecordIsDroppedAndRecordingGoesOn) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  { EventStore(file).Record("analytics", "event", "whole"); }
+  Append(file, "{\"seq\":2,\"ts\":17000,\"service\":\"analytics\",\"ki");  // power cut mid-record
+  LogCapture log;
+  {
+    EventStore store(file);
+    EXPECT_TRUE(log.Contains("EventStore: dropped an incomplete last record of " + file.string()));
+    EXPECT_EQ(store.Record("analytics", "event", "next"), 2u);
+  }
+  size_t skipped = 99;
+  EXPECT_EQ(Names(ReadFile(file, &skipped)), (std::vector<std::string>{"whole", "next"}));
+  EXPECT_EQ(skipped, 0u);
+}
+
+TEST(EventStore, UnreadableLinesAreSkippedAndCounted) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  { EventStore(file).Record("analytics", "event", "first"); }
+  Append(file, std::string(40, '\0') + "\n{\"not\":\"an event\"}\n");
+  {
+    EventStore store(file);
+    EXPECT_EQ(store.Record("analytics", "event", "second"), 2u);  // numbering goes past the junk
+  }
+  size_t skipped = 0;
+  EXPECT_EQ(Names(ReadFile(file, &skipped)), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(skipped, 2u);
+}
+
+TEST(EventStore, ThreadsRecordConcurrentlyWithoutLosingOrMixingEvents) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  constexpr int kThreads = 8, kEach = 500;
+  {
+    EventStore store(file);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (int64_t i = 0; i < kEach; ++i)
+          store.Record("analytics", "event", "t" + std::to_string(t),
+                       {{"i", i}, {"pad", std::string(300, 'p')}});
+      });
+    for (auto& th : threads) th.join();
+  }
+  auto events = ReadFile(file);
+  ASSERT_EQ(events.size(), size_t(kThreads * kEach));
+  std::vector<int64_t> next(kThreads, 0);
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].sequence, i + 1);
+    int t = std::stoi(events[i].name.substr(1));
+    EXPECT_EQ(std::get<int64_t>(events[i].params[0].value), next[t]++);
+  }
+}
+
+TEST(EventStore, UploaderReadsBatchesAfterItsCursorAndTheMarksSurviveARestart) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  {
+    EventStore store(file);
+    for (int64_t i = 1; i <= 10; ++i) {
+      store.Record("analytics", "event", "a" + std::to_string(i));
+      store.Record("attribution", "event", "b" + std::to_string(i));
+    }
+    auto batch = store.ReadPending("analytics", 4);
+    EXPECT_EQ(Names(batch), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+    EXPECT_TRUE(store.MarkUploaded("analytics", batch.back().sequence));
+    EXPECT_EQ(Names(store.ReadPending("analytics", 3)), (std::vector<std::string>{"a5", "a6", "a7"}));
+    EXPECT_EQ(Names(store.ReadBatch("analytics", 0, 2)), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(store.ReadPending("attribution", 100).size(), 10u);  // each service has its own cursor
+    EXPECT_TRUE(store.MarkUploaded("analytics", 1));               // a cursor never moves back
+    EXPECT_EQ(store.UploadedThrough("analytics"), batch.back().sequence);
+  }
+  bool killed = gapfill::test::RunInKilledChild([&] {
+    auto* store = new EventStore(file);
+    auto batch = store->ReadPending("analytics", 3);
+    store->MarkUploaded("analytics", batch.back().sequence);
+  });
+  ASSERT_TRUE(killed);
+  EventStore store(file);
+  EXPECT_EQ(Names(store.ReadPending("analytics", 100)), (std::vector<std::string>{"a8", "a9", "a10"}));
+  EXPECT_TRUE(store.MarkUploaded("analytics", 1000));  // beyond what was recorded: up to the last event
+  EXPECT_EQ(store.UploadedThrough("analytics"), store.LastSequence());
+  EXPECT_TRUE(store.ReadPending("analytics", 100).empty());
+  EXPECT_EQ(store.ReadAll().size(), 20u);  // uploaded events stay readable
+}
+
+TEST(EventStore, ManyMarksKeepTheCursorFileSmall) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  {
+    EventStore store(file);
+    for (int i = 1; i <= 1500; ++i) {
+      store.Record("analytics", "event", "e");
+      store.MarkUploaded("analytics", static_cast<uint64_t>(i));
+    }
+    store.Record("attribution", "event", "b");
+    store.MarkUploaded("attribution", 1501);
+  }
+  EXPECT_LT(std::filesystem::file_size(EventStore::CursorFileFor(file)), 40000u);
+  EventStore store(file);
+  EXPECT_EQ(store.UploadedThrough("analytics"), 1500u);
+  EXPECT_EQ(store.UploadedThrough("attribution"), 1501u);
+}
+
+TEST(EventStore, ASecondRecorderOnTheSameFileKeepsItsEventsInMemory) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  EventStore first(file);
+  LogCapture log;
+  EventStore second(file);
+  EXPECT_FALSE(second.IsPersistent());
+  EXPECT_EQ(log.Count("EventStore: " + file.string() +
+                      " is being recorded by another process; events are kept in memory only for this run"),
+            1);
+  second.Record("analytics", "event", "kept");
+  first.Record("analytics", "event", "on disk");
+  EXPECT_EQ(Names(second.ReadAll()), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(Names(ReadFile(file)), (std::vector<std::string>{"on disk"}));
+}
+
+TEST(EventStore, AMemoryStoreServesTheSameCalls) {
+  EventStore store;
+  store.Record("analytics", "event", "a");
+  store.Record("engine", "event", "b");
+  store.Record("analytics", "event", "c");
+  EXPECT_EQ(Names(store.ReadAll("analytics")), (std::vector<std::string>{"a", "c"}));
+  EXPECT_TRUE(store.MarkUploaded("analytics", 1));
+  EXPECT_EQ(Names(store.ReadPending("analytics", 10)), (std::vector<std::string>{"c"}));
+}
+
+TEST(EventStore, AFolderThatCannotHoldTheFileGivesAnErrorAndAMemoryStore) {
+  TempDir dir;
+  LogCapture log;
+  EventStore store(dir / "missing" / "events.jsonl");
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_EQ(store.Record("analytics", "event", "x"), 1u);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+}
+
+TEST(EngineAnalytics, CustomEventsAreRecordedAsEngineEvents) {
+  TempDir dir;
+  EventStore store(EventStore::FileIn(dir.path()));
+  EventStore::SetCurrent(&store);
+  EngineAnalytics::CustomEvent("level_start", {{"level", int64_t{7}}, {"theme", "Dog"}, {"time", 12.5}});
+  EngineAnalytics::CustomEvent("app_open");
+  LogCapture log;
+  EngineAnalytics::CustomEvent("");
+  EXPECT_TRUE(log.Contains("EngineAnalytics: a custom event needs a name"));
+  EventStore::SetCurrent(nullptr);
+
+  auto events = store.ReadAll();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].service, "engine");
+  EXPECT_EQ(events[0].kind, "event");
+  EXPECT_EQ(events[0].name, "level_start");
+  EXPECT_EQ(events[0].params,
+            (std::vector<EventParam>{{"level", int64_t{7}}, {"theme", "Dog"}, {"time", 12.5}}));
+  EXPECT_TRUE(events[1].params.empty());
+}

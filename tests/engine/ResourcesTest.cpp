@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/LogCapture.h"
+#include "engine/Resources.h"
+#include "support/TempDir.h"
+
+using engine::Resources;
+using gapfill::test::TempDir;
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  ResourcesTest() {
+    std::filesystem::create_directories(assets / "configs");
+    TempDir::Write(assets / "configs" / "firebaseconfig.json", "{\"show_inter_at_level\":3}");
+    TempDir::Write(assets / "configs" / "firebaseconfig.txt", "not this one");
+    TempDir::Write(assets / "configs" / "notes.txt", "plain notes");
+    TempDir::Write(assets / "readme.md", "as written");
+    TempDir::Write(dir / "secret.json", "outside");
+    std::filesystem::create_symlink(dir / "secret.json", assets / "configs" / "leak.json");
+    Resources::SetAssetsRoot(assets);
+  }
+  ~ResourcesTest() override { Resources::SetAssetsRoot({}); }
+
+  TempDir dir;
+  std::filesystem::path assets = dir / "assets";
+};
+
+}  // namespace
+
+TEST_F(ResourcesTest, ANameIsTriedWithJsonThenTxtThenAsWritten) {
+  engine::LogCapture log;
+  EXPECT_EQ(Resources::LoadText("configs/firebaseconfig"), "{\"show_inter_at_level\":3}");
+  EXPECT_EQ(Resources::LoadText("configs/notes"), "plain notes");
+  EXPECT_EQ(Resources::LoadText("readme.md"), "as written");
+  EXPECT_EQ(Resources::LoadText("configs/firebaseconfig.txt"), "not this one");
+  EXPECT_EQ(Resources::LoadText("configs/missing"), std::nullopt);
+  EXPECT_EQ(Resources::LoadText("configs"), std::nullopt);  // a folder is not a text
+  EXPECT_TRUE(log.Lines().empty());                         // a missing resource is the caller's to report
+}
+
+TEST_F(ResourcesTest, PathsLeavingTheAssetsFolderAreRefused) {
+  for (const char* path : {"../secret", "/etc/passwd", "configs/../../secret", "..", "",
+                           "configs\\..\\..\\secret", "configs/leak"}) {
+    engine::LogCapture log;
+    EXPECT_EQ(Resources::LoadText(path), std::nullopt) << path;
+    ASSERT_EQ(log.Lines().size(), 1u) << path;
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("Resources: refused"), std::string::npos);
+  }
+}
+
+TEST_F(ResourcesTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
+  Resources::SetAssetsRoot({});
+  unsetenv("GAPFILL_ASSETS");
+  EXPECT_EQ(Resources::AssetsRoot(), std::filesystem::path(GAPFILL_ASSETS_DIR));
+  setenv("GAPFILL_ASSETS", assets.c_str(), 1);
+  EXPECT_EQ(Resources::AssetsRoot(), assets);
+  EXPECT_EQ(Resources::LoadText("configs/notes"), "plain notes");
+  Resources::SetAssetsRoot(dir.path());
+  EXPECT_EQ(Resources::AssetsRoot(), dir.path());
+  EXPECT_EQ(Resources::LoadText("secret"), "outside");
+  unsetenv("GAPFILL_ASSETS");
+}
