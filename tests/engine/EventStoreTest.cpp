@@ -19,6 +19,9 @@ using gapfill::test::TempDir;
 
 namespace {
 
+// Numbered("a", i) trips a false -Wrestrict of GCC 12 at -O2.
+std::string Numbered(const char* prefix, int64_t i) { return std::string(prefix).append(std::to_string(i)); }
+
 std::vector<std::string> Names(const std::vector<EventRecord>& events) {
   std::vector<std::string> out;
   for (auto& e : events) out.push_back(e.name);
@@ -152,8 +155,7 @@ TEST(EventStore, ThreadsRecordConcurrentlyWithoutLosingOrMixingEvents) {
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&, t] {
         for (int64_t i = 0; i < kEach; ++i)
-          store.Record("analytics", "event", "t" + std::to_string(t),
-                       {{"i", i}, {"pad", std::string(300, 'p')}});
+          store.Record("analytics", "event", Numbered("t", t), {{"i", i}, {"pad", std::string(300, 'p')}});
       });
     for (auto& th : threads) th.join();
   }
@@ -173,8 +175,8 @@ TEST(EventStore, UploaderReadsBatchesAfterItsCursorAndTheMarksSurviveARestart) {
   {
     EventStore store(file);
     for (int64_t i = 1; i <= 10; ++i) {
-      store.Record("analytics", "event", "a" + std::to_string(i));
-      store.Record("attribution", "event", "b" + std::to_string(i));
+      store.Record("analytics", "event", Numbered("a", i));
+      store.Record("attribution", "event", Numbered("b", i));
     }
     auto batch = store.ReadPending("analytics", 4);
     EXPECT_EQ(Names(batch), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
