@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/GameHost.h"
+#include "engine/EventsCommand.h"
+#include "engine/PrefsCommand.h"
 
 namespace {
 
@@ -36,6 +38,20 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--ad-network", launch.adNetworkPath, "Ad network settings file")->check(CLI::ExistingFile);
 
+  engine::PrefsArgs prefs;
+  auto* prefsCmd = app.add_subcommand("prefs", "Read and write the key-value store");
+  prefsCmd->add_option("--data-dir", prefs.dataDir, "Folder of the store");
+  prefsCmd->add_option("action", prefs.action, "list, get KEY, set KEY VALUE or delete KEY")->required();
+  prefsCmd->add_option("operands", prefs.operands, "KEY, or KEY VALUE");
+  auto* asInt = prefsCmd->add_flag("--int", prefs.asInt, "set: store VALUE as an integer");
+  prefsCmd->add_flag("--float", prefs.asFloat, "set: store VALUE as a float")->excludes(asInt);
+
+  engine::EventsArgs events;
+  std::string service;
+  auto* eventsCmd = app.add_subcommand("events", "Print the recorded events, one JSON object a line");
+  eventsCmd->add_option("--data-dir", events.dataDir, "Folder of the recorded events");
+  auto* serviceOpt = eventsCmd->add_option("--service", service, "Only this service's events");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -45,6 +61,15 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << "gapfill: " << e.what() << "\n" << "Run 'gapfill --help' for the usage.\n";
     return 2;
+  }
+  if (*prefsCmd) {
+    if (prefs.dataDir.empty()) prefs.dataDir = launch.dataDir;
+    return engine::RunPrefsCommand(prefs, std::cout, std::cerr);
+  }
+  if (*eventsCmd) {
+    if (events.dataDir.empty()) events.dataDir = launch.dataDir;
+    if (*serviceOpt) events.service = service;
+    return engine::RunEventsCommand(events, std::cout, std::cerr);
   }
   if (*seedOpt) launch.seed = seed;
   if (!network.empty()) launch.network = ParseOnOff(network);

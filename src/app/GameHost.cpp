@@ -1,13 +1,19 @@
 #include "app/GameHost.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/AppComponents.h"
+#include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/EngineComponents.h"
+#include "engine/EventStore.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/InputScript.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/Random.h"
 #include "engine/SceneError.h"
 
 // Each layer lists its own types; add a layer's function here once.
@@ -31,6 +37,29 @@ int GameHost::Run() {
 
 int GameHost::RunHeadless() {
   RegisterAllComponents();
+  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
+  if (!dir.ok()) {
+    engine::Log::Error(dir.error);
+    return 1;
+  }
+  engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
+  engine::EventStore events(engine::EventStore::FileIn(dir.path));
+  engine::KeyValueStore::SetCurrent(&store);
+  engine::EventStore::SetCurrent(&events);
+  struct Unset {
+    ~Unset() {
+      engine::KeyValueStore::SetCurrent(nullptr);
+      engine::EventStore::SetCurrent(nullptr);
+      engine::Network::SetOverride(std::nullopt);
+    }
+  } unset;
+  // Without --seed every run draws differently; with it a run replays exactly.
+  engine::Random::InitState(options_.seed.value_or(
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  if (options_.network)
+    engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : engine::NetworkReachability::NotReachable);
+
   engine::HeadlessOptions headless;
   headless.seconds = options_.seconds;
   headless.dt = options_.dt;
@@ -51,5 +80,7 @@ int GameHost::RunHeadless() {
     return 1;
   }
   engine::HeadlessRunner runner(engine, std::move(headless));
-  return runner.Run();
+  const int result = runner.Run();
+  store.Flush();
+  return result;
 }
