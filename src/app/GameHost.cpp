@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/Random.h"
+#include "engine/WebOpener.h"
 #include "engine/SceneError.h"
 
 // Each layer lists its own types; add a layer's function here once.
@@ -46,8 +47,14 @@ int GameHost::RunHeadless() {
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
   engine::KeyValueStore::SetCurrent(&store);
   engine::EventStore::SetCurrent(&events);
+  // Headless, a web page would open on nobody's screen: say so instead.
+  engine::WebOpener::SetLauncher([](const std::string& url) {
+    engine::Log::Info("Open URL " + url);
+    return true;
+  });
   struct Unset {
     ~Unset() {
+      engine::WebOpener::SetLauncher(nullptr);
       engine::KeyValueStore::SetCurrent(nullptr);
       engine::EventStore::SetCurrent(nullptr);
       engine::Network::SetOverride(std::nullopt);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/Process.h"
+
+namespace {
+
+using gapfill::test::RunGapfill;
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  CommandLineTest() {
+    dir = std::filesystem::temp_directory_path() / ("gapfill-cli-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  ~CommandLineTest() override { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& text) {
+    auto p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(CommandLineTest, ExitCodesAndMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string mentions;
+  };
+  const std::string script = Write("bad.script", "wait 1\nprss 1 2\n");
+  const Case cases[] = {
+      {{"--bogus"}, 2, "--bogus"},
+      {{"--headless", "--network", "sideways"}, 2, "network"},
+      {{"--headless", "--seconds", "0.1", "--script", script}, 2, "bad.script:2: unknown command 'prss'"},
+      {{"--headless", "--seconds", "0.1", "--scene", "NoSuchScene", "--data-dir", dir.string()}, 1,
+       "NoSuchScene.json"},
+      {{"prefs", "--data-dir", dir.string(), "frobnicate"}, 2, "frobnicate"},
+      {{"prefs", "--data-dir", dir.string(), "get", "missing"}, 1, "missing"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunGapfill(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << "\n" << r.err;
+    EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CommandLineTest, PrefsRoundTripThroughTheStoreFile) {
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "set", "level", "7", "--int"}).exitCode, 0);
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "set", "name", "a'b\"; DROP"}).exitCode, 0);
+  auto list = RunGapfill({"prefs", "--data-dir", dir.string(), "list"});
+  EXPECT_EQ(list.out, "level\tint\t7\nname\ttext\ta'b\"; DROP\n");
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "level"}).out, "7\n");
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "delete", "level"}).exitCode, 0);
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "level"}).exitCode, 1);
+}
+
+TEST_F(CommandLineTest, HeadlessRunCreatesTheDataFolder) {
+  auto data = dir / "nested" / "data";
+  auto r = RunGapfill({"--headless", "--seconds", "0.5", "--data-dir", data.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(data / "prefs.db"));
+  EXPECT_EQ(RunGapfill({"events", "--data-dir", data.string()}).exitCode, 0);
+}
+
+}  // namespace
