@@ -1,0 +1,13 @@
+#include "sdk/AdNetworkClock.h"
+
+#include "engine/Fields.h"
+#include "engine/Time.h"
+#include "sdk/AdNetwork.h"
+
+namespace sdk {
+
+GF_COMPONENT_FIELDS(AdNetworkClock)
+
+void AdNetworkClock::Update() { AdNetwork::Get().Tick(engine::Time::realtimeAsDouble()); }
+
+}  // namespace sdk

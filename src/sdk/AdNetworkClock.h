@@ -1,0 +1,16 @@
+// Ticks the ad network once a frame from the engine's real-time clock. The
+// network puts one on a persistent object of its own.
+#pragma once
+#include "engine/Component.h"
+
+namespace sdk {
+
+class AdNetworkClock : public engine::Component {
+  GF_COMPONENT(AdNetworkClock)
+ public:
+  template <class V>
+  void Fields(V&) {}
+  void Update() override;
+};
+
+}  // namespace sdk
