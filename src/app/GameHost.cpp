@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "ads/AdsComponents.h"
 #include "app/AppComponents.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
@@ -16,11 +17,15 @@
 #include "engine/Random.h"
 #include "engine/WebOpener.h"
 #include "engine/SceneError.h"
+#include "sdk/AdNetwork.h"
+#include "sdk/AdNetworkSettings.h"
 
 // Each layer lists its own types; add a layer's function here once.
 void GameHost::RegisterAllComponents() {
   engine::RegisterEngineComponents();
   RegisterAppComponents();
+  RegisterAdsComponents();
+  sdk::AdNetwork::RegisterScriptCommands();
 }
 
 int GameHost::Run() {
@@ -67,6 +72,14 @@ int GameHost::RunHeadless() {
     engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                    : engine::NetworkReachability::NotReachable);
 
+  if (!options_.adNetworkPath.empty()) {
+    try {
+      sdk::AdNetworkSettings::SetCurrent(sdk::AdNetworkSettings::LoadFile(options_.adNetworkPath));
+    } catch (const sdk::AdNetworkSettingsError& e) {
+      engine::Log::Error(e.what());
+      return 2;
+    }
+  }
   engine::HeadlessOptions headless;
   headless.seconds = options_.seconds;
   headless.dt = options_.dt;

@@ -8,11 +8,16 @@ enum class AdFormat { Banner, Interstitial, Rewarded, Native, AppOpen };
 
 constexpr std::string_view ToString(AdFormat f) {
   switch (f) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::Native: return "native";
-    case AdFormat::AppOpen: return "app_open";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::Native:
+      return "native";
+    case AdFormat::AppOpen:
+      return "app_open";
   }
   return "banner";
 }

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
+#include "engine/Random.h"
 #include "sdk/AdNetworkClock.h"
-#include "sdk/AdNetworkRandom.h"
 
 namespace sdk {
 
@@ -22,8 +22,8 @@ void AdNetwork::Initialize(std::function<void(const InitializationStatus&)> onCo
   AdNetworkSettings settings = AdNetworkSettings::Current();
   InitializationStatus status;
   for (auto& a : settings.adapters)
-    status.push_back({a.name, a.ready ? AdapterStatus::State::Ready : AdapterStatus::State::NotReady,
-                      a.description});
+    status.push_back(
+        {a.name, a.ready ? AdapterStatus::State::Ready : AdapterStatus::State::NotReady, a.description});
   net.Schedule(
       settings.initLatency,
       [&net] {
@@ -56,9 +56,11 @@ void AdNetwork::OpenAdInspector(std::function<void(const std::optional<AdError>&
   net.EnsureClock();
   AdNetworkSettings settings = AdNetworkSettings::Current();
   auto finish = [&net, onClosed](std::optional<AdError> error) {
-    net.Schedule(0, [] { return true; }, [onClosed, error] {
-      if (onClosed) onClosed(error);
-    });
+    net.Schedule(
+        0, [] { return true; },
+        [onClosed, error] {
+          if (onClosed) onClosed(error);
+        });
   };
   if (settings.inspectorErrorCode != 0) {
     finish(AdError{settings.inspectorErrorCode, settings.inspectorErrorMessage});
@@ -86,8 +88,6 @@ void AdNetwork::SetAutoClose(bool on) {
   std::lock_guard lock(Get().mutex_);
   Get().autoClose_ = on;
 }
-
-void AdNetwork::Seed(uint64_t seed) { AdNetworkRandom::Seed(seed); }
 
 void AdNetwork::RegisterScriptCommands() {
   engine::InputScript::RegisterCommand("ad", [](const std::vector<std::string>& args) {
@@ -120,12 +120,16 @@ LoadOutcome AdNetwork::DrawLoad(AdFormat format) {
     std::lock_guard lock(mutex_);
     started = loadsStarted_[static_cast<int>(format)]++;
   }
-  out.filled = started >= out.format.failFirstLoads && Random01() < out.format.fillRate;
+  out.filled = started >= out.format.failFirstLoads && Chance(out.format.fillRate);
   if (!out.filled) out.error = {out.format.failureCode, out.format.failureMessage};
   return out;
 }
 
-double AdNetwork::Random01() { return AdNetworkRandom::Next01(); }
+bool AdNetwork::Chance(double p) {
+  if (p <= 0) return false;
+  if (p >= 1) return true;
+  return engine::Random::value() < p;
+}
 
 void AdNetwork::Schedule(double delay, std::function<bool()> apply, std::function<void()> deliver) {
   std::lock_guard lock(mutex_);
@@ -166,6 +170,7 @@ void AdNetwork::EnsureClock() {
 }
 
 void AdNetwork::Tick(double now) {
+  WaitForWorkerIdle();
   now_ = now;
   std::function<void()> timeRanOut;
   bool close = false;
@@ -191,8 +196,9 @@ void AdNetwork::Tick(double now) {
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());
   }
-  std::sort(due.begin(), due.end(),
-            [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
   for (Pending& p : due)
     if (!p.apply || p.apply()) Deliver(std::move(p.deliver), background);
 }
@@ -219,10 +225,18 @@ void AdNetwork::WorkerLoop() {
     if (workerStop_) return;
     auto next = std::move(workerQueue_.front());
     workerQueue_.pop_front();
+    workerBusy_ = true;
     lock.unlock();
     next();
     lock.lock();
+    workerBusy_ = false;
+    if (workerQueue_.empty()) workerIdle_.notify_all();
   }
+}
+
+void AdNetwork::WaitForWorkerIdle() {
+  std::unique_lock lock(workerMutex_);
+  workerIdle_.wait(lock, [this] { return workerStop_ || (workerQueue_.empty() && !workerBusy_); });
 }
 
 void AdNetwork::StopWorker() {
@@ -232,6 +246,7 @@ void AdNetwork::StopWorker() {
     workerStop_ = true;
     workerQueue_.clear();
     workerWake_.notify_all();
+    workerIdle_.notify_all();
     worker = std::move(worker_);
   }
   if (worker.joinable()) worker.join();

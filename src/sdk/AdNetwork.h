@@ -76,8 +76,6 @@ class AdNetwork {
   // Headless (the default) an ad closes once its display time has run; a
   // window leaves that to the close button.
   static void SetAutoClose(bool on);
-  // Seeds the draws of fill and show failures, so a run can be replayed.
-  static void Seed(uint64_t seed);
   // Adds the script command "ad close".
   static void RegisterScriptCommands();
   // Forgets every ad, event and the initialisation, stops the event thread
@@ -87,8 +85,8 @@ class AdNetwork {
   // --- Used by the ad objects ---
   // Draws the outcome of one load of the format from the current settings.
   LoadOutcome DrawLoad(AdFormat format);
-  // A draw in [0, 1) from the network's seeded source.
-  double Random01();
+  // True with probability p, drawn from the game's seeded source (--seed).
+  bool Chance(double p);
   // `apply` runs on the main thread once `delay` seconds of real time have
   // passed; when it answers true, `deliver` runs on the event thread. Safe
   // from any thread.
@@ -102,8 +100,10 @@ class AdNetwork {
   // Makes sure the running engine ticks the network (main thread).
   void EnsureClock();
 
-  // One frame: ends a show whose time has run, then applies and delivers the
-  // events that are due. Called by the clock component each frame.
+  // One frame: waits until the event thread has delivered the previous
+  // frame's events (so a run at a fixed step replays the same way, however
+  // slow that thread is), ends a show whose time has run, then applies and
+  // delivers the events that are due. Called by the clock component each frame.
   void Tick(double now);
 
   ~AdNetwork();
@@ -124,6 +124,7 @@ class AdNetwork {
   };
   void Deliver(std::function<void()> deliver, bool background);
   void WorkerLoop();
+  void WaitForWorkerIdle();
   void StopWorker();
   bool CloseShow();
 
@@ -139,7 +140,8 @@ class AdNetwork {
   engine::Ref<AdNetworkClock> clock_;
 
   std::mutex workerMutex_;
-  std::condition_variable workerWake_;
+  std::condition_variable workerWake_, workerIdle_;
+  bool workerBusy_ = false;
   std::deque<std::function<void()>> workerQueue_;
   std::thread worker_;
   bool workerStop_ = false;

@@ -71,7 +71,9 @@ class Reader {
     auto it = j_.find(key);
     return it == j_.end() ? nullptr : &*it;
   }
-  [[noreturn]] void Fail(const std::string& what) const { throw AdNetworkSettingsError(where_ + ": " + what); }
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw AdNetworkSettingsError(where_ + ": " + what);
+  }
 
  private:
   const json& j_;

@@ -39,10 +39,10 @@ void FullScreenAd::Show() {
   if (!had) return FailToShow(4, "The ad is not ready to be shown.");
   AdNetwork& net = AdNetwork::Get();
   FormatSettings fs = AdNetworkSettings::Current().format(format_);
-  if (net.Random01() < fs.showFailureRate) return FailToShow(fs.showFailureCode, fs.showFailureMessage);
+  if (net.Chance(fs.showFailureRate)) return FailToShow(fs.showFailureCode, fs.showFailureMessage);
 
-  ShowingAd info{format_, false, adUnitId_, fs.displayTime, false, fs.rewardType, fs.rewardAmount,
-                 fs.headline, fs.body, fs.callToAction, fs.advertiser};
+  ShowingAd info{format_,         false,       adUnitId_, fs.displayTime,  false,        fs.rewardType,
+                 fs.rewardAmount, fs.headline, fs.body,   fs.callToAction, fs.advertiser};
   auto s = s_;
   std::function<void()> onTimeRanOut;
   if (format_ == AdFormat::Rewarded)
@@ -53,7 +53,8 @@ void FullScreenAd::Show() {
   if (!net.BeginShow(std::move(info), fs.displayTime, std::move(onTimeRanOut), std::move(onClosed)))
     return FailToShow(3, "Another full-screen ad is already on show.");
   EmitEvent(s, [](State& st) { st.opening.Raise(); });
-  EmitEvent(s, [paid = PaidValue{fs.revenueMicros, fs.precision, fs.currency}](State& st) { st.paid.Raise(paid); });
+  EmitEvent(
+      s, [paid = PaidValue{fs.revenueMicros, fs.precision, fs.currency}](State& st) { st.paid.Raise(paid); });
 }
 
 void FullScreenAd::ReleaseAd() { s_->Release(); }

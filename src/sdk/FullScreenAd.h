@@ -5,8 +5,8 @@
 // event thread.
 #pragma once
 #include <atomic>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>

@@ -19,9 +19,8 @@ bool NativeAd::Register(Role role, engine::GameObject* go) {
   registered_.emplace_back(role, go);
   if (!impressionCounted_) {
     impressionCounted_ = true;
-    EmitEvent(s_, [paid = PaidValue{content_.revenueMicros, content_.precision, content_.currency}](State& s) {
-      s.paid.Raise(paid);
-    });
+    EmitEvent(s_, [paid = PaidValue{content_.revenueMicros, content_.precision, content_.currency}](
+                      State& s) { s.paid.Raise(paid); });
   }
   return true;
 }

@@ -12,10 +12,14 @@ enum class PrecisionGrade { Unknown = 0, Estimated = 1, PublisherProvided = 2, P
 
 constexpr std::string_view ToString(PrecisionGrade p) {
   switch (p) {
-    case PrecisionGrade::Unknown: return "Unknown";
-    case PrecisionGrade::Estimated: return "Estimated";
-    case PrecisionGrade::PublisherProvided: return "PublisherProvided";
-    case PrecisionGrade::Precise: return "Precise";
+    case PrecisionGrade::Unknown:
+      return "Unknown";
+    case PrecisionGrade::Estimated:
+      return "Estimated";
+    case PrecisionGrade::PublisherProvided:
+      return "PublisherProvided";
+    case PrecisionGrade::Precise:
+      return "Precise";
   }
   return "Unknown";
 }

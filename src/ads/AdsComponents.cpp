@@ -1,0 +1,9 @@
+#include "ads/AdsComponents.h"
+
+#include "ads/AdsMAXHelper.h"
+#include "engine/ComponentRegistry.h"
+
+void RegisterAdsComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<AdsMAXHelper>();
+}
