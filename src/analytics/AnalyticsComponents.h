@@ -1,0 +1,4 @@
+// Registers the scene component types of the analytics layer.
+#pragma once
+
+void RegisterAnalyticsComponents();

@@ -1,0 +1,40 @@
+#include "analytics/DateTimeText.h"
+
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+
+std::string DateTimeText::Format(Clock::time_point t) {
+  std::time_t tt = Clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+std::optional<DateTimeText::Clock::time_point> DateTimeText::Parse(std::string_view text) {
+  for (const char* form : {"%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M"}) {
+    std::tm tm{};
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    in >> std::get_time(&tm, form);
+    if (in.fail()) continue;
+    in >> std::ws;
+    if (!in.eof()) continue;
+    tm.tm_isdst = -1;
+    std::time_t tt = std::mktime(&tm);
+    if (tt == static_cast<std::time_t>(-1)) continue;
+    return Clock::from_time_t(tt);
+  }
+  return std::nullopt;
+}
+
+DateTimeText::Clock::time_point DateTimeText::Midnight(Clock::time_point t) {
+  std::time_t tt = Clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  return Clock::from_time_t(std::mktime(&tm));
+}

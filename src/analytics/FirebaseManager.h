@@ -1,0 +1,78 @@
+// Starts the app services, hands remote configuration its defaults, fetches
+// and activates the remote values, keeps the last active values in the store
+// as one JSON text, and reads that text into a configuration record. Also the
+// low-level event calls through which the dispatcher reaches analytics.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analytics/AnalyticDictionary.h"
+#include "analytics/ConfigRecordReader.h"
+#include "app/SingletonMono.h"
+#include "engine/Log.h"
+#include "sdk/DependencyStatus.h"
+#include "sdk/Parameter.h"
+#include "sdk/Task.h"
+
+class FirebaseManager : public SingletonMono<FirebaseManager> {
+  GF_COMPONENT(FirebaseManager)
+ public:
+  static constexpr const char* CONFIG_FIREBASE_LOCAL = "CONFIG_FIREBASE_LOCAL";
+  static constexpr const char* kConfigResource = "configs/firebaseconfig";
+
+  static inline std::function<void(bool)> onRemoteConfigFetchComplete;
+  static inline bool isFirebaseAnalyticInitSuccess = false;
+
+  bool enableFirebaseRemoteConfig = true;
+  bool enableFirebaseAnalytic = true;
+
+  template <class V>
+  void Fields(V& v) {
+    v("enableFirebaseRemoteConfig", enableFirebaseRemoteConfig);
+    v("enableFirebaseAnalytic", enableFirebaseAnalytic);
+  }
+
+  void Init();
+  bool IsInitialized() const { return isInitialized; }
+  bool IsRemoteConfigFetchComplete() const { return isRemoteConfigFetchComplete; }
+  const std::string& DefaultsRemoteConfig() const { return defaultsConfig; }
+  const std::string& GetDefaultConfig() const { return defaultsConfig; }
+
+  // One bad value discards them all: the record then holds its defaults.
+  template <class T>
+  T ParseConfig() const {
+    if (defaultsConfig.empty()) return T();
+    try {
+      T record;
+      ConfigRecordReader reader(defaultsConfig);
+      record.Fields(reader);
+      return record;
+    } catch (const std::exception& e) {
+      engine::Log::Info(std::string("ParseConfig: error: ") + e.what());
+      return T();
+    }
+  }
+
+  // {"key":"value",...} over the keys remote configuration lists, values as
+  // texts, keys and values escaped as JSON needs; empty when it lists none.
+  std::string GetRemoteConfigJson() const;
+  void ShowAllConfigs();
+  void EnableAnalyticModule() { isFirebaseAnalyticInitSuccess = true; }
+
+  static void LogEvent(const std::string& eventName);
+  static void LogEvent(const std::string& eventName, const std::vector<sdk::Parameter>& parameters);
+  static void LogEvent(const std::string& eventName, const AnalyticDictionary* para);
+  static std::string ValidateFirebaseName(std::string inputStr);
+
+  sdk::DependencyStatus dependencyStatus = sdk::DependencyStatus::UnavailableOther;
+
+ private:
+  void InitializeFirebase();
+  void EnableRemoteConfigModule();
+  void OnFetchCompleted(const sdk::Task<>& fetchTask);
+
+  bool isInitialized = false;
+  bool isRemoteConfigFetchComplete = false;
+  std::string defaultsConfig;
+};

@@ -1,0 +1,148 @@
+#include "sdk/RemoteConfig.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/Network.h"
+#include "sdk/HttpRequest.h"
+#include "sdk/RetryAfter.h"
+#include "sdk/Services.h"
+
+namespace sdk {
+namespace {
+
+constexpr std::chrono::seconds kThrottleWithoutRetryAfter{60};
+
+std::string TextOf(const RemoteConfig::DefaultValue& v) {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, std::string>)
+          return x;
+        else
+          return nlohmann::json(x).dump();
+      },
+      v);
+}
+
+std::string TextOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+}  // namespace
+
+RemoteConfig::~RemoteConfig() {
+  if (worker_.joinable()) worker_.join();
+}
+
+RemoteConfig& RemoteConfig::DefaultInstance() { return Services::Current().remoteConfig(); }
+
+Task<> RemoteConfig::SetDefaultsAsync(const std::vector<std::pair<std::string, DefaultValue>>& defaults) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, value] : defaults) defaults_[key] = TextOf(value);
+  return Task<>::FromResult({});
+}
+
+Task<> RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration) {
+  const auto now = ConfigInfo::Clock::now();
+  std::unique_lock lock(mutex_);
+  if (running_) return runningTask_;
+  Task<> task;
+  if (info_.LastFetchStatus == LastFetchStatus::Success &&
+      info_.FetchTime != ConfigInfo::Clock::time_point{} && now - info_.FetchTime < cacheExpiration) {
+    task.SetResult({});
+    return task;
+  }
+  if (info_.ThrottledEndTime > now) {
+    info_.LastFetchStatus = LastFetchStatus::Failure;
+    info_.LastFetchFailureReason = FetchFailureReason::Throttled;
+    task.SetResult({});
+    return task;
+  }
+  if (settings_.configUrl.empty()) {
+    lock.unlock();
+    FailFetch(task, "no remote configuration address is set");
+    return task;
+  }
+  if (!engine::Network::IsReachable()) {
+    lock.unlock();
+    FailFetch(task, "the network is not reachable");
+    return task;
+  }
+  running_ = true;
+  runningTask_ = task;
+  info_.LastFetchStatus = LastFetchStatus::Pending;
+  if (worker_.joinable()) worker_.join();  // the previous request has ended (running_ was false)
+  worker_ = std::thread([this, task] { Fetch(task); });
+  return task;
+}
+
+void RemoteConfig::FailFetch(const Task<>& task, const std::string& why) {
+  {
+    std::lock_guard lock(mutex_);
+    info_.LastFetchStatus = LastFetchStatus::Failure;
+    info_.LastFetchFailureReason = FetchFailureReason::Error;
+    running_ = false;
+  }
+  task.SetError("remote configuration: " + why);
+}
+
+void RemoteConfig::Fetch(Task<> task) {
+  HttpResponse answer = HttpRequest::Get(settings_.configUrl, settings_.fetchTimeout);
+  const auto now = ConfigInfo::Clock::now();
+  if (!answer.answered) return FailFetch(task, answer.error);
+  if (answer.status == 429) {
+    {
+      std::lock_guard lock(mutex_);
+      auto end = answer.retryAfter ? RetryAfter::Parse(*answer.retryAfter, now) : std::nullopt;
+      info_.ThrottledEndTime = end.value_or(now + kThrottleWithoutRetryAfter);
+      info_.LastFetchStatus = LastFetchStatus::Failure;
+      info_.LastFetchFailureReason = FetchFailureReason::Throttled;
+      running_ = false;
+    }
+    task.SetResult({});
+    return;
+  }
+  if (answer.status != 200)
+    return FailFetch(task, "the server answered HTTP " + std::to_string(answer.status));
+  nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
+  if (!body.is_object()) return FailFetch(task, "the answer is not a JSON object");
+  {
+    std::lock_guard lock(mutex_);
+    fetched_.clear();
+    for (const auto& [key, value] : body.items()) fetched_[key] = TextOf(value);
+    hasFetched_ = true;
+    info_.FetchTime = now;
+    info_.LastFetchStatus = LastFetchStatus::Success;
+    running_ = false;
+  }
+  task.SetResult({});
+}
+
+Task<bool> RemoteConfig::ActivateAsync() {
+  std::lock_guard lock(mutex_);
+  bool changed = hasFetched_ && fetched_ != active_;
+  if (hasFetched_) active_ = fetched_;
+  hasFetched_ = false;
+  return Task<bool>::FromResult(changed);
+}
+
+std::vector<std::string> RemoteConfig::Keys() const {
+  std::lock_guard lock(mutex_);
+  std::set<std::string> keys;
+  for (const auto& entry : defaults_) keys.insert(entry.first);
+  for (const auto& entry : active_) keys.insert(entry.first);
+  return {keys.begin(), keys.end()};
+}
+
+ConfigValue RemoteConfig::GetValue(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  if (auto it = active_.find(key); it != active_.end()) return {it->second, ValueSource::RemoteValue};
+  if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, ValueSource::DefaultValue};
+  return {};
+}
+
+ConfigInfo RemoteConfig::Info() const {
+  std::lock_guard lock(mutex_);
+  return info_;
+}
+
+}  // namespace sdk

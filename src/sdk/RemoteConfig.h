@@ -1,0 +1,73 @@
+// Remote configuration: defaults, a fetch from the configuration address
+// (HTTP GET answering a JSON object of keys to values), and activation, which
+// makes the fetched values the active ones. Requests run on a worker thread;
+// their tasks continue on the main thread.
+//
+// Fetch outcomes: no address, no network, no answer (refused, timed out), an
+// answer other than 200 or a body that is not a JSON object fault the task and
+// leave the status Failure / Error. A 429 answer completes the task (the
+// server did answer) with the status Failure / Throttled, and no request is
+// made before the end of its Retry-After (seconds or an HTTP date; 60 s when
+// missing). While a fetch runs the status is Pending.
+//
+// Keys() lists every key with a default or an active value, sorted by key
+// (byte order), so the same configuration always lists the same way. Values
+// are kept in text form: texts as served, numbers and booleans as their JSON
+// text, objects and lists as compact JSON.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "sdk/ConfigInfo.h"
+#include "sdk/ConfigValue.h"
+#include "sdk/ServicesSettings.h"
+#include "sdk/Task.h"
+
+namespace sdk {
+
+class RemoteConfig {
+ public:
+  using DefaultValue = std::variant<std::string, int64_t, double, bool>;
+
+  explicit RemoteConfig(const ServicesSettings& settings) : settings_(settings) {}
+  ~RemoteConfig();  // waits for a running request
+  RemoteConfig(const RemoteConfig&) = delete;
+  RemoteConfig& operator=(const RemoteConfig&) = delete;
+
+  static RemoteConfig& DefaultInstance();
+
+  Task<> SetDefaultsAsync(const std::vector<std::pair<std::string, DefaultValue>>& defaults);
+  // Asks the server unless the last successful fetch is younger than
+  // `cacheExpiration` (zero: always ask).
+  Task<> FetchAsync(std::chrono::seconds cacheExpiration);
+  // True when the fetched values changed the active ones.
+  Task<bool> ActivateAsync();
+
+  std::vector<std::string> Keys() const;
+  ConfigValue GetValue(std::string_view key) const;
+  ConfigInfo Info() const;
+
+ private:
+  void Fetch(Task<> task);
+  void FailFetch(const Task<>& task, const std::string& why);
+
+  const ServicesSettings& settings_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string, std::less<>> defaults_;
+  std::map<std::string, std::string, std::less<>> active_;
+  std::map<std::string, std::string, std::less<>> fetched_;
+  bool hasFetched_ = false;  // fetched values wait for activation
+  ConfigInfo info_;
+  bool running_ = false;
+  Task<> runningTask_;
+  std::thread worker_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,40 @@
+#include "sdk/Services.h"
+
+#include "engine/EventStore.h"
+#include "sdk/Analytics.h"
+#include "sdk/Attribution.h"
+#include "sdk/EventUploader.h"
+#include "sdk/Installations.h"
+#include "sdk/RemoteConfig.h"
+#include "sdk/SocialPlatform.h"
+
+namespace sdk {
+namespace {
+Services* current = nullptr;
+}
+
+Services::Services(ServicesSettings settings)
+    : settings_(std::move(settings)),
+      remoteConfig_(std::make_unique<RemoteConfig>(settings_)),
+      installations_(std::make_unique<Installations>(settings_)),
+      attribution_(std::make_unique<Attribution>(settings_)),
+      social_(std::make_unique<SocialPlatform>(settings_)),
+      previous_(current) {
+  current = this;
+  if (!settings_.analyticsUrl.empty())
+    uploader_ = std::make_unique<EventUploader>(engine::EventStore::Current(), Analytics::kService,
+                                                installations_->Id(), settings_);
+}
+
+Services::~Services() {
+  uploader_.reset();
+  if (current == this) current = previous_;
+}
+
+Services& Services::Current() {
+  if (current) return *current;
+  static Services fallback(ServicesSettings{});
+  return fallback;
+}
+
+}  // namespace sdk

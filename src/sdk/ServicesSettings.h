@@ -1,0 +1,40 @@
+// How the outside services behave in this run: the addresses they talk to and
+// the answers that make their failure paths happen. The command line fills
+// Current() before the services start; the defaults need no address at all.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "sdk/DependencyStatus.h"
+
+namespace sdk {
+
+// How the installation identifier request ends (tests make every path happen).
+enum class RequestOutcome { Complete, Cancel, Fail };
+
+struct ServicesSettings {
+  std::string configUrl;           // --config-url: remote configuration (GET, a JSON object)
+  std::string analyticsUrl;        // --analytics-url: analytics upload (POST of JSON batches)
+  std::string conversionDataPath;  // --conversion-data: install conversion data for attribution
+
+  DependencyStatus dependencyStatus = DependencyStatus::Available;
+  RequestOutcome installationIdOutcome = RequestOutcome::Complete;
+  bool socialInitSucceeds = true;
+
+  // A remote-configuration request gives up after this long in all.
+  std::chrono::milliseconds fetchTimeout{5000};
+  // Uploads: events per batch, how often new events are looked for, and the
+  // retry back-off after a failed batch (doubling from min up to max).
+  size_t uploadBatchSize = 100;
+  std::chrono::milliseconds uploadInterval{2000};
+  std::chrono::milliseconds uploadRetryMin{1000};
+  std::chrono::milliseconds uploadRetryMax{60000};
+
+  static ServicesSettings& Current() {
+    static ServicesSettings settings;
+    return settings;
+  }
+};
+
+}  // namespace sdk
