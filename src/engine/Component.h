@@ -81,9 +81,12 @@ class Component : public Object {
 //   };
 // and defines the entry points in its .cpp with GF_COMPONENT_FIELDS(Block)
 // (engine/Fields.h), which keeps the JSON machinery out of the headers.
-#define GF_COMPONENT(TYPE)                                         \
+// A type in a namespace registers under its dotted name with
+// GF_COMPONENT_NAMED(AnalyticService, "Zentra.Services.AnalyticService").
+#define GF_COMPONENT(TYPE) GF_COMPONENT_NAMED(TYPE, #TYPE)
+#define GF_COMPONENT_NAMED(TYPE, NAME)                             \
  public:                                                           \
-  static constexpr std::string_view kTypeName = #TYPE;             \
+  static constexpr std::string_view kTypeName = NAME;              \
   std::string_view TypeName() const override { return kTypeName; } \
   void ReadFields(::engine::FieldReader& v) override;              \
   void WriteFields(::engine::FieldWriter& v) override;             \

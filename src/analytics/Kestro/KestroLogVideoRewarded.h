@@ -1,0 +1,25 @@
+// A rewarded video was shown.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "analytics/Kestro/BaseKestroAnalyticLog.h"
+
+namespace Kestro {
+
+class KestroLogVideoRewarded : public BaseKestroAnalyticLog {
+ public:
+  std::string placement;
+  int32_t level = 0;  // sent unless it holds kNotSet
+  std::string mode;
+
+  std::string EventName() const override { return ToString(EventNameEnum::video_rewarded); }
+  std::vector<sdk::Parameter> GetParameters() override {
+    std::vector<sdk::Parameter> list = {Text(ParameterEnum::placement, placement)};
+    AddIfSet(list, ParameterEnum::level, level);
+    AddIfSet(list, ParameterEnum::mode, mode);
+    return list;
+  }
+};
+
+}  // namespace Kestro
