@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ads/AdsComponents.h"
+#include "analytics/AnalyticsComponents.h"
 #include "app/AppComponents.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
@@ -26,6 +27,7 @@ void GameHost::RegisterAllComponents() {
   RegisterAppComponents();
   RegisterAdsComponents();
   sdk::AdNetwork::RegisterScriptCommands();
+  RegisterAnalyticsComponents();
 }
 
 int GameHost::Run() {

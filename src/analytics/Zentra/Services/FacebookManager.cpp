@@ -1,0 +1,9 @@
+#include "analytics/Zentra/Services/FacebookManager.h"
+
+#include "engine/Fields.h"
+
+namespace Zentra::Services {
+
+GF_COMPONENT_FIELDS(FacebookManager)
+
+}  // namespace Zentra::Services
