@@ -42,10 +42,14 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
   // One bad value discards them all: the record then holds its defaults.
   template <class T>
   T ParseConfig() const {
-    if (defaultsConfig.empty()) return T();
+    return ParseConfig<T>(defaultsConfig);
+  }
+  template <class T>
+  static T ParseConfig(const std::string& text) {
+    if (text.empty()) return T();
     try {
       T record;
-      ConfigRecordReader reader(defaultsConfig);
+      ConfigRecordReader reader(text);
       record.Fields(reader);
       return record;
     } catch (const std::exception& e) {

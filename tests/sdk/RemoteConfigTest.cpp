@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "engine/Network.h"
+#include "sdk/RemoteConfig.h"
+#include "sdk/RetryAfter.h"
+#include "support/LocalHttpServer.h"
+#include "support/ServicesFixture.h"
+
+namespace gapfill::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RemoteConfigTest : public ServicesFixture {
+ protected:
+  // Serves `status` with `body` (and the extra header) at /config, counting requests.
+  void Serve(int status, std::string body, std::string header = {}, std::string headerValue = {}) {
+    http_.server().Get("/config", [=, this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;
+      res.status = status;
+      if (!header.empty()) res.set_header(header, headerValue);
+      res.set_content(body, "application/json");
+    });
+    ASSERT_TRUE(http_.Start());
+    UseAddress(http_.Url("/config"));
+  }
+  void UseAddress(const std::string& url, std::chrono::milliseconds timeout = 5000ms) {
+    sdk::ServicesSettings s;
+    s.configUrl = url;
+    s.fetchTimeout = timeout;
+    StartServices(s);
+  }
+  sdk::RemoteConfig& config() { return services().remoteConfig(); }
+  // Fetches and waits on the main thread for the continuation.
+  sdk::Task<> FetchAndWait(std::chrono::seconds expiration = 0s) {
+    sdk::Task<> task = config().FetchAsync(expiration);
+    bool continued = false;
+    task.ContinueWithOnMainThread([&](const sdk::Task<>&) { continued = true; });
+    EXPECT_TRUE(WaitUntil([&] { return continued; }));
+    return task;
+  }
+
+  LocalHttpServer http_;
+  std::atomic<int> requests_{0};
+};
+
+TEST_F(RemoteConfigTest, FetchedValuesWaitForActivationAndListWithDefaultsInKeyOrder) {
+  Serve(200, R"({"zeta":"x","count":5,"on":true,"nested":{"a":[1,2]}})");
+  config().SetDefaultsAsync({{"show_inter_at_level", int64_t{2}}, {"count", int64_t{1}}});
+
+  sdk::Task<> task = FetchAndWait();
+  ASSERT_TRUE(task.IsCompletedSuccessfully());
+  sdk::ConfigInfo info = config().Info();
+  EXPECT_EQ(info.LastFetchStatus, sdk::LastFetchStatus::Success);
+  EXPECT_GT(info.FetchTime, sdk::ConfigInfo::Clock::now() - 1min);
+  EXPECT_EQ(config().GetValue("count").StringValue, "1") << "fetched values are not active before activation";
+
+  bool changed = false;
+  config().ActivateAsync().ContinueWithOnMainThread([&](const sdk::Task<bool>& t) { changed = t.Result(); });
+  Step();
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(config().Keys(),
+            (std::vector<std::string>{"count", "nested", "on", "show_inter_at_level", "zeta"}));
+  EXPECT_EQ(config().GetValue("count").StringValue, "5");
+  EXPECT_EQ(config().GetValue("count").Source, sdk::ValueSource::RemoteValue);
+  EXPECT_EQ(config().GetValue("on").StringValue, "true");
+  EXPECT_EQ(config().GetValue("nested").StringValue, R"({"a":[1,2]})");
+  EXPECT_EQ(config().GetValue("show_inter_at_level").Source, sdk::ValueSource::DefaultValue);
+  EXPECT_EQ(config().GetValue("unknown").Source, sdk::ValueSource::StaticValue);
+
+  // Within the cache expiration nothing is asked again.
+  FetchAndWait(3600s);
+  EXPECT_EQ(requests_, 1);
+}
+
+TEST_F(RemoteConfigTest, TooManyRequestsThrottlesUntilRetryAfter) {
+  Serve(429, "slow down", "Retry-After", "120");
+  auto before = sdk::ConfigInfo::Clock::now();
+
+  sdk::Task<> task = FetchAndWait();
+  EXPECT_TRUE(task.IsCompletedSuccessfully()) << "the server answered";
+  sdk::ConfigInfo info = config().Info();
+  EXPECT_EQ(info.LastFetchStatus, sdk::LastFetchStatus::Failure);
+  EXPECT_EQ(info.LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
+  EXPECT_GE(info.ThrottledEndTime, before + 119s);
+  EXPECT_LE(info.ThrottledEndTime, sdk::ConfigInfo::Clock::now() + 121s);
+
+  FetchAndWait();
+  EXPECT_EQ(requests_, 1) << "no request before the throttle ends";
+  EXPECT_EQ(config().Info().LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
+}
+
+TEST(RetryAfterTest, ReadsSecondsAndHttpDates) {
+  auto now = sdk::RetryAfter::Clock::from_time_t(1'700'000'000);
+  EXPECT_EQ(sdk::RetryAfter::Parse(" 30 ", now), now + std::chrono::seconds(30));
+  EXPECT_EQ(sdk::RetryAfter::Parse("Wed, 21 Oct 2015 07:28:00 GMT", now),
+            sdk::RetryAfter::Clock::from_time_t(1445412480));
+  EXPECT_EQ(sdk::RetryAfter::Parse("soon", now), std::nullopt);
+  EXPECT_EQ(sdk::RetryAfter::Parse("-5", now), std::nullopt);
+}
+
+TEST_F(RemoteConfigTest, EveryWayOfNotGettingAnObjectFailsWithAnError) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* body;
+  };
+  const Case answers[] = {
+      {"server error", 500, "{}"},  {"not found", 404, "{}"},     {"a list", 200, "[1,2]"},
+      {"not JSON", 200, "{\"a\":"}, {"a text", 200, "\"hello\""},
+  };
+  for (const Case& c : answers) {
+    LocalHttpServer http;
+    http.server().Get("/c", [&](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      res.set_content(c.body, "application/json");
+    });
+    ASSERT_TRUE(http.Start());
+    UseAddress(http.Url("/c"));
+    sdk::Task<> task = FetchAndWait();
+    EXPECT_TRUE(task.IsFaulted()) << c.what;
+    EXPECT_EQ(config().Info().LastFetchStatus, sdk::LastFetchStatus::Failure) << c.what;
+    EXPECT_EQ(config().Info().LastFetchFailureReason, sdk::FetchFailureReason::Error) << c.what;
+    EXPECT_TRUE(config().Keys().empty()) << c.what;
+  }
+}
+
+TEST_F(RemoteConfigTest, NoAddressNoNetworkRefusedOrSilentServerFail) {
+  UseAddress("");
+  EXPECT_TRUE(FetchAndWait().IsFaulted()) << "no address";
+
+  UseAddress("ftp://127.0.0.1/config");
+  EXPECT_TRUE(FetchAndWait().IsFaulted()) << "not http";
+
+  UseAddress(LocalHttpServer::UrlOf(LocalHttpServer::UnusedPort(), "/config"));
+  EXPECT_TRUE(FetchAndWait().IsFaulted()) << "refused";
+
+  Serve(200, "{}");
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  EXPECT_TRUE(FetchAndWait().IsFaulted()) << "network off";
+  EXPECT_EQ(requests_, 0);
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+
+  LocalHttpServer silent;
+  silent.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(1500ms);
+    res.set_content("{}", "application/json");
+  });
+  ASSERT_TRUE(silent.Start());
+  UseAddress(silent.Url("/slow"), 300ms);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(FetchAndWait().IsFaulted()) << "timed out";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms);
+}
+
+}  // namespace
+}  // namespace gapfill::test

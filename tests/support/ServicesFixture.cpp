@@ -1,0 +1,86 @@
+#include "support/ServicesFixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "analytics/FirebaseManager.h"
+#include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "analytics/KestroHelper.h"
+#include "analytics/TestFireBaseController.h"
+#include "engine/Network.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+
+namespace gapfill::test {
+namespace {
+
+void ResetProcessFlags() {
+  Kestro::KestroAnalyticTracker::FirebaseReady = false;
+  Kestro::KestroAnalyticTracker::RewardedLogName.clear();
+  Kestro::KestroAnalyticTracker::InterstitialLogName.clear();
+  FirebaseManager::onRemoteConfigFetchComplete = nullptr;
+  FirebaseManager::isFirebaseAnalyticInitSuccess = false;
+  KestroHelper::lastScreen.clear();
+  TestFireBaseController::dependencyStatus = sdk::DependencyStatus::UnavailableOther;
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  engine::Resources::SetAssetsRoot({});
+}
+
+}  // namespace
+
+ServicesFixture::ServicesFixture() {
+  ResetProcessFlags();
+  Open();
+}
+
+ServicesFixture::~ServicesFixture() {
+  Close();
+  engine::Network::SetOverride(std::nullopt);
+  engine::Resources::SetAssetsRoot({});
+}
+
+void ServicesFixture::Open() {
+  store_ = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::FileIn(dataDir()));
+  events_ = std::make_unique<engine::EventStore>(engine::EventStore::FileIn(dataDir()));
+  engine::KeyValueStore::SetCurrent(store_.get());
+  engine::EventStore::SetCurrent(events_.get());
+  services_ = std::make_unique<sdk::Services>(settings_);
+}
+
+void ServicesFixture::Close() {
+  services_.reset();
+  engine::EventStore::SetCurrent(nullptr);
+  engine::KeyValueStore::SetCurrent(nullptr);
+  events_.reset();
+  store_.reset();
+}
+
+void ServicesFixture::StartServices(const sdk::ServicesSettings& settings) {
+  settings_ = settings;
+  services_.reset();
+  services_ = std::make_unique<sdk::Services>(settings_);
+}
+
+void ServicesFixture::Restart() {
+  Close();
+  Open();
+}
+
+std::vector<std::string> ServicesFixture::Names(std::string_view service, std::string_view kind) const {
+  std::vector<std::string> names;
+  for (const auto& r : events_->ReadAll(service))
+    if (r.kind == kind) names.push_back(r.name);
+  return names;
+}
+
+bool ServicesFixture::WaitUntil(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace gapfill::test
