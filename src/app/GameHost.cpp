@@ -16,10 +16,12 @@
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/Random.h"
-#include "engine/WebOpener.h"
 #include "engine/SceneError.h"
+#include "engine/WebOpener.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
+#include "sdk/Services.h"
+#include "sdk/ServicesSettings.h"
 
 // Each layer lists its own types; add a layer's function here once.
 void GameHost::RegisterAllComponents() {
@@ -73,6 +75,12 @@ int GameHost::RunHeadless() {
   if (options_.network)
     engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                    : engine::NetworkReachability::NotReachable);
+
+  sdk::ServicesSettings& serviceSettings = sdk::ServicesSettings::Current();
+  serviceSettings.configUrl = options_.configUrl;
+  serviceSettings.analyticsUrl = options_.analyticsUrl;
+  serviceSettings.conversionDataPath = options_.conversionDataPath;
+  sdk::Services services(serviceSettings);
 
   if (!options_.adNetworkPath.empty()) {
     try {
