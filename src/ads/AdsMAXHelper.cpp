@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GameServices.h"
 #include "engine/Fields.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdRequest.h"
@@ -333,4 +336,35 @@ void AdsMAXHelper::HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad
           m.ReportPaid(v, AdType::native_banner, m.nativeAdsAdapter);
         });
       });
+}
+
+void AdsMAXHelper::Update() {
+  if (!nativeAdLoaded) return;
+  nativeAdLoaded = false;
+  nativeAdContentReady_ = true;
+  engine::Sprite icon = nativeAd->GetIconTexture();
+  engine::Sprite choices = nativeAd->GetAdChoicesLogoTexture();
+  if (adIcon) adIcon->sprite = icon;
+  if (adChoices) adChoices->sprite = choices;
+  if (adHeadline) adHeadline->text = nativeAd->GetHeadlineText();
+  if (adAdvertiser) adAdvertiser->text = nativeAd->GetAdvertiserText();
+  if (adCallToAction) adCallToAction->text = nativeAd->GetCallToActionText();
+  auto objectOf = [](auto& ref) { return ref ? ref->gameObject() : nullptr; };
+  nativeAd->RegisterIconImageGameObject(objectOf(adIcon));
+  nativeAd->RegisterAdChoicesLogoGameObject(objectOf(adChoices));
+  nativeAd->RegisterHeadlineTextGameObject(objectOf(adHeadline));
+  nativeAd->RegisterCallToActionTextGameObject(objectOf(adCallToAction));
+  nativeAd->RegisterAdvertiserTextGameObject(objectOf(adAdvertiser));
+}
+
+void AdsMAXHelper::ToggleMRecVisibility(bool isShow) {
+  if (adNatovePannel) adNatovePannel->SetActive(isShow);
+  if (isShow) Invoke([this] { InitializeNativeAds(); }, static_cast<float>(NativeRefreshDelay()));
+}
+
+int32_t AdsMAXHelper::NativeRefreshDelay() {
+  if (GameServices* services = GameServices::Instance())
+    if (const FirebaseConfig* config = services->FirebaseRemoteConfig())
+      return config->native_ad_refresh_after_display;
+  return FirebaseConfig{}.native_ad_refresh_after_display;
 }

@@ -45,6 +45,8 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   bool testAds = false;
   std::string bannerId, interstitialId, videoId, nativeId;
   engine::Ref<engine::GameObject> adNatovePannel;
+  engine::Ref<engine::Image> adIcon, adChoices;
+  engine::Ref<engine::Text> adHeadline, adCallToAction, adAdvertiser;
 
   template <class V>
   void Fields(V& v) {
@@ -54,6 +56,11 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
     v("videoId", videoId);
     v("nativeId", nativeId);
     v("adNatovePannel", adNatovePannel);
+    v("adIcon", adIcon);
+    v("adChoices", adChoices);
+    v("adHeadline", adHeadline);
+    v("adCallToAction", adCallToAction);
+    v("adAdvertiser", adAdvertiser);
   }
 
   virtual std::string BannerId() const;
@@ -97,6 +104,9 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void InitializeBannerAds();
   void ToggleBannerVisibility(bool isShow);
   void InitializeNativeAds();
+  void ToggleMRecVisibility(bool isShow);
+  // Fills the native panel at the first frame after a native ad arrived.
+  void Update() override;
 
  private:
   void InitializeInterstitialAds();
@@ -106,6 +116,8 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void FinishInterstitial(bool shown);
   void FinishRewarded(bool shown);
   void HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad);
+  // native_ad_refresh_after_display of the remote configuration.
+  static int32_t NativeRefreshDelay();
   void ReportPaid(const sdk::PaidValue& value, AdType type, const std::string& adapter);
 
   // The two halves of an SDK event. The part done as the event arrives runs

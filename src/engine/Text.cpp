@@ -1,0 +1,7 @@
+#include "engine/Text.h"
+
+#include "engine/Fields.h"
+
+namespace engine {
+GF_COMPONENT_FIELDS(Text)
+}
