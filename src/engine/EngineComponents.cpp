@@ -1,9 +1,15 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SkeletonAnimation.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 
 namespace engine {
 
@@ -12,6 +18,12 @@ void RegisterEngineComponents() {
   r.Register<Camera>();
   r.Register<FadeGroup>();
   r.Register<Image>();
+  r.Register<Text>();
+  r.Register<SpriteRenderer>();
+  r.Register<SkeletonAnimation>();
+  r.Register<Animator>();
+  r.Register<ParticleSystem>();
+  r.Register<AudioSource>();
 }
 
 }  // namespace engine
