@@ -2,14 +2,19 @@
 
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/FadeGroup.h"
 #include "engine/Image.h"
+#include "engine/InputField.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "engine/Toggle.h"
 
 namespace engine {
 
@@ -24,6 +29,11 @@ void RegisterEngineComponents() {
   r.Register<Animator>();
   r.Register<ParticleSystem>();
   r.Register<AudioSource>();
+  r.Register<Canvas>();
+  r.Register<RectTransform>();
+  r.Register<Button>();
+  r.Register<Toggle>();
+  r.Register<InputField>();
 }
 
 }  // namespace engine
