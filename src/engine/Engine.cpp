@@ -16,6 +16,7 @@
 #include "engine/SceneError.h"
 #include "engine/SceneLoader.h"
 #include "engine/TweenManager.h"
+#include "engine/UIEventSystem.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ Engine::Engine() {
   Time::SetCurrent(&time_);
   physics_ = std::make_unique<PhysicsWorld>();
   tweens_ = std::make_unique<TweenManager>();
+  ui_ = std::make_unique<UIEventSystem>();
   dispatcher_ = std::make_unique<MainThreadDispatcher>();
   MainThreadDispatcher::SetCurrent(dispatcher_.get());
   renderer_ = std::make_unique<NullRenderBackend>();
@@ -49,6 +51,7 @@ Engine::~Engine() {
   active_.reset();
   persistent_.reset();
   tweens_.reset();
+  ui_.reset();
   physics_.reset();
   renderer_.reset();
   audio_.reset();
@@ -66,6 +69,7 @@ void Engine::SetAudioBackend(std::unique_ptr<AudioBackend> backend) { audio_ = s
 void Engine::Frame(float unscaledDt) {
   time_.Advance(unscaledDt);
   input_.BeginFrame();
+  ui_->Process(input_);
   physics_->Step(Time::deltaTime());
   RunStarts();
   RunUpdates();

@@ -23,6 +23,7 @@ class TweenManager;
 class RenderBackend;
 class AudioBackend;
 class MainThreadDispatcher;
+class UIEventSystem;
 
 class Engine {
  public:
@@ -34,7 +35,7 @@ class Engine {
   static Engine* Current() { return current_; }
 
   // One frame of `unscaledDt` seconds:
-  // input → physics step and trigger contacts → Start of new components →
+  // input → UI events (UIEventSystem::Process) → physics step and trigger contacts → Start of new components →
   // Update → routines after a frame or a timed wait → delayed calls → tweens →
   // rendering → routines waiting for the end of the frame → deferred destroys
   // → main-thread dispatch queue → a requested scene load.
@@ -99,6 +100,7 @@ class Engine {
   RoutineScheduler& routines() { return routines_; }
   PhysicsWorld& physics() { return *physics_; }
   TweenManager& tweens() { return *tweens_; }
+  UIEventSystem& ui() { return *ui_; }
   MainThreadDispatcher& dispatcher() { return *dispatcher_; }
   void SetRenderBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend& renderer() { return *renderer_; }
@@ -135,6 +137,7 @@ class Engine {
   Input input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<UIEventSystem> ui_;
   std::unique_ptr<MainThreadDispatcher> dispatcher_;
   std::unique_ptr<RenderBackend> renderer_;
   std::unique_ptr<AudioBackend> audio_;

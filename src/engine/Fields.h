@@ -13,6 +13,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
+#include "engine/EnumNames.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -75,10 +76,40 @@ void Read(const json& j, T& v, const ReadContext&) {
   v = j.get<T>();
 }
 template <class T>
+concept NamedEnum = std::is_enum_v<T> && requires { EnumNames<T>::names; };
+// A field type that reads, writes and copies itself (an event's persistent
+// calls, for example): it has ReadField(json, ReadContext), WriteField(json&)
+// const and CopyField(const T&, CopyContext).
+template <class T>
+concept SelfDescribedField = requires(T& t, const T& c, const json& j, json& out, const ReadContext& rc,
+                                      const CopyContext& cc) {
+  t.ReadField(j, rc);
+  c.WriteField(out);
+  t.CopyField(c, cc);
+};
+
+template <class T>
   requires std::is_enum_v<T>
 void Read(const json& j, T& v, const ReadContext&) {
-  if (!j.is_number_integer()) Fail("expected an integer");
+  if constexpr (NamedEnum<T>) {
+    if (j.is_string()) {
+      const auto& names = EnumNames<T>::names;
+      for (size_t i = 0; i < std::size(names); ++i)
+        if (names[i] == j.get<std::string>()) {
+          v = static_cast<T>(i);
+          return;
+        }
+      std::string all;
+      for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+      Fail("expected one of " + all);
+    }
+  }
+  if (!j.is_number_integer()) Fail(NamedEnum<T> ? "expected a name or an integer" : "expected an integer");
   v = static_cast<T>(j.get<int>());
+}
+template <SelfDescribedField T>
+void Read(const json& j, T& v, const ReadContext& ctx) {
+  v.ReadField(j, ctx);
 }
 void Read(const json& j, Vector2& v, const ReadContext&);
 void Read(const json& j, Vector3& v, const ReadContext&);
@@ -125,7 +156,20 @@ template <class T>
 void Write(json& j, const T& v) { j = v; }
 template <class T>
   requires std::is_enum_v<T>
-void Write(json& j, const T& v) { j = static_cast<int>(v); }
+void Write(json& j, const T& v) {
+  if constexpr (NamedEnum<T>) {
+    const auto i = static_cast<size_t>(v);
+    if (i < std::size(EnumNames<T>::names)) {
+      j = std::string(EnumNames<T>::names[i]);
+      return;
+    }
+  }
+  j = static_cast<int>(v);
+}
+template <SelfDescribedField T>
+void Write(json& j, const T& v) {
+  v.WriteField(j);
+}
 inline void Write(json& j, const Vector2& v) { j = json::array({v.x, v.y}); }
 inline void Write(json& j, const Vector3& v) { j = json::array({v.x, v.y, v.z}); }
 inline void Write(json& j, const Color& v) { j = json::array({v.r, v.g, v.b, v.a}); }
@@ -156,6 +200,10 @@ void Write(json& j, const std::vector<T>& v) {
 template <class T>
 void Copy(T& dst, const T& src, const CopyContext&) {
   dst = src;
+}
+template <SelfDescribedField T>
+void Copy(T& dst, const T& src, const CopyContext& ctx) {
+  dst.CopyField(src, ctx);
 }
 template <class T>
 void Copy(Ref<T>& dst, const Ref<T>& src, const CopyContext& ctx) {

@@ -13,6 +13,9 @@ HeadlessFixture::HeadlessFixture() {
   engine::Log::SetConsole(false);
   GameHost::RegisterAllComponents();
   engine_ = std::make_unique<engine::Engine>();
+  auto audio = std::make_unique<engine::RecordingAudioBackend>();
+  sounds_ = audio.get();
+  engine_->SetAudioBackend(std::move(audio));
   std::random_device rd;
   dataDir_ = std::filesystem::temp_directory_path() /
              ("gapfill-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));

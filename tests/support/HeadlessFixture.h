@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/LogCapture.h"
 #include "engine/Math.h"
 
@@ -35,6 +36,8 @@ class HeadlessFixture : public ::testing::Test {
   engine::Vector2 ScreenOf(engine::Vector2 world) const;
 
   engine::GameObject* Find(const std::string& name) const;
+  // Every call the engine made to the audio back end.
+  engine::RecordingAudioBackend& sounds() { return *sounds_; }
   // A fresh folder for this test's store and recorded events.
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -42,6 +45,7 @@ class HeadlessFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<engine::Engine> engine_;
+  engine::RecordingAudioBackend* sounds_ = nullptr;
   std::filesystem::path dataDir_;
 };
 

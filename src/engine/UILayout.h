@@ -1,0 +1,98 @@
+// Lays out a canvas: visits its active objects in draw order (parent, then
+// children in order) with each one's rectangle, its transform into canvas
+// space, and what the fade groups above it make of it. The event system hits
+// against it and the window back end draws from it, so both agree. Objects
+// without a RectTransform are groups sharing their parent's rectangle.
+// Allocates nothing.
+#pragma once
+#include "engine/Affine2D.h"
+#include "engine/Canvas.h"
+#include "engine/FadeGroup.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+
+namespace engine {
+
+struct UINode {
+  GameObject* object = nullptr;
+  Affine2D toCanvas;  // the object's space (origin at its pivot) to canvas space
+  Vector2 size{};
+  Vector2 pivot{0.5f, 0.5f};
+  float alpha = 1;  // product of the fade groups reaching it
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  int depth = 0;  // 0 for the canvas itself
+
+  Vector2 RectMin() const { return {-pivot.x * size.x, -pivot.y * size.y}; }
+  Vector2 RectMax() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
+  // Whether a canvas point falls inside the (transformed) rectangle.
+  bool Contains(Vector2 canvasPoint) const {
+    const Vector2 p = toCanvas.Inverse().Apply(canvasPoint);
+    const Vector2 lo = RectMin(), hi = RectMax();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+  }
+};
+
+class UILayout {
+ public:
+  // f(const UINode&) for the canvas object and every active object under it.
+  template <class F>
+  static void Visit(Canvas& canvas, F&& f) {
+    GameObject* go = canvas.gameObject();
+    if (!go || !go->activeInHierarchy()) return;
+    UINode root;
+    root.object = go;
+    root.size = canvas.size();
+    ApplyGroups(go, root);
+    f(static_cast<const UINode&>(root));
+    VisitChildren(root, f);
+  }
+
+ private:
+  static void ApplyGroups(GameObject* go, UINode& node) {
+    for (auto& c : go->components()) {
+      auto* g = dynamic_cast<const FadeGroup*>(c.get());
+      if (!g || !g->enabled()) continue;
+      if (g->ignoreParentGroups) {
+        node.alpha = 1;
+        node.interactable = node.blocksRaycasts = true;
+      }
+      node.alpha *= Mathf::Clamp01(g->alpha);
+      node.interactable = node.interactable && g->interactable;
+      node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+    }
+  }
+
+  template <class F>
+  static void VisitChildren(const UINode& parent, F& f) {
+    for (Transform* t : parent.object->transform()->children()) {
+      GameObject* go = t->gameObject();
+      if (!go->activeSelf()) continue;
+      UINode node;
+      node.object = go;
+      node.depth = parent.depth + 1;
+      node.alpha = parent.alpha;
+      node.interactable = parent.interactable;
+      node.blocksRaycasts = parent.blocksRaycasts;
+      Vector2 at{t->localPosition.x, t->localPosition.y};
+      if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
+        const Vector2 lo = parent.RectMin();
+        const Vector2 aMin{lo.x + parent.size.x * rt->anchorMin.x, lo.y + parent.size.y * rt->anchorMin.y};
+        const Vector2 aMax{lo.x + parent.size.x * rt->anchorMax.x, lo.y + parent.size.y * rt->anchorMax.y};
+        node.size = {aMax.x - aMin.x + rt->size.x, aMax.y - aMin.y + rt->size.y};
+        node.pivot = rt->pivot;
+        at = at + Vector2{aMin.x + (aMax.x - aMin.x) * rt->pivot.x, aMin.y + (aMax.y - aMin.y) * rt->pivot.y};
+      } else {
+        node.size = parent.size;
+        node.pivot = parent.pivot;
+      }
+      node.toCanvas =
+          parent.toCanvas * Affine2D::TRS(at, t->localRotation, {t->localScale.x, t->localScale.y});
+      ApplyGroups(go, node);
+      f(static_cast<const UINode&>(node));
+      VisitChildren(node, f);
+    }
+  }
+};
+
+}  // namespace engine
