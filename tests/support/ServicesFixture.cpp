@@ -73,6 +73,12 @@ std::vector<std::string> ServicesFixture::Names(std::string_view service, std::s
   return names;
 }
 
+int ServicesFixture::Logged(const std::string& prefix) const {
+  int n = 0;
+  for (const auto& line : logs.Texts()) n += line.rfind(prefix, 0) == 0;
+  return n;
+}
+
 bool ServicesFixture::WaitUntil(const std::function<bool()>& done, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {

@@ -33,6 +33,8 @@ class ServicesFixture : public HeadlessFixture {
   }
   // The names of the recorded events of a service and kind, in order.
   std::vector<std::string> Names(std::string_view service, std::string_view kind = "event") const;
+  // Log lines that start with `prefix`.
+  int Logged(const std::string& prefix) const;
   // Steps frames until the predicate holds (at most `seconds` of wall time,
   // for work on other threads).
   bool WaitUntil(const std::function<bool()>& done, double seconds = 5);
