@@ -207,8 +207,8 @@ class LogEventTest : public ServicesFixture {};
 TEST_F(LogEventTest, DictionaryValuesBecomeTypedParametersUnderValidatedNames) {
   AnalyticDictionary d{{"my key", int32_t{3}}};
   FirebaseManager::LogEvent("level up-now", &d);
-  AnalyticDictionary mixed{{"a", std::monostate{}}, {"b", 2.5},          {"c", int64_t{9}},
-                           {"d", 1.5f},             {"e", std::string("t")}, {"f", true}};
+  AnalyticDictionary mixed{{"a", std::monostate{}}, {"b", 2.5}, {"c", int64_t{9}}, {"d", 1.5f},
+                           {"e", std::string("t")}, {"f", true}};
   FirebaseManager::LogEvent("mixed", &mixed);
   FirebaseManager::LogEvent("no-params", nullptr);
   FirebaseManager::LogEvent("", nullptr);
@@ -218,11 +218,10 @@ TEST_F(LogEventTest, DictionaryValuesBecomeTypedParametersUnderValidatedNames) {
   EXPECT_EQ(recorded[0].name, "level_up_now");
   EXPECT_EQ(recorded[0].params, (std::vector<EventParam>{{"my_key", std::string("3")}}));
   EXPECT_TRUE(logs.Contains("LogEvent:: Parameter a is null"));
-  EXPECT_EQ(recorded[1].params, (std::vector<EventParam>{{"b", 2.5},
-                                                         {"c", int64_t{9}},
-                                                         {"d", 1.5},
-                                                         {"e", std::string("t")},
-                                                         {"f", std::string("True")}}));
+  EXPECT_EQ(
+      recorded[1].params,
+      (std::vector<EventParam>{
+          {"b", 2.5}, {"c", int64_t{9}}, {"d", 1.5}, {"e", std::string("t")}, {"f", std::string("True")}}));
   EXPECT_EQ(recorded[2].name, "no_params");
   EXPECT_TRUE(recorded[2].params.empty());
   EXPECT_EQ(Logged("Firebase LogEvent Exception:"), 1) << "a refused event is logged, not thrown";
