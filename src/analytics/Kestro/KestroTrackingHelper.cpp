@@ -12,8 +12,9 @@ void ThrowPlatformOutOfRange() {
 }
 
 std::string KestroTrackingHelper::GetNetworkName(const std::string& fullNetworkName, AdsPlatform platform) {
-  if (fullNetworkName.empty()) return GetDefault(platform);
-  return MatchRule(fullNetworkName, true).value_or(GetDefault(platform));
+  if (!fullNetworkName.empty())
+    if (auto match = MatchRule(fullNetworkName, true)) return *match;
+  return GetDefault(platform);
 }
 
 std::string KestroTrackingHelper::GetDefault(AdsPlatform platform) {
