@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchDir.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
@@ -17,19 +18,6 @@
 #include "engine/Network.h"
 
 namespace {
-
-struct BenchDir {
-  std::filesystem::path path;
-  BenchDir() {
-    const char* base = std::getenv("GAPFILL_BENCH_DIR");
-    std::string pattern = (std::filesystem::path(base ? base : std::filesystem::current_path().string()) /
-                           "bench-services-XXXXXX")
-                              .string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~BenchDir() { std::filesystem::remove_all(path); }
-};
 
 void PostTypedEvent(benchmark::State& state) {
   BenchDir dir;

@@ -8,26 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchDir.h"
 #include "engine/EngineAnalytics.h"
 #include "engine/EventStore.h"
 #include "engine/KeyValueStore.h"
 
 namespace {
-
-// A data folder on the same disk the game would use, not a RAM disk, so the
-// flush pays for its fsync.
-struct BenchDir {
-  std::filesystem::path path;
-  BenchDir() {
-    const char* base = std::getenv("GAPFILL_BENCH_DIR");
-    std::string pattern =
-        (std::filesystem::path(base ? base : std::filesystem::current_path().string()) / "bench-data-XXXXXX")
-            .string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~BenchDir() { std::filesystem::remove_all(path); }
-};
 
 void StoreWriteAndFlushOneEntry(benchmark::State& state) {
   BenchDir dir;

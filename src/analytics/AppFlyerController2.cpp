@@ -33,14 +33,19 @@ std::string ValueText(const nlohmann::json& v) {
 
 }  // namespace
 
+// Both entries are flushed at once: a process killed before the next flush
+// would otherwise come back with another customer id, or send the conversion
+// data a second time.
 std::string AppFlyerController2::CustomerUserId() {
   engine::KeyValueStore& store = engine::KeyValueStore::Current();
-  if (!store.HasKey(kCustomerUserIdKey)) store.SetString(kCustomerUserIdKey, Util::generateKestroARMUserID());
+  if (!store.HasKey(kCustomerUserIdKey)) SetCustomerUserId(Util::generateKestroARMUserID());
   return store.GetString(kCustomerUserIdKey);
 }
 
 void AppFlyerController2::SetCustomerUserId(const std::string& value) {
-  engine::KeyValueStore::Current().SetString(kCustomerUserIdKey, value);
+  engine::KeyValueStore& store = engine::KeyValueStore::Current();
+  store.SetString(kCustomerUserIdKey, value);
+  store.Flush();
 }
 
 bool AppFlyerController2::ConversionLogged() {
@@ -48,7 +53,9 @@ bool AppFlyerController2::ConversionLogged() {
 }
 
 void AppFlyerController2::SetConversionLogged(bool value) {
-  engine::KeyValueStore::Current().SetInt(kConversionLoggedKey, value ? 1 : 0);
+  engine::KeyValueStore& store = engine::KeyValueStore::Current();
+  store.SetInt(kConversionLoggedKey, value ? 1 : 0);
+  store.Flush();
 }
 
 void AppFlyerController2::Start() {

@@ -86,9 +86,15 @@ bool EventUploader::SendOneBatch(bool& more) {
       {"installation_id", installationId_}, {"service", service_}, {"events", std::move(events)}};
   HttpResponse answer = HttpRequest::PostJson(settings_.analyticsUrl, body.dump(), settings_.fetchTimeout);
   if (!answer.answered || answer.status < 200 || answer.status >= 300) {
-    ++failed_;
+    // Said once per outage, not once per retry.
+    if (failed_++ == failedWhenLastAccepted_)
+      engine::Log::Warning("Analytics upload failed (" +
+                           (answer.answered ? "HTTP " + std::to_string(answer.status) : answer.error) +
+                           "); kept for a later try");
     return false;
   }
+  if (failed_ != failedWhenLastAccepted_) engine::Log::Info("Analytics upload resumed");
+  failedWhenLastAccepted_ = failed_;
   if (!store_.MarkUploaded(service_, batch.back().sequence)) {
     engine::Log::Warning("Analytics upload: accepted batch could not be marked; it will be sent again");
     return false;

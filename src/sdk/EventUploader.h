@@ -54,6 +54,7 @@ class EventUploader {
   bool notified_ = true;  // look once at start: a previous run may have left events
   std::atomic<uint64_t> accepted_{0};
   std::atomic<uint64_t> failed_{0};
+  uint64_t failedWhenLastAccepted_ = 0;  // uploader thread only
   std::thread thread_;
 };
 

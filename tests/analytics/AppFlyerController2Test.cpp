@@ -5,6 +5,7 @@
 
 #include "analytics/AppFlyerController2.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "support/KilledChild.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
 
@@ -130,6 +131,20 @@ TEST_F(AppFlyerController2Test, TheCustomerUserIdIsMadeOnceAndSharedWithTheOther
   StepSeconds(1);
   EXPECT_EQ(Names("analytics", "user_id"), std::vector<std::string>{id});
   EXPECT_EQ(Names("crash_reports", "user_id"), std::vector<std::string>{id});
+}
+
+TEST_F(AppFlyerController2Test, TheIdAndTheConversionMarkSurviveAKilledProcess) {
+  TempDir dir;
+  auto file = engine::KeyValueStore::FileIn(dir.path());
+  ASSERT_TRUE(RunInKilledChild([&] {
+    engine::KeyValueStore killed(file);
+    engine::KeyValueStore::SetCurrent(&killed);
+    AppFlyerController2::CustomerUserId();
+    AppFlyerController2::SetConversionLogged(true);
+  }));
+  engine::KeyValueStore reopened(file);
+  EXPECT_EQ(reopened.GetString("CustomerUserId").size(), 38u);
+  EXPECT_EQ(reopened.GetInt("ConversionLogged"), 1);
 }
 
 TEST_F(AppFlyerController2Test, WithoutADeveloperKeyNothingStarts) {
