@@ -1,9 +1,11 @@
 #include "ads/AdsComponents.h"
 
 #include "ads/AdsMAXHelper.h"
+#include "ads/TestAdmobAds.h"
 #include "engine/ComponentRegistry.h"
 
 void RegisterAdsComponents() {
   auto& r = engine::ComponentRegistry::Get();
   r.Register<AdsMAXHelper>();
+  r.Register<TestAdmobAds>();
 }
