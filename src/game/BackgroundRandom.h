@@ -1,0 +1,21 @@
+// Picks the level's background from a few sprites; a retry keeps the one of
+// the attempt before.
+#pragma once
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+
+class BackgroundRandom : public engine::Component {
+  GF_COMPONENT(BackgroundRandom)
+ public:
+  static inline int lastIndex = 0;
+  std::vector<engine::Sprite> spt;
+
+  template <class V>
+  void Fields(V& v) {
+    v("spt", spt);
+  }
+
+  void Start() override;
+};

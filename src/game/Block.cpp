@@ -1,0 +1,84 @@
+#include "game/Block.h"
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Tween.h"
+#include "game/PatternText.h"
+
+GF_COMPONENT_FIELDS(Block)
+
+namespace {
+std::string Lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+const engine::Sprite* Block::getView(const std::string& c) const {
+  const std::string key = pattern::TrimLower(c);
+  if (key.empty()) return nullptr;
+  for (const engine::Sprite& s : view)
+    if (Lower(s.name) == key) return &s;
+  engine::Log::Error("View null " + key);
+  return nullptr;
+}
+
+void Block::Generate() {
+  engine::Engine* engine = engine::Engine::Current();
+  engine::Transform* root = transform();
+  for (int i = root->childCount() - 1; i >= 0; --i) engine->DestroyImmediate(root->GetChild(i)->gameObject());
+  const auto rows = pattern::Parse(pattern);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t j = 0; j < rows[i].size(); ++j) {
+      const engine::Sprite* sprite = getView(rows[i][j]);
+      if (!sprite) continue;
+      if (!cellTemplate) {
+        engine::Log::Error("Block '" + name() + "' has no cell template");
+        return;
+      }
+      engine::GameObject* cell = engine->Instantiate(cellTemplate->gameObject(), root);
+      cell->transform()->localPosition = {margin.x * static_cast<float>(j), margin.y * static_cast<float>(i), 0};
+      cell->SetActive(true);
+      if (auto* sr = cell->GetComponent<engine::SpriteRenderer>()) sr->sprite = *sprite;
+    }
+  }
+  root->localScale = startScale;
+}
+
+void Block::Awake() {
+  if (transform()->childCount() == 0 && !pattern.empty()) Generate();
+}
+
+void Block::Start() { transform()->localScale = startScale; }
+
+engine::Vector3 Block::position() const { return transform()->position(); }
+void Block::SetPosition(engine::Vector3 world) { transform()->SetPosition(world); }
+
+void Block::OnSelect() { engine::Tween::Scale(transform(), {1, 1, 1}, 0.5f); }
+void Block::OnRevert() { engine::Tween::Scale(transform(), startScale, 0.5f); }
+
+void Block::SetEnableCollider(bool enable) {
+  for (engine::Transform* cell : transform()->children())
+    if (auto* box = cell->gameObject()->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(enable);
+}
+
+void Block::setOrder(int order) {
+  for (engine::Transform* cell : transform()->children())
+    if (auto* sr = cell->gameObject()->GetComponent<engine::SpriteRenderer>()) sr->sortingOrder = order;
+}
+
+void Block::FallAnim() {
+  for (engine::Transform* cell : transform()->children()) {
+    engine::GameObject* go = cell->gameObject();
+    if (auto* box = go->GetComponent<engine::BoxCollider2D>()) box->isTrigger = false;
+    auto* body = go->AddComponent<engine::Rigidbody2D>();
+    body->AddTorque(static_cast<float>(engine::Random::Range(-30, 30)));
+    body->AddForce({static_cast<float>(engine::Random::Range(-10, 10)), engine::Random::Range(0.0f, 5.0f)});
+  }
+}

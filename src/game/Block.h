@@ -1,0 +1,61 @@
+// A loose piece the player drags onto the hold grid. Its cells are its direct
+// children; each carries a sprite, a trigger box collider and the tag "Block".
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+
+class Block : public engine::Component {
+  GF_COMPONENT(Block)
+ public:
+  std::string pattern;
+  std::vector<engine::Sprite> view;
+  engine::Vector2 margin{1, 1};
+  engine::Ref<engine::SpriteRenderer> cellTemplate;
+  engine::Ref<engine::Transform> selectingChild;
+  engine::Vector2 offset;
+  engine::Vector3 startPos;
+  bool Mapped = false;
+  engine::Vector3 startScale{0.8f, 0.8f, 1};
+
+  template <class V>
+  void Fields(V& v) {
+    v("pattern", pattern);
+    v("view", view);
+    v("margin", margin);
+    v("cellTemplate", cellTemplate);
+    v("selectingChild", selectingChild);
+    v("offset", offset);
+    v("startPos", startPos);
+    v("Mapped", Mapped);
+    v("startScale", startScale);
+  }
+
+  // The sprite a cell text names (trimmed, case ignored), or none.
+  const engine::Sprite* getView(const std::string& c) const;
+  // Authoring: rebuilds the cells from `pattern`.
+  void Generate();
+
+  engine::Vector3 position() const;
+  void SetPosition(engine::Vector3 world);
+  engine::Vector3 normalScale() const { return startScale; }
+
+  void OnSelect();
+  void OnRevert();
+  void SetEnableCollider(bool enable);
+  void setOrder(int order);
+  // Breaks the block into loose cells that tumble under gravity.
+  void FallAnim();
+
+  // Levels hold patterns; a block whose cells are not in the file builds them here.
+  void Awake() override;
+  void Start() override;
+};

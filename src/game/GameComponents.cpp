@@ -1,0 +1,25 @@
+#include "game/GameComponents.h"
+
+#include "engine/ComponentRegistry.h"
+#include "game/BackgroundRandom.h"
+#include "game/Block.h"
+#include "game/BoomEffect.h"
+#include "game/CharacterTrigger.h"
+#include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+#include "game/ThemeManager.h"
+#include "game/VisualState.h"
+
+void RegisterGameComponents() {
+  auto& r = engine::ComponentRegistry::Get();
+  r.Register<Block>();
+  r.Register<HoldTile>();
+  r.Register<HoldManager>();
+  r.Register<BoomEffect>();
+  r.Register<CharacterTrigger>();
+  r.Register<VisualState>();
+  r.Register<ThemeManager>();
+  r.Register<BackgroundRandom>();
+  r.Register<GameManager>();
+}

@@ -1,0 +1,4 @@
+// Registers the puzzle's component types with the component registry.
+#pragma once
+
+void RegisterGameComponents();

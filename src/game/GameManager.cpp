@@ -1,0 +1,191 @@
+#include "game/GameManager.h"
+
+#if __has_include("ads/AdsMAXHelper.h")
+#include "ads/AdsMAXHelper.h"
+#endif
+#if __has_include("analytics/KestroHelper.h")
+#include "analytics/KestroHelper.h"
+#endif
+#include "app/AudioManager.h"
+#include "app/PlayerDataService.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "game/Block.h"
+#include "game/BoomEffect.h"
+#include "game/Const.h"
+#include "game/InputHelper.h"
+#include "game/PointCast.h"
+#include "game/ThemeManager.h"
+
+GF_COMPONENT_FIELDS(GameManager)
+
+UIManager* GameManager::Hud() { return UIManager::Instance(); }
+
+engine::Transform* GameManager::women() const { return themeManager ? themeManager->women() : nullptr; }
+
+bool GameManager::enableHand() {
+  auto* player = PlayerDataService::Instance();
+  return player && player->enableHandReview;
+}
+
+engine::Transform* GameManager::hand() {
+  BoomEffect* effect = BoomEffect::Instance.get();
+  return effect ? effect->hand.get() : nullptr;
+}
+
+Theme GameManager::ThemeForLevel(int level) {
+  size_t index = 0;
+  for (int l = level; l >= 16; l -= 15)
+    if (++index == ThemeList.size()) index = 0;
+  return ThemeList.empty() ? Theme::Dog : ThemeList[index];
+}
+
+void GameManager::Start() { StartCoroutine(StartSequence()); }
+
+engine::Routine GameManager::StartSequence() {
+#if __has_include("ads/AdsMAXHelper.h")
+  AdsMAXHelper::Instance()->ToggleBannerVisibility(true);
+  AdsMAXHelper::Instance()->ToggleMRecVisibility(false);
+#endif
+  boosterCount = 0;
+  playTime = 0;
+  const int level = PlayerDataService::Instance()->currentLevel;
+#if __has_include("analytics/KestroHelper.h")
+  KestroHelper::EnterLevel(level);
+  KestroHelper::LogScreenView("GamePlay");
+#endif
+  limitTime = level % 10 == 0;
+  // A block missing from the list is a level authoring slip: say so and play on.
+  if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size()) engine::Log::Error("Error");
+  AudioManager::StopLoop();
+
+  UIManager* hud = Hud();
+  if (!hud) {
+    testLevel = gameObject()->scene()->buildIndex();
+    engine::Engine::Current()->LoadScene("Initial");
+    co_return;
+  }
+  hud->Pause = false;
+  ResetDirectional();
+  hud->OnUndo = [this] { Undo(); };
+  hud->CanUndo = [this] { return CanUndo(); };
+  hud->OnAddTime = [this] { AddTime(); };
+
+  addedBlocks = {};
+  if (!isReplay) theme = ThemeForLevel(level);
+  isEndGame = false;
+  beginCountdown = false;
+  curentOrder = 3;
+  mappedBlock = 0;
+  hud->SetLimit(limitTime, timeLimit);
+  if (!themeManager || !women() || !themeManager->house()) {
+    engine::Log::Error("Level '" + gameObject()->scene()->name() + "' misses its theme presenter, character or house");
+    co_return;
+  }
+  themeManager->Init(theme, [this](engine::GameObject* target) { OnCharTrigger(target); });
+
+  if (isReplay) {
+    if (engine::Transform* character = women()) character->SetPosition(lastCharPosition);
+    PlaceCamera(lastCharPosition);
+  } else {
+    themeManager->IdleAnim();
+    for (auto& b : blocks)
+      if (b) b->gameObject()->SetActive(false);
+    engine::Transform* character = women();
+    character->gameObject()->SetActive(false);
+    UpdatePos(themeManager->house()->position());
+    co_await engine::WaitForSeconds{0.5f};
+    character->gameObject()->SetActive(true);
+    co_await engine::WaitForSeconds{0.5f};
+    moveCharacter = true;
+    themeManager->MoveAnim();
+    while (moveCharacter) {
+      StepCharacter();
+      lastCharPosition = character->position();
+      PlaceCamera(lastCharPosition);
+      co_await engine::WaitForEndOfFrame{};
+    }
+  }
+
+  themeManager->IdleAnim();
+  for (auto& b : blocks) {
+    if (!b) continue;
+    b->gameObject()->SetActive(true);
+    b->transform()->localScale = {0, 0, 0};
+    engine::Tween::Scale(b->transform(), b->startScale, 0.3f);
+  }
+  isReplay = false;
+  beginCountdown = true;
+  countdown_directional = true;
+}
+
+void GameManager::StepCharacter() {
+  engine::Transform* character = women();
+  character->SetPosition(character->position() + character->right() * (moveSpeed * engine::Time::deltaTime()));
+}
+
+void GameManager::PlaceCamera(engine::Vector3 charPos) {
+  if (cam) cam->SetPosition({charPos.x + camOffset.x, charPos.y + camOffset.y, camOffset.z - 10});
+}
+
+void GameManager::UpdatePos(engine::Vector3 pos) {
+  if (engine::Transform* character = women()) character->SetPosition(pos);
+  PlaceCamera(pos);
+}
+
+void GameManager::Update() {
+  UIManager* hud = Hud();
+  if (!hud || hud->Pause || isEndGame) return;
+  const float dt = engine::Time::deltaTime();
+  playTime += dt;
+  AdvanceDirectional(dt);
+  if (limitTime && beginCountdown) {
+    timeLimit -= dt;
+    const bool ranOut = timeLimit < 0;
+    if (ranOut) {
+      timeLimit = 0;
+      isEndGame = true;
+      StartCoroutine(DoAnimFail(true));
+    }
+    hud->SetTimeLeft(timeLimit);
+    if (ranOut) return;
+  }
+  if (completeState) return;
+  if (engine::Input::GetMouseButtonDown(0)) {
+    engine::GameObject* hit = PointCast::At(InputHelper::WorldPosition());
+    if (hit && hit->CompareTag(Const::TAG_BLOCK)) SelectBlock(hit->transform());
+  } else if (engine::Input::GetMouseButton(0)) {
+    TouchMove();
+  } else {
+    TouchEnd();
+  }
+}
+
+void GameManager::OnCharTrigger(engine::GameObject* target) {
+  if (!target) return;
+  if (target->CompareTag(Const::TAG_BREAK_POINT)) {
+    moveCharacter = false;
+    target->SetActive(false);
+  } else if (target->CompareTag(Const::TAG_BLOCK)) {
+    triggerFail = true;
+  } else if (target->CompareTag(Const::TAG_GOAL)) {
+    triggerGoal = true;
+  }
+}
+
+void GameManager::ColectBlocks() {
+  blocks.clear();
+  for (Block* b : engine::Engine::Current()->FindObjectsOfType<Block>()) blocks.emplace_back(b);
+}
+
+void GameManager::EditorUpdatePos() {
+  if (!breakPoint || !themeManager || !themeManager->house()) return;
+  const engine::Vector3 house = themeManager->house()->position();
+  UpdatePos({breakPoint->position().x - 0.25f - 1, house.y, house.z});
+}

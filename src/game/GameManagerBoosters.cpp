@@ -1,0 +1,55 @@
+// Undo, extra time and the idle-hint countdown, offered through the HUD.
+#include "app/UIManager.h"
+#include "game/Block.h"
+#include "game/Const.h"
+#include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+
+bool GameManager::CanUndo() { return !completeState && !addedBlocks.empty(); }
+
+void GameManager::Undo() {
+  if (!CanUndo()) return;
+  engine::Ref<Block> taken = addedBlocks.top();
+  addedBlocks.pop();
+  Block* b = taken.get();
+  if (!b) return;
+  b->SetPosition(b->startPos);
+  b->SetEnableCollider(true);
+  b->OnRevert();
+  b->Mapped = false;
+  for (engine::Transform* cell : b->transform()->children()) {
+    engine::GameObject* go = cell->gameObject();
+    if (!hold) break;
+    for (auto& tile : hold->tiles) {
+      if (!tile) continue;
+      if (tile->ConntectedBlock == go) {
+        tile->ConntectedBlock.Reset();
+      } else if (tile->tempDestroyObj == go) {
+        go->SetActive(true);
+        tile->Revert();
+      }
+    }
+  }
+  --mappedBlock;
+  ++boosterCount;
+  OnUndo.Invoke(b);
+}
+
+void GameManager::AddTime() {
+  timeLimit += 10;
+  ++boosterCount;
+}
+
+void GameManager::ResetDirectional() {
+  countdown_directional = false;
+  directional_countdown = Const::DICRECTIONAL_TIME;
+  if (UIManager* hud = Hud()) hud->SetDirectional(false);
+}
+
+void GameManager::AdvanceDirectional(float dt) {
+  if (!countdown_directional) return;
+  directional_countdown -= dt;
+  if (directional_countdown < 0)
+    if (UIManager* hud = Hud()) hud->SetDirectional(true);
+}

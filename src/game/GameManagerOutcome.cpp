@@ -1,0 +1,90 @@
+// The win and fail sequences that end an attempt and hand over to the HUD.
+#include <cfloat>
+
+#if __has_include("analytics/KestroHelper.h")
+#include "analytics/KestroHelper.h"
+#endif
+#include "app/AudioManager.h"
+#include "app/PlayerDataService.h"
+#include "app/UIManager.h"
+#include "app/VibrateManager.h"
+#include "engine/Log.h"
+#include "engine/Rigidbody2D.h"
+#include "game/Block.h"
+#include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+#include "game/ThemeManager.h"
+
+void GameManager::LogEventEnd(bool isWin) {
+  // Whole seconds, cut towards zero: 12.9 s is reported as 12.
+  const int seconds = static_cast<int>(playTime);
+#if __has_include("analytics/KestroHelper.h")
+  KestroHelper::LevelEnd(PlayerDataService::Instance()->currentLevel, boosterCount, isWin, seconds);
+#else
+  (void)seconds;
+#endif
+}
+
+engine::Routine GameManager::DoAnimDone() {
+  LogEventEnd(true);
+  triggerGoal = false;
+  themeManager->MoveAnim();
+  while (!triggerGoal) {
+    StepCharacter();
+    co_await engine::WaitForEndOfFrame{};
+  }
+  if (theme == Theme::Dog) {
+    themeManager->WinAnim();
+  } else {
+    themeManager->IdleAnim();
+    women()->gameObject()->SetActive(false);
+  }
+  AudioManager::PlaySFX(SoundFx::win);
+  co_await engine::WaitForSeconds{1.5f};
+  if (cam) themeManager->Win(cam->position());
+  if (UIManager* hud = Hud()) hud->Win();
+}
+
+engine::Routine GameManager::DoAnimFail(bool forceTriggerFail) {
+  LogEventEnd(false);
+  for (auto& b : blocks)
+    if (b) b->SetEnableCollider(true);
+  failPosX = FLT_MAX;
+  if (hold) {
+    for (auto& tile : hold->tiles) {
+      if (tile && !tile->ConntectedBlock) {
+        failPosX = tile->transform()->position().x;
+        break;
+      }
+    }
+  }
+  if (forceTriggerFail) {
+    triggerFail = true;
+  } else {
+    themeManager->MoveAnim();
+    triggerFail = false;
+  }
+  while (!triggerFail && women()->position().x < failPosX) {
+    StepCharacter();
+    co_await engine::WaitForEndOfFrame{};
+  }
+  themeManager->IdleAnim();
+  if (triggerFail) {
+    VibrateManager::Medium();
+    AudioManager::PlaySFX(SoundFx::hit);
+    co_await themeManager->DoAnimFail();
+    engine::Log::Info("condition 1");
+    if (theme == Theme::Dog) AudioManager::PlayLoop(SoundFx::bee);
+  } else {
+    engine::Log::Info("condition 2");
+    for (auto& b : blocks)
+      if (b) b->FallAnim();
+    if (auto* body = women()->gameObject()->GetComponent<engine::Rigidbody2D>())
+      body->SetBodyType(engine::RigidbodyType2D::Dynamic);
+  }
+  AudioManager::PlaySFX(SoundFx::lose);
+  engine::Log::Error("Fail anim");
+  co_await engine::WaitForSeconds{2};
+  if (UIManager* hud = Hud()) hud->Lose();
+}

@@ -1,0 +1,97 @@
+// Picking up, dragging and dropping blocks, and judging the level once the
+// last block is placed.
+#include "app/AudioManager.h"
+#include "app/UIManager.h"
+#include "app/VibrateManager.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "game/Block.h"
+#include "game/Const.h"
+#include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+#include "game/InputHelper.h"
+#include "game/PointCast.h"
+
+void GameManager::SelectBlock(engine::Transform* blockChild) {
+  if (UIManager* hud = Hud(); hud && hud->Pause) return;
+  engine::Transform* parent = blockChild ? blockChild->parent() : nullptr;
+  Block* picked = parent ? parent->gameObject()->GetComponent<Block>() : nullptr;
+  if (!picked) return;
+  ResetDirectional();
+  block.Reset(picked);
+  picked->selectingChild.Reset(blockChild);
+  const engine::Vector3 pointer = InputHelper::WorldPosition();
+  const engine::Vector3 at = picked->position();
+  picked->offset = {at.x - pointer.x, at.y - pointer.y};
+  picked->startPos = at;
+  picked->SetEnableCollider(false);
+  picked->setOrder(curentOrder++);
+  picked->OnSelect();
+  AudioManager::PlaySFX(SoundFx::button_click);
+  OnSelectBlock.Invoke(picked);
+  if (enableHand()) {
+    if (engine::Transform* h = hand()) {
+      h->gameObject()->SetActive(true);
+      h->SetPosition({pointer.x, pointer.y, 0});
+    }
+  }
+}
+
+void GameManager::TouchMove() {
+  const engine::Vector3 pointer = InputHelper::WorldPosition();
+  if (Block* dragged = block.get()) dragged->SetPosition({pointer.x + dragged->offset.x, pointer.y + dragged->offset.y, 0});
+  if (enableHand())
+    if (engine::Transform* h = hand()) h->SetPosition({pointer.x, pointer.y, 0});
+}
+
+void GameManager::TouchEnd() {
+  if (enableHand())
+    if (engine::Transform* h = hand()) h->gameObject()->SetActive(false);
+  Block* dropped = block.get();
+  if (!dropped) return;
+  countdown_directional = true;
+
+  HoldTile* holdTileDetect = nullptr;
+  bool overFilled = false;
+  for (engine::Transform* cell : dropped->transform()->children()) {
+    engine::GameObject* hit = PointCast::At(cell->position());
+    if (!hit || !hit->CompareTag(Const::TAG_HOLD)) continue;
+    auto* tile = hit->GetComponent<HoldTile>();
+    if (!tile) continue;
+    if (tile->ConntectedBlock) {
+      overFilled = true;
+      break;
+    }
+    holdTileDetect = tile;
+    dropped->selectingChild.Reset(cell);
+  }
+
+  if (!overFilled && holdTileDetect && hold && hold->MappingBlock(dropped, holdTileDetect)) {
+    AudioManager::PlaySFX(SoundFx::teris);
+    addedBlocks.emplace(dropped);
+    VibrateManager::Medium();
+    dropped->Mapped = true;
+    OnMapBlock.Invoke(dropped);
+    block.Reset();
+    if (++mappedBlock == static_cast<int>(blocks.size())) MapSuccessCheckWin();
+    return;
+  }
+
+  engine::Log::Info("Not hold, revert");
+  dropped->SetPosition(dropped->startPos);
+  dropped->SetEnableCollider(true);
+  dropped->OnRevert();
+  OnRevert.Invoke(dropped);
+  block.Reset();
+}
+
+void GameManager::MapSuccessCheckWin() {
+  completeState = true;
+  bool allFilled = true;
+  if (hold)
+    for (auto& tile : hold->tiles)
+      if (tile && !tile->ConntectedBlock) allFilled = false;
+  isEndGame = true;
+  StartCoroutine(allFilled ? DoAnimDone() : DoAnimFail(false));
+}

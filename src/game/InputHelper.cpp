@@ -1,0 +1,14 @@
+#include "game/InputHelper.h"
+
+#include "engine/Camera.h"
+#include "engine/Input.h"
+
+engine::Vector3 InputHelper::WorldPosition() { return WorldPosition(engine::Camera::main()); }
+
+engine::Vector3 InputHelper::WorldPosition(engine::Camera* cam) {
+  engine::Vector3 screen = engine::Input::mousePosition();
+  screen.z = 0;
+  if (!cam) return {screen.x, screen.y, 0};
+  engine::Vector3 world = cam->ScreenToWorldPoint(screen);
+  return {world.x, world.y, 0};
+}

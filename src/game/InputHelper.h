@@ -1,0 +1,14 @@
+// Pointer helpers: the primary pointer's screen position in world x and y.
+#pragma once
+#include "engine/Math.h"
+
+namespace engine {
+class Camera;
+}
+
+class InputHelper {
+ public:
+  // Through the main camera; the screen point is taken at depth 0.
+  static engine::Vector3 WorldPosition();
+  static engine::Vector3 WorldPosition(engine::Camera* cam);
+};

@@ -1,0 +1,13 @@
+#include "game/PointCast.h"
+
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/Physics2D.h"
+
+engine::GameObject* PointCast::At(engine::Vector3 world) {
+  engine::Vector2 direction{0, 0};
+  if (engine::Camera* cam = engine::Camera::main()) direction = cam->forward().xy();
+  engine::RaycastHit2D hit = engine::Physics2D::Raycast(world.xy(), direction);
+  return hit.collider ? hit.collider->gameObject() : nullptr;
+}

@@ -1,0 +1,14 @@
+// The one physics query of the puzzle: a 2D ray cast from a world point along
+// the main camera's forward direction (reduced to x and y). With the camera
+// looking along z that finds the collider under the point, triggers included.
+#pragma once
+#include "engine/Math.h"
+
+namespace engine {
+class GameObject;
+}
+
+struct PointCast {
+  // The object of the first collider hit, or none.
+  static engine::GameObject* At(engine::Vector3 world);
+};
