@@ -8,6 +8,7 @@
 #include "app/AppComponents.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
+#include "game/GameComponents.h"
 #include "engine/EngineComponents.h"
 #include "engine/EventStore.h"
 #include "engine/HeadlessRunner.h"
@@ -30,6 +31,7 @@ void GameHost::RegisterAllComponents() {
   RegisterAdsComponents();
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
+  RegisterGameComponents();
 }
 
 int GameHost::Run() {

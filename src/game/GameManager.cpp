@@ -19,6 +19,7 @@
 #include "game/Block.h"
 #include "game/BoomEffect.h"
 #include "game/Const.h"
+#include "game/HoldManager.h"
 #include "game/InputHelper.h"
 #include "game/PointCast.h"
 #include "game/ThemeManager.h"

@@ -1,0 +1,98 @@
+#include "game/LevelAuthoring.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/EngineComponents.h"
+#include "engine/LogCapture.h"
+#include "engine/SceneError.h"
+#include "engine/SpriteRenderer.h"
+#include "game/Block.h"
+#include "game/GameComponents.h"
+#include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+
+namespace {
+
+std::string Pos(engine::Vector3 p) {
+  std::ostringstream s;
+  s << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return s.str();
+}
+
+void PrintBlock(Block& b, std::ostream& out) {
+  out << "block " << b.name() << " at " << Pos(b.position()) << ": " << b.transform()->childCount() << " cells\n";
+  for (engine::Transform* cell : b.transform()->children()) {
+    auto* sr = cell->gameObject()->GetComponent<engine::SpriteRenderer>();
+    out << "  cell " << (sr ? sr->sprite.name : std::string("?")) << " at " << Pos(cell->position()) << "\n";
+  }
+}
+
+void PrintHold(HoldManager& h, std::ostream& out) {
+  out << "hold " << h.name() << " at " << Pos(h.transform()->position()) << ": " << h.tiles.size() << " tiles\n";
+  for (size_t i = 0; i < h.tiles.size(); ++i) {
+    HoldTile* t = h.tiles[i].get();
+    if (!t) continue;
+    out << "  tile " << i << " at " << Pos(t->transform()->position()) << (t->haveBoom ? " bomb" : "") << "\n";
+  }
+  engine::Transform* root = h.transform();
+  for (int i = 0; i < root->childCount(); ++i) {
+    engine::GameObject* go = root->GetChild(i)->gameObject();
+    if (i >= 3 && go->GetComponent<HoldTile>()) continue;
+    out << "  " << (i < 3 ? "ground piece " : "ground cell ") << go->name << " at " << Pos(go->transform()->position())
+        << "\n";
+  }
+}
+
+bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
+  std::filesystem::path path(sceneOrPath);
+  if (!std::filesystem::is_regular_file(path))
+    path = std::filesystem::path(GAPFILL_ASSETS_DIR) / "scenes" / (sceneOrPath + ".json");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << GAPFILL_ASSETS_DIR
+        << "/scenes)\n";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  name = path.stem().string();
+  text = ss.str();
+  return true;
+}
+
+}  // namespace
+
+int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostream& err) {
+  std::string name, text;
+  if (!ReadScene(sceneOrPath, name, text, err)) return 1;
+  engine::RegisterEngineComponents();
+  RegisterGameComponents();
+  engine::LogCapture logs;
+  engine::Engine engine;
+  try {
+    engine.LoadSceneFromText(name, text);
+  } catch (const engine::SceneError& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
+  for (const auto& line : logs.Lines())
+    if (line.level != engine::LogLevel::Info) err << line.text << "\n";
+
+  out << "scene " << name << "\n";
+  for (Block* b : engine.FindObjectsOfType<Block>()) PrintBlock(*b, out);
+  for (HoldManager* h : engine.FindObjectsOfType<HoldManager>()) PrintHold(*h, out);
+  if (GameManager* gm = engine.FindObjectOfType<GameManager>()) {
+    const size_t inScene = engine.FindObjectsOfType<Block>().size();
+    if (gm->blocks.size() != inScene)
+      err << "the level controller lists " << gm->blocks.size() << " blocks, the scene has " << inScene << "\n";
+  } else {
+    err << "the scene has no level controller\n";
+  }
+  return 0;
+}

@@ -1,0 +1,10 @@
+// The level author's check: loads a level scene, lets its pieces build from
+// their patterns as they do at play time, and prints what was built (cells,
+// hold cells in `tiles` order, ground pieces) without playing the level.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+// `sceneOrPath` is a scene file, or the name of a scene in the assets' scene
+// folder. Returns 0 when the level loaded, 1 when it did not (message on `err`).
+int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostream& err);

@@ -1,0 +1,91 @@
+#include "LevelFixture.h"
+
+#include "app/PlayerDataService.h"
+#include "app/UIManager.h"
+#include "engine/SkeletonAnimation.h"
+#include "game/Block.h"
+#include "game/BoomEffect.h"
+#include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+
+namespace gapfill::test {
+namespace {
+
+// What the start-up scene holds for play: the HUD with its idle hint, the
+// sound manager and the explosion pool with the hand pointer.
+const char* kStartup = R"({"objects": [
+  {"name": "HUD", "components": [{"type": "UIManager", "directionalObj": "Hint", "failPopup": "FailPopup",
+                                  "winPopup": "WinPopup", "countdownPanel": "Countdown", "addTimeBtn": "AddTime"}],
+   "children": [{"name": "Hint"}, {"name": "FailPopup", "active": false}, {"name": "WinPopup", "active": false},
+                {"name": "Countdown", "active": false}, {"name": "AddTime", "active": false}]},
+  {"name": "Sound", "components": [{"type": "AudioManager"}]},
+  {"name": "Booms", "components": [{"type": "BoomEffect", "hand": "Hand", "booms": ["Boom1", "Boom2"]}],
+   "children": [{"name": "Hand", "active": false},
+                {"name": "Boom1", "active": false, "components": [{"type": "ParticleSystem"}]},
+                {"name": "Boom2", "active": false, "components": [{"type": "ParticleSystem"}]}]}
+]})";
+
+}  // namespace
+
+LevelFixture::LevelFixture() {
+  GameManager::isReplay = false;
+  GameManager::testLevel = -1;
+  GameManager::theme = Theme::Dog;
+}
+
+LevelFixture::~LevelFixture() { GameManager::isReplay = false; }
+
+std::string LevelFixture::FixturePath(const std::string& fixture) {
+  return std::string(GAPFILL_TEST_DIR) + "/game/fixtures/" + fixture + ".json";
+}
+
+void LevelFixture::Play(const std::string& fixture, int level) {
+  PlayerDataService::Instance()->currentLevel = level;
+  if (!UIManager::Instance()) LoadSceneText(kStartup, "Initial");
+  LoadLevelOnly(fixture);
+}
+
+void LevelFixture::LoadLevelOnly(const std::string& fixture) { LoadSceneFile(FixturePath(fixture)); }
+
+void LevelFixture::WaitForPlay() {
+  ASSERT_TRUE(StepUntil([&] { return gm().GameStart(); }, 10)) << "the walk-in never ended";
+  StepSeconds(0.4f);  // the blocks scale in
+}
+
+GameManager& LevelFixture::gm() { return *engine().FindObjectOfType<GameManager>(); }
+UIManager& LevelFixture::hud() { return *UIManager::Instance(); }
+Block& LevelFixture::block(const std::string& name) { return *Find(name)->GetComponent<Block>(); }
+HoldTile& LevelFixture::tile(size_t index) { return *gm().hold->tiles.at(index); }
+
+engine::Vector3 LevelFixture::CellPos(const std::string& blockName, int cellIndex) {
+  return block(blockName).transform()->GetChild(cellIndex)->position();
+}
+
+void LevelFixture::Drag(const std::string& blockName, int cellIndex, engine::Vector2 target) {
+  Block& b = block(blockName);
+  const engine::Vector3 press = CellPos(blockName, cellIndex);
+  const engine::Vector3 root = b.position();
+  const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition;
+  Press(press.xy());
+  Step();
+  // Where the pointer must be for the cell to lie over the target at scale 1.
+  const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
+  Move(pointer);
+  StepSeconds(0.6f);
+  Release(pointer);
+  Step(2);
+}
+
+bool LevelFixture::Shown(const std::string& object) const {
+  engine::GameObject* go = Find(object);
+  return go && go->activeInHierarchy();
+}
+
+std::string LevelFixture::Anim(const std::string& skeleton) {
+  for (auto* s : engine().FindObjectsOfType<engine::SkeletonAnimation>(true))
+    if (s->gameObject()->name == skeleton) return s->animationName;
+  return "";
+}
+
+}  // namespace gapfill::test

@@ -1,0 +1,44 @@
+// Plays fixture levels headless: a stand-in start-up scene (HUD, sound,
+// explosion pool) survives while a level scene loads, and pointer drags move
+// blocks the way a player would.
+#pragma once
+#include <string>
+
+#include "engine/Math.h"
+#include "support/AppFixture.h"
+
+class Block;
+class GameManager;
+class HoldTile;
+class UIManager;
+
+namespace gapfill::test {
+
+class LevelFixture : public AppFixture {
+ protected:
+  LevelFixture();
+  ~LevelFixture() override;
+
+  // Loads the start-up stand-in, then the fixture level as player level `level`.
+  void Play(const std::string& fixture, int level);
+  void LoadLevelOnly(const std::string& fixture);
+  // Steps until the blocks are in and play is on.
+  void WaitForPlay();
+
+  GameManager& gm();
+  UIManager& hud();
+  Block& block(const std::string& name);
+  HoldTile& tile(size_t index);
+  // World centre of the hold cell in `column`, `row` of the fixtures' grid.
+  static engine::Vector2 Cell(int column, int row) { return {-1.5f + column, -0.5f - row}; }
+  // Presses on cell `cellIndex` of the block, drags until that cell (at full
+  // size) lies over `target`, and releases there.
+  void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target);
+  engine::Vector3 CellPos(const std::string& blockName, int cellIndex);
+  bool Shown(const std::string& object) const;
+  static std::string FixturePath(const std::string& fixture);
+  // The animation on track 0 of a skeleton.
+  std::string Anim(const std::string& skeleton);
+};
+
+}  // namespace gapfill::test
