@@ -43,6 +43,9 @@ std::string LevelFixture::FixturePath(const std::string& fixture) {
 void LevelFixture::Play(const std::string& fixture, int level) {
   PlayerDataService::Instance()->currentLevel = level;
   if (!UIManager::Instance()) LoadSceneText(kStartup, "Initial");
+  // The HUD's level flow closes its popups before the next level.
+  for (const char* popup : {"WinPopup", "FailPopup"})
+    if (engine::GameObject* go = Find(popup)) go->SetActive(false);
   LoadLevelOnly(fixture);
 }
 
