@@ -29,7 +29,7 @@ void ThemeManager::Init(Theme newTheme, std::function<void(engine::GameObject*)>
 void ThemeManager::SetAnim(const std::string& anim) {
   const auto index = static_cast<size_t>(theme);
   if (index >= skeAanim.size() || !skeAanim[index]) return;
-  skeAanim[index]->SetAnimation(0, anim, true);
+  skeAanim[index]->state().SetAnimation(0, anim, true);
 }
 
 void ThemeManager::MoveAnim() {

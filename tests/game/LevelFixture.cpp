@@ -3,6 +3,7 @@
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/SkeletonAnimation.h"
+#include "engine/SkeletonLibrary.h"
 #include "game/Block.h"
 #include "game/BoomEffect.h"
 #include "game/GameManager.h"
@@ -29,6 +30,16 @@ const char* kStartup = R"({"objects": [
 }  // namespace
 
 LevelFixture::LevelFixture() {
+  // The three characters with every animation the game plays by name.
+  for (const char* name : {"dog", "grandma", "mario"}) {
+    engine::SkeletonData data;
+    data.name = name;
+    data.bones.push_back({"root"});
+    for (const char* anim : {"idle", "idle2", "idle3", "idle_rush", "move", "move_rush", "lose", "lose2", "lose_loop",
+                             "win", "win2"})
+      data.animations.push_back({anim, 1.0f, {}});
+    engine::SkeletonLibrary::Get().Register(std::move(data));
+  }
   GameManager::isReplay = false;
   GameManager::testLevel = -1;
   GameManager::theme = Theme::Dog;
@@ -87,7 +98,7 @@ bool LevelFixture::Shown(const std::string& object) const {
 
 std::string LevelFixture::Anim(const std::string& skeleton) {
   for (auto* s : engine().FindObjectsOfType<engine::SkeletonAnimation>(true))
-    if (s->gameObject()->name == skeleton) return s->animationName;
+    if (s->gameObject()->name == skeleton) return s->state().CurrentName(0);
   return "";
 }
 

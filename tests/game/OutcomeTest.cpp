@@ -56,7 +56,7 @@ TEST_F(OutcomeTest, WinWithEachTheme) {
     EXPECT_FALSE(Shown("WinPopup"));
     StepSeconds(1.5f);
     EXPECT_TRUE(Shown("WinPopup"));
-    EXPECT_GE(Find("WinEffect")->GetComponent<engine::ParticleSystem>()->plays, 1);
+    EXPECT_TRUE(Find("WinEffect")->GetComponent<engine::ParticleSystem>()->isPlaying());
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(OutcomeTest, FailOnHitWithEachTheme) {
       case Theme::Dog:
         EXPECT_TRUE(anim == "lose" || anim == "lose2") << anim;
         EXPECT_EQ(Find("Bee")->transform()->parent(), Find("Character")->transform());
-        EXPECT_EQ(Find("Bee")->GetComponent<engine::Animator>()->state, "BeeAttack");
+        EXPECT_EQ(Find("Bee")->GetComponent<engine::Animator>()->currentState(), "BeeAttack");
         break;
       case Theme::Grandma:
         EXPECT_EQ(anim, themes().granmaIdle == 3 ? "lose2" : "lose");
