@@ -1,11 +1,7 @@
 #include "game/GameManager.h"
 
-#if __has_include("ads/AdsMAXHelper.h")
 #include "ads/AdsMAXHelper.h"
-#endif
-#if __has_include("analytics/KestroHelper.h")
 #include "analytics/KestroHelper.h"
-#endif
 #include "app/AudioManager.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
@@ -50,17 +46,13 @@ Theme GameManager::ThemeForLevel(int level) {
 void GameManager::Start() { StartCoroutine(StartSequence()); }
 
 engine::Routine GameManager::StartSequence() {
-#if __has_include("ads/AdsMAXHelper.h")
   AdsMAXHelper::Instance()->ToggleBannerVisibility(true);
   AdsMAXHelper::Instance()->ToggleMRecVisibility(false);
-#endif
   boosterCount = 0;
   playTime = 0;
   const int level = PlayerDataService::Instance()->currentLevel;
-#if __has_include("analytics/KestroHelper.h")
   KestroHelper::EnterLevel(level);
   KestroHelper::LogScreenView("GamePlay");
-#endif
   limitTime = level % 10 == 0;
   // A block missing from the list is a level authoring slip: say so and play on.
   if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size()) engine::Log::Error("Error");

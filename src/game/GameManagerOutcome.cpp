@@ -1,9 +1,7 @@
 // The win and fail sequences that end an attempt and hand over to the HUD.
 #include <cfloat>
 
-#if __has_include("analytics/KestroHelper.h")
 #include "analytics/KestroHelper.h"
-#endif
 #include "app/AudioManager.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
@@ -18,12 +16,7 @@
 
 void GameManager::LogEventEnd(bool isWin) {
   // Whole seconds, cut towards zero: 12.9 s is reported as 12.
-  const int seconds = static_cast<int>(playTime);
-#if __has_include("analytics/KestroHelper.h")
-  KestroHelper::LevelEnd(PlayerDataService::Instance()->currentLevel, boosterCount, isWin, seconds);
-#else
-  (void)seconds;
-#endif
+  KestroHelper::LevelEnd(PlayerDataService::Instance()->currentLevel, boosterCount, isWin, static_cast<int>(playTime));
 }
 
 engine::Routine GameManager::DoAnimDone() {
