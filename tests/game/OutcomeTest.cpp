@@ -4,7 +4,9 @@
 
 #include "LevelFixture.h"
 #include "app/UIManager.h"
+#include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "engine/Animator.h"
+#include "engine/EventStore.h"
 #include "engine/ParticleSystem.h"
 #include "game/GameManager.h"
 #include "game/ThemeManager.h"
@@ -118,6 +120,38 @@ TEST_F(OutcomeTest, AnimationNamesFollowTheAttemptsDraws) {
       EXPECT_EQ(Anim(s), c.idleName);
     }
   }
+}
+
+TEST_F(OutcomeTest, LevelEndReportCarriesBoostersAndWholeSeconds) {
+  engine::EventStore events;
+  engine::EventStore::SetCurrent(&events);
+  Kestro::KestroAnalyticTracker::FirebaseReady = true;
+  auto levelEnd = [&](std::string param) -> engine::EventValue {
+    for (const auto& e : events.ReadAll("analytics"))
+      if (e.name == "level_end")
+        for (const auto& p : e.params)
+          if (p.name == param) return p.value;
+    return std::string("missing");
+  };
+
+  Play("TimedPair", 30);
+  WaitForPlay();
+  Drag("L", 0, Cell(0, 0));
+  hud().OnUndo();
+  hud().OnAddTime();
+  Step();
+  Drag("L", 0, Cell(0, 0));
+  Drag("R", 0, Cell(1, 0));
+  const float played = gm().playTime;
+  StepSeconds(1);
+  EXPECT_EQ(gm().playTime, played) << "play time stops when the outcome starts";
+  EXPECT_EQ(levelEnd("level"), engine::EventValue(std::string("30")));
+  EXPECT_EQ(levelEnd("use_booster_count"), engine::EventValue(int64_t{2}));
+  EXPECT_EQ(levelEnd("play_time"), engine::EventValue(static_cast<int64_t>(played)));
+  EXPECT_EQ(levelEnd("success"), engine::EventValue(std::string("true")));
+
+  Kestro::KestroAnalyticTracker::FirebaseReady = false;
+  engine::EventStore::SetCurrent(nullptr);
 }
 
 }  // namespace
