@@ -43,7 +43,8 @@ void Block::Generate() {
         return;
       }
       engine::GameObject* cell = engine->Instantiate(cellTemplate->gameObject(), root);
-      cell->transform()->localPosition = {margin.x * static_cast<float>(j), margin.y * static_cast<float>(i), 0};
+      cell->transform()->localPosition = {margin.x * static_cast<float>(j), margin.y * static_cast<float>(i),
+                                          0};
       cell->SetActive(true);
       if (auto* sr = cell->GetComponent<engine::SpriteRenderer>()) sr->sprite = *sprite;
     }

@@ -64,7 +64,8 @@ engine::Routine GameManager::StartSequence() {
   KestroHelper::LogScreenView("GamePlay");
   limitTime = level % 10 == 0;
   // A block missing from the list is a level authoring slip: say so and play on.
-  if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size()) engine::Log::Error("Error");
+  if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size())
+    engine::Log::Error("Error");
   AudioManager::StopLoop();
 
   UIManager* hud = Hud();
@@ -87,7 +88,8 @@ engine::Routine GameManager::StartSequence() {
   mappedBlock = 0;
   hud->SetLimit(limitTime, timeLimit);
   if (!themeManager || !women() || !themeManager->house()) {
-    engine::Log::Error("Level '" + gameObject()->scene()->name() + "' misses its theme presenter, character or house");
+    engine::Log::Error("Level '" + gameObject()->scene()->name() +
+                       "' misses its theme presenter, character or house");
     co_return;
   }
   themeManager->Init(theme, [this](engine::GameObject* target) { OnCharTrigger(target); });
@@ -129,7 +131,8 @@ engine::Routine GameManager::StartSequence() {
 
 void GameManager::StepCharacter() {
   engine::Transform* character = women();
-  character->SetPosition(character->position() + character->right() * (moveSpeed * engine::Time::deltaTime()));
+  character->SetPosition(character->position() +
+                         character->right() * (moveSpeed * engine::Time::deltaTime()));
 }
 
 void GameManager::PlaceCamera(engine::Vector3 charPos) {

@@ -16,7 +16,8 @@
 
 void GameManager::LogEventEnd(bool isWin) {
   // Whole seconds, cut towards zero: 12.9 s is reported as 12.
-  KestroHelper::LevelEnd(PlayerDataService::Instance()->currentLevel, boosterCount, isWin, static_cast<int>(playTime));
+  KestroHelper::LevelEnd(PlayerDataService::Instance()->currentLevel, boosterCount, isWin,
+                         static_cast<int>(playTime));
 }
 
 engine::Routine GameManager::DoAnimDone() {

@@ -40,7 +40,8 @@ void GameManager::SelectBlock(engine::Transform* blockChild) {
 
 void GameManager::TouchMove() {
   const engine::Vector3 pointer = InputHelper::WorldPosition();
-  if (Block* dragged = block.get()) dragged->SetPosition({pointer.x + dragged->offset.x, pointer.y + dragged->offset.y, 0});
+  if (Block* dragged = block.get())
+    dragged->SetPosition({pointer.x + dragged->offset.x, pointer.y + dragged->offset.y, 0});
   if (enableHand())
     if (engine::Transform* h = hand()) h->SetPosition({pointer.x, pointer.y, 0});
 }

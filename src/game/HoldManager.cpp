@@ -48,8 +48,8 @@ void HoldManager::Generate2() {
   for (size_t i = 0; i < rows.size(); ++i) {
     for (size_t j = 0; j < rows[i].size(); ++j) {
       const std::string& text = rows[i][j];
-      engine::GameObject* cell =
-          AddCell(text == "x" ? groundTemplate.get() : holdTemplate.get(), static_cast<float>(j), static_cast<float>(i));
+      engine::GameObject* cell = AddCell(text == "x" ? groundTemplate.get() : holdTemplate.get(),
+                                         static_cast<float>(j), static_cast<float>(i));
       if (!cell) continue;
       if (auto* tile = cell->GetComponent<HoldTile>()) {
         tile->haveBoom = text == "b";

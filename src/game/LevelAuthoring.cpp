@@ -26,7 +26,8 @@ std::string Pos(engine::Vector3 p) {
 }
 
 void PrintBlock(Block& b, std::ostream& out) {
-  out << "block " << b.name() << " at " << Pos(b.position()) << ": " << b.transform()->childCount() << " cells\n";
+  out << "block " << b.name() << " at " << Pos(b.position()) << ": " << b.transform()->childCount()
+      << " cells\n";
   for (engine::Transform* cell : b.transform()->children()) {
     auto* sr = cell->gameObject()->GetComponent<engine::SpriteRenderer>();
     out << "  cell " << (sr ? sr->sprite.name : std::string("?")) << " at " << Pos(cell->position()) << "\n";
@@ -34,18 +35,20 @@ void PrintBlock(Block& b, std::ostream& out) {
 }
 
 void PrintHold(HoldManager& h, std::ostream& out) {
-  out << "hold " << h.name() << " at " << Pos(h.transform()->position()) << ": " << h.tiles.size() << " tiles\n";
+  out << "hold " << h.name() << " at " << Pos(h.transform()->position()) << ": " << h.tiles.size()
+      << " tiles\n";
   for (size_t i = 0; i < h.tiles.size(); ++i) {
     HoldTile* t = h.tiles[i].get();
     if (!t) continue;
-    out << "  tile " << i << " at " << Pos(t->transform()->position()) << (t->haveBoom ? " bomb" : "") << "\n";
+    out << "  tile " << i << " at " << Pos(t->transform()->position()) << (t->haveBoom ? " bomb" : "")
+        << "\n";
   }
   engine::Transform* root = h.transform();
   for (int i = 0; i < root->childCount(); ++i) {
     engine::GameObject* go = root->GetChild(i)->gameObject();
     if (i >= 3 && go->GetComponent<HoldTile>()) continue;
-    out << "  " << (i < 3 ? "ground piece " : "ground cell ") << go->name << " at " << Pos(go->transform()->position())
-        << "\n";
+    out << "  " << (i < 3 ? "ground piece " : "ground cell ") << go->name << " at "
+        << Pos(go->transform()->position()) << "\n";
   }
 }
 
@@ -90,7 +93,8 @@ int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostrea
   if (GameManager* gm = engine.FindObjectOfType<GameManager>()) {
     const size_t inScene = engine.FindObjectsOfType<Block>().size();
     if (gm->blocks.size() != inScene)
-      err << "the level controller lists " << gm->blocks.size() << " blocks, the scene has " << inScene << "\n";
+      err << "the level controller lists " << gm->blocks.size() << " blocks, the scene has " << inScene
+          << "\n";
   } else {
     err << "the scene has no level controller\n";
   }

@@ -47,7 +47,8 @@ void ThemeManager::IdleAnim() {
 
 void ThemeManager::WinAnim() {
   if (theme != Theme::Dog) return;
-  SetAnim(engine::Random::Range(0, 2) == 0 ? std::string(Const::ANIM_WIN) : Const::ANIM_WIN + std::string("2"));
+  SetAnim(engine::Random::Range(0, 2) == 0 ? std::string(Const::ANIM_WIN)
+                                           : Const::ANIM_WIN + std::string("2"));
 }
 
 void ThemeManager::Win(engine::Vector3 camPos) {
@@ -73,7 +74,8 @@ engine::Routine ThemeManager::DoAnimFail() {
         beeAnim->transform()->localPosition = {0, 0, 0};
         beeAnim->Play("BeeAttack");
       }
-      SetAnim(engine::Random::Range(0, 2) == 0 ? std::string(Const::ANIM_LOSE) : Const::ANIM_LOSE + std::string("2"));
+      SetAnim(engine::Random::Range(0, 2) == 0 ? std::string(Const::ANIM_LOSE)
+                                               : Const::ANIM_LOSE + std::string("2"));
       break;
   }
 }

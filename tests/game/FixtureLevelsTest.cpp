@@ -15,8 +15,12 @@ namespace {
 
 class FixtureLevelsTest : public LevelFixture {
  protected:
-  bool Won() { return StepUntil([&] { return Shown("WinPopup"); }, 12); }
-  bool Lost() { return StepUntil([&] { return Shown("FailPopup"); }, 12); }
+  bool Won() {
+    return StepUntil([&] { return Shown("WinPopup"); }, 12);
+  }
+  bool Lost() {
+    return StepUntil([&] { return Shown("FailPopup"); }, 12);
+  }
 };
 
 TEST_F(FixtureLevelsTest, PlainGridWinsWhenEveryColumnIsFilled) {

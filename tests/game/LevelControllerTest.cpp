@@ -5,11 +5,11 @@
 #include "LevelFixture.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
+#include "engine/SpriteRenderer.h"
 #include "game/BackgroundRandom.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/ThemeManager.h"
-#include "engine/SpriteRenderer.h"
 
 namespace gapfill::test {
 namespace {
@@ -21,9 +21,9 @@ TEST_F(LevelControllerTest, ThemeAndTimeLimitFollowTheLevel) {
     int level;
     Theme theme;
     bool timed;
-  } cases[] = {{1, Theme::Dog, false},      {10, Theme::Dog, true},       {15, Theme::Dog, false},
-               {16, Theme::Mario, false},   {20, Theme::Mario, true},     {21, Theme::Mario, false},
-               {31, Theme::Grandma, false}, {45, Theme::Grandma, false},  {46, Theme::Dog, false},
+  } cases[] = {{1, Theme::Dog, false},      {10, Theme::Dog, true},      {15, Theme::Dog, false},
+               {16, Theme::Mario, false},   {20, Theme::Mario, true},    {21, Theme::Mario, false},
+               {31, Theme::Grandma, false}, {45, Theme::Grandma, false}, {46, Theme::Dog, false},
                {61, Theme::Mario, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);

@@ -35,8 +35,8 @@ LevelFixture::LevelFixture() {
     engine::SkeletonData data;
     data.name = name;
     data.bones.push_back({"root"});
-    for (const char* anim : {"idle", "idle2", "idle3", "idle_rush", "move", "move_rush", "lose", "lose2", "lose_loop",
-                             "win", "win2"})
+    for (const char* anim : {"idle", "idle2", "idle3", "idle_rush", "move", "move_rush", "lose", "lose2",
+                             "lose_loop", "win", "win2"})
       data.animations.push_back({anim, 1.0f, {}});
     engine::SkeletonLibrary::Get().Register(std::move(data));
   }
@@ -84,7 +84,8 @@ void LevelFixture::Drag(const std::string& blockName, int cellIndex, engine::Vec
   Press(press.xy());
   Step();
   // Where the pointer must be for the cell to lie over the target at scale 1.
-  const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
+  const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
+                                target.y - local.y - (root.y - press.y)};
   Move(pointer);
   StepSeconds(0.6f);
   Release(pointer);

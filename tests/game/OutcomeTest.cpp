@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
-#include "app/UIManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "app/UIManager.h"
 #include "engine/Animator.h"
 #include "engine/EventStore.h"
 #include "engine/ParticleSystem.h"

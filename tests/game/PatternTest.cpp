@@ -17,19 +17,21 @@ class PatternTest : public HeadlessFixture {
     LoadSceneText(R"({"objects": [
       {"name": "Cell", "tag": "Block", "active": false, "components": [{"type": "SpriteRenderer"}, {"type": "BoxCollider2D", "isTrigger": true}]},
       {"name": "B", "position": [2, 3, 0], "components": [{"type": "Block", "pattern": )" +
-                  patternJson + R"(, "view": )" + view + R"(, "margin": [1, -1], "cellTemplate": "Cell"}]}]})");
+                  patternJson + R"(, "view": )" + view +
+                  R"(, "margin": [1, -1], "cellTemplate": "Cell"}]}]})");
     return *Find("B")->GetComponent<Block>();
   }
   HoldManager& LoadHold(const std::string& patternJson, engine::Vector2 size) {
-    LoadSceneText(R"({"objects": [
+    LoadSceneText(
+        R"({"objects": [
       {"name": "HoldCell", "tag": "Hold", "active": false, "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "HoldTile", "boom": "Bomb"}],
        "children": [{"name": "Bomb", "active": false}]},
       {"name": "GroundCell", "tag": "Ground", "active": false, "components": [{"type": "BoxCollider2D"}]},
       {"name": "H", "position": [10, 20, 1], "components": [{"type": "HoldManager", "holdSize": [)" +
-                  std::to_string(size.x) + ", " + std::to_string(size.y) +
-                  R"(], "margin": [2, -3], "padding": [0.5, 0.25], "holdTemplate": "HoldCell", "groundTemplate": "GroundCell",
+        std::to_string(size.x) + ", " + std::to_string(size.y) +
+        R"(], "margin": [2, -3], "padding": [0.5, 0.25], "holdTemplate": "HoldCell", "groundTemplate": "GroundCell",
          "groundLeft": "L", "groundright": "R", "groundMid": "M", "holdPattern": )" +
-                  patternJson + R"(}], "children": [{"name": "L"}, {"name": "R"}, {"name": "M"}]}]})");
+        patternJson + R"(}], "children": [{"name": "L"}, {"name": "R"}, {"name": "M"}]}]})");
     return *Find("H")->GetComponent<HoldManager>();
   }
   // Each cell as "sprite@column,row" in child order.
@@ -49,7 +51,8 @@ class PatternTest : public HeadlessFixture {
       engine::Transform* c = h.transform()->GetChild(i);
       auto* tile = c->gameObject()->GetComponent<HoldTile>();
       const char* kind = !tile ? "ground" : tile->haveBoom ? "bomb" : "hold";
-      out.push_back(std::string(kind) + "@" + std::to_string(static_cast<int>((c->localPosition.x - 0.5f) / 2)) + "," +
+      out.push_back(std::string(kind) + "@" +
+                    std::to_string(static_cast<int>((c->localPosition.x - 0.5f) / 2)) + "," +
                     std::to_string(static_cast<int>((c->localPosition.y - 0.25f) / -3)));
     }
     return out;
@@ -129,7 +132,8 @@ TEST_F(PatternTest, HoldPatternFormats) {
 TEST_F(PatternTest, RectangularGridAndGroundPieces) {
   HoldManager& h = LoadHold(R"("")", {2.5f, 2});
   h.Generate();
-  EXPECT_EQ(Grid(h), (std::vector<std::string>{"hold@0,0", "hold@0,1", "hold@1,0", "hold@1,1", "hold@2,0", "hold@2,1"}));
+  EXPECT_EQ(Grid(h), (std::vector<std::string>{"hold@0,0", "hold@0,1", "hold@1,0", "hold@1,1", "hold@2,0",
+                                               "hold@2,1"}));
   EXPECT_EQ(h.tiles.size(), 6u);
   EXPECT_EQ(h.tiles[1]->transform()->localPosition, (engine::Vector3{0.5f, -3 + 0.25f, 0}));
   // Placed from holdSize and the grid root at (10, 20, 1).
