@@ -10,9 +10,9 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/ParticleSystem.h"
+#include "engine/RectTransform.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 
