@@ -1,34 +1,64 @@
 #include "app/AudioManager.h"
 
 #include "app/PlayerDataService.h"
+#include "engine/AudioSource.h"
 #include "engine/Fields.h"
 
 GF_COMPONENT_FIELDS(AudioManager)
+
+namespace {
+bool SoundOn() { return PlayerDataService::Instance()->enableSound; }
+}  // namespace
 
 void AudioManager::Awake() {
   instance_.Reset(this);
   engine::GameObject::DontDestroyOnLoad(gameObject());
 }
 
-void AudioManager::Start() {}
-
-bool AudioManager::CanPlay() { return instance_.get() && PlayerDataService::Instance()->enableSound; }
+void AudioManager::Start() {
+  if (SoundOn() && bgM) bgM->Play();
+}
 
 const engine::AudioClip* AudioManager::ClipOf(SoundFx soundName) const {
   const auto i = static_cast<size_t>(soundName);
   return i < clips.size() ? &clips[i] : nullptr;
 }
 
+bool AudioManager::CanPlay() { return instance_.get() && SoundOn(); }
+
 void AudioManager::PlaySFX(SoundFx soundName) {
   if (!CanPlay()) return;
+  AudioManager* self = instance_.get();
+  if (const engine::AudioClip* clip = self->ClipOf(soundName); clip && self->sfx)
+    self->sfx->PlayOneShot(*clip);
 }
 
 void AudioManager::PlayLoop(SoundFx soundName) {
   if (!CanPlay()) return;
+  AudioManager* self = instance_.get();
+  const engine::AudioClip* clip = self->ClipOf(soundName);
+  if (!clip || !self->soundLoop) return;
+  self->soundLoop->clip = *clip;
+  self->soundLoop->Play();
 }
 
 void AudioManager::StopLoop() {
   if (!CanPlay()) return;
+  if (auto& loop = instance_->soundLoop) loop->Stop();
 }
 
-void AudioManager::SoundSettingChange() {}
+void AudioManager::SoundSettingChange() {
+  if (!bgM) return;
+  const bool playing = bgM->isPlaying();
+  if (SoundOn()) {
+    if (playing)
+      bgM->UnPause();
+    else
+      bgM->Play();
+  } else {
+    if (playing)
+      bgM->Pause();
+    else
+      bgM->Stop();
+  }
+}

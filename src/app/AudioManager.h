@@ -8,16 +8,26 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+namespace engine {
+class AudioSource;
+}
+
 class AudioManager : public engine::Component {
   GF_COMPONENT(AudioManager)
  public:
   static AudioManager* Instance() { return instance_.get(); }
 
+  engine::Ref<engine::AudioSource> bgM;        // music
+  engine::Ref<engine::AudioSource> sfx;        // one-shots, overlapping
+  engine::Ref<engine::AudioSource> soundLoop;  // one looping effect at a time
   // Effect clips by SoundFx value, at least seven, in the enumeration's order.
   std::vector<engine::AudioClip> clips;
 
   template <class V>
   void Fields(V& v) {
+    v("bgM", bgM);
+    v("sfx", sfx);
+    v("soundLoop", soundLoop);
     v("clips", clips);
   }
 

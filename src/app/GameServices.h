@@ -1,13 +1,45 @@
-// The start-up sequencer, as far as the ad manager reaches it: the remote
-// configuration record once it has been parsed. The app shell's issue
-// completes this class (the start-up sequence and its waits).
+// The start-up sequencer: brings up the ad manager and the analytics and
+// remote-configuration service, waits for them (within bounds), reads the
+// configuration once and then raises Ready for the rest of the run.
 #pragma once
-#include "analytics/FirebaseConfig.h"
+#include <optional>
 
-class GameServices {
+#include "analytics/FirebaseConfig.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+class KestroHelper;
+
+class GameServices : public engine::Component {
+  GF_COMPONENT(GameServices)
  public:
-  // The live sequencer, or none before the start-up scene runs one.
-  static GameServices* Instance() { return nullptr; }
-  // The parsed record, or none before the configuration was read.
-  const FirebaseConfig* FirebaseRemoteConfig() const { return nullptr; }
+  // How long start-up waits for the analytics service before going on without it.
+  static constexpr float kFirebaseInitTimeout = 10;
+  // How long it waits for the remote fetch.
+  static constexpr float kRemoteConfigTimeout = 5;
+
+  static inline bool Ready = false;
+  static GameServices* Instance() { return instance_.get(); }
+
+  engine::Ref<KestroHelper> kestroHelper;
+
+  template <class V>
+  void Fields(V& v) {
+    v("kestroHelper", kestroHelper);
+  }
+
+  // The configuration of the run; none until start-up has read it.
+  const FirebaseConfig* FirebaseRemoteConfig() const { return config_ ? &*config_ : nullptr; }
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  engine::Routine IProcessInitService();
+  engine::Routine ICheckInitFirebase();
+  engine::Routine ICheckRemoteConfig();
+
+  std::optional<FirebaseConfig> config_;
+  static inline engine::Ref<GameServices> instance_;
 };

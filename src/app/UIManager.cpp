@@ -1,51 +1,333 @@
 #include "app/UIManager.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
+#include "ads/AdsMAXHelper.h"
+#include "analytics/FirebaseConfig.h"
+#include "analytics/KestroHelper.h"
+#include "app/AudioManager.h"
+#include "app/GameServices.h"
 #include "app/PlayerDataService.h"
+#include "engine/FadeGroup.h"
 #include "engine/Fields.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "game/GameManager.h"
 
 GF_COMPONENT_FIELDS(UIManager)
+
+namespace {
+
+PlayerDataService& Player() { return *PlayerDataService::Instance(); }
+
+// The configuration in force; before start-up has read it, its defaults.
+const FirebaseConfig& Config() {
+  static const FirebaseConfig defaults{};
+  GameServices* services = GameServices::Instance();
+  const FirebaseConfig* config = services ? services->FirebaseRemoteConfig() : nullptr;
+  return config ? *config : defaults;
+}
+
+void SetText(engine::Text* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+void SetShownObject(engine::GameObject* obj, bool shown) {
+  if (obj) obj->SetActive(shown);
+}
+
+// A whole decimal number, as the cheat field's text must be (surrounding
+// spaces allowed).
+std::optional<int> ParseLevel(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  const auto last = text.find_last_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  const char* begin = text.data() + first;
+  const char* end = text.data() + last + 1;
+  if (*begin == '+') ++begin;
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
 
 void UIManager::Awake() {
   undoCount = 3;
   instance_.Reset(this);
-  if (debugLevel >= 1) PlayerDataService::Instance()->currentLevel = debugLevel;
+  if (GameManager::testLevel > 0) {
+    debugLevel = GameManager::testLevel;
+    GameManager::testLevel = -1;
+  }
+  if (debugLevel >= 1) Player().currentLevel = debugLevel;
+  // One pointer only: the engine tracks no other touch.
   engine::GameObject::DontDestroyOnLoad(gameObject());
   cacheDir = false;
-  SetShown(directionalObj, false);
+  SetShownObject(directionalObj.get(), false);
 }
 
-void UIManager::SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
-  if (obj) obj->SetActive(shown);
+void UIManager::Start() { StartCoroutine(LoadingRoutine()); }
+
+void UIManager::OnApplicationFocus(bool focused) {
+  if (focused) KestroHelper::LogLastScreen();
+}
+
+engine::Routine UIManager::LoadingRoutine() {
+  using engine::Time;
+  maxPercent = 0.8f;
+  float percent = 0;
+  const float time = Time::realtimeSinceStartup();
+  while (!GameServices::Ready) {
+    co_await engine::WaitForEndOfFrame{};
+    percent += loadingSpeed * Time::deltaTime();
+    if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent);
+  }
+  percent = maxPercent;
+  if (loadingProgress) loadingProgress->fillAmount = maxPercent;
+  maxPercent = 1;
+
+  const float d = 3 - (Time::realtimeSinceStartup() - time);
+  if (loadingProgress) engine::Tween::Fill(loadingProgress.get(), 1, d);
+  if (Time::realtimeSinceStartup() - time < 3) co_await engine::WaitForSecondsRealtime{d};
+
+  if (loadingProgress && loadingProgress->transform()->parent())
+    loadingProgress->transform()->parent()->gameObject()->SetActive(false);
+  LoadCurrentLevel();
+  co_await engine::NextFrame{};
+  for (auto& obj : lstActive) SetShownObject(obj.get(), true);
+  StartCoroutine(CheckInternetConnection());
+}
+
+engine::Routine UIManager::CheckInternetConnection() {
+  const engine::WaitForSeconds wait{1};
+  bool interrupted = true;
+  for (;;) {
+    co_await wait;
+    if (Config().internet_connection && !engine::Network::IsReachable()) {
+      interrupted = true;
+      Pause = true;
+      SetShown(noInternetPopup.get(), true);
+    } else if (interrupted) {
+      Pause = false;
+      interrupted = false;
+      SetShown(noInternetPopup.get(), false);
+    }
+  }
+}
+
+void UIManager::LoadCurrentLevel() {
+  hideAll();
+  const int level = Player().currentLevel;
+  ResetUndoCount();
+  SetText(txtLevel.get(), "LEVEL " + std::to_string(level));
+  GameManager::LoadLevel(level);
+}
+
+void UIManager::ResetUndoCount() {
+  const int level = Player().currentLevel;
+  undoCount = level <= 20 ? 2 : level <= 30 ? 3 : level <= 40 ? 4 : 5;
+  UpdateUndoCount();
+}
+
+void UIManager::UpdateUndoCount() {
+  std::string label = "x";  // built by appending: GCC 12 warns falsely on "x" + to_string
+  label += std::to_string(undoCount);
+  SetText(txtUndo.get(), std::move(label));
 }
 
 void UIManager::SetLimit(bool isLimit, float time) {
-  SetShown(countdownPanel, isLimit);
-  SetShown(addTimeBtn, isLimit);
+  if (txtTimeLimit && txtTimeLimit->transform()->parent())
+    SetShownObject(txtTimeLimit->transform()->parent()->gameObject(), isLimit);
+  SetShownObject(addTimeBtn.get(), isLimit);
   SetTimeLeft(time);
 }
 
-void UIManager::SetTimeLeft(float time) { timeText_ = std::to_string(static_cast<int>(std::ceil(time))); }
-
-void UIManager::SetDirectional(bool isenable) {
-  if (PlayerDataService::Instance()->currentLevel == 1 || isenable == cacheDir) return;
-  cacheDir = isenable;
-  SetShown(directionalObj, isenable);
+void UIManager::SetTimeLeft(float time) {
+  SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
 }
 
-void UIManager::hideAll() {
-  SetShown(failPopup, false);
-  SetShown(winPopup, false);
-  SetShown(settingPopup, false);
+void UIManager::SetDirectional(bool isenable) {
+  if (Player().currentLevel == 1 || isenable == cacheDir) return;
+  cacheDir = isenable;
+  SetShownObject(directionalObj.get(), isenable);
+}
+
+void UIManager::UndoClick() {
+  if (!CanUndo || !CanUndo()) return;
+  if (undoCount > 0) {
+    --undoCount;
+    UpdateUndoCount();
+    if (OnUndo) OnUndo();
+  } else if (Player().enableRewardAds) {
+    Pause = true;
+    ShowLoading();
+    engine::Ref<UIManager> self(this);
+    AdsMAXHelper::Instance()->ShowRewardedAd(
+        [self](bool complete) {
+          UIManager* ui = self.get();
+          if (!ui) return;
+          if (complete) ui->ResetUndoCount();
+          ui->HideLoading();
+          if (ui->OnUndo) ui->OnUndo();
+          ui->Pause = false;
+        },
+        "undo");
+  } else {
+    --undoCount;
+    UpdateUndoCount();
+    if (OnUndo) OnUndo();
+  }
+}
+
+void UIManager::AddtimeClick() {
+  if (!Player().enableRewardAds) {
+    if (OnAddTime) OnAddTime();
+    return;
+  }
+  Pause = true;
+  engine::Ref<UIManager> self(this);
+  AdsMAXHelper::Instance()->ShowRewardedAd(
+      [self](bool complete) {
+        UIManager* ui = self.get();
+        if (!ui) return;
+        if (complete && ui->OnAddTime) ui->OnAddTime();
+        ui->Pause = false;
+      },
+      "more_time");
+}
+
+void UIManager::NextLevel_Click() {
+  AudioManager::PlaySFX(SoundFx::button_click);
+  engine::Ref<UIManager> self(this);
+  ShowInterAds(
+      [self](bool) {
+        if (UIManager* ui = self.get()) ui->NextLevel();
+      },
+      "next_level");
+}
+
+void UIManager::Replay() {
+  GameManager::isReplay = true;
+  LoadCurrentLevel();
+}
+
+void UIManager::Restart_Click() {
+  AudioManager::PlaySFX(SoundFx::button_click);
+  engine::Ref<UIManager> self(this);
+  ShowInterAds(
+      [self](bool) {
+        if (UIManager* ui = self.get()) ui->Replay();
+      },
+      "click_restart");
+}
+
+void UIManager::TryAgain_Click() {
+  AudioManager::PlaySFX(SoundFx::button_click);
+  engine::Ref<UIManager> self(this);
+  ShowInterAds(
+      [self](bool) {
+        if (UIManager* ui = self.get()) ui->Replay();
+      },
+      "click_retry");
+}
+
+void UIManager::SkipLevel_Click() {
+  AudioManager::PlaySFX(SoundFx::button_click);
+  if (!Player().enableRewardAds) {
+    NextLevel();
+    return;
+  }
+  engine::Ref<UIManager> self(this);
+  AdsMAXHelper::Instance()->ShowRewardedAd(
+      [self](bool complete) {
+        if (UIManager* ui = self.get(); ui && complete) ui->NextLevel();
+      },
+      "skip level");
+}
+
+void UIManager::SettingClick() {
+  Pause = true;
+  hideAll();
+  KestroHelper::LogScreenView("SettingPopup");
+  FadeIn(settingPopup.get());
+}
+
+void UIManager::ShowCheat() { SetShownObject(cheatPanel.get(), true); }
+void UIManager::HideCheat() { SetShownObject(cheatPanel.get(), false); }
+
+void UIManager::Goto() {
+  HideCheat();
+  std::optional<int> level = levelCheat ? ParseLevel(levelCheat->text()) : std::nullopt;
+  if (!level) return;
+  if (*level < 1) {
+    engine::Log::Warning("Goto: level " + std::to_string(*level) + " does not exist, entering level 1");
+    level = 1;
+  }
+  Player().SetLevel(*level);
+  LoadCurrentLevel();
+}
+
+void UIManager::ShowLoading() { SetShown(loadingPopup.get(), true); }
+void UIManager::HideLoading() { SetShown(loadingPopup.get(), false); }
+
+void UIManager::NextLevel() {
+  Player().SetLevel(Player().currentLevel + 1);
+  LoadCurrentLevel();
+}
+
+void UIManager::ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement) {
+  const FirebaseConfig& config = Config();
+  if (Player().enableInterAds && Player().currentLevel >= config.show_inter_at_level &&
+      AdsMAXHelper::GapShowInterAds() >= config.interstitial_time_gap &&
+      AdsMAXHelper::GapShowRewardAds() >= config.rw_inter_time_gap) {
+    AdsMAXHelper::Instance()->ShowInterstitial(std::move(onComplete), placement);
+    return;
+  }
+  if (onComplete) onComplete(true);
 }
 
 void UIManager::Win() {
   hideAll();
-  SetShown(winPopup, true);
+  FadeIn(winPopup.get());
+  OnEndgameShow();
+  KestroHelper::LogScreenView("WinPopup");
 }
 
 void UIManager::Lose() {
   hideAll();
-  SetShown(failPopup, true);
+  FadeIn(failPopup.get());
+  KestroHelper::LogScreenView("FailPopup");
+  OnEndgameShow();
+}
+
+void UIManager::OnEndgameShow() {
+  AdsMAXHelper* ads = AdsMAXHelper::Instance();
+  if (!ads || !ads->nativeAdContentReady()) return;
+  ads->ToggleBannerVisibility(false);
+  ads->ToggleMRecVisibility(true);
+}
+
+void UIManager::hideAll() {
+  SetShown(failPopup.get(), false);
+  SetShown(winPopup.get(), false);
+  SetShown(settingPopup.get(), false);
+}
+
+void UIManager::FadeIn(engine::FadeGroup* popup) {
+  if (!popup) return;
+  popup->alpha = 0;
+  SetShown(popup, true);
+  engine::Tween::Fade(popup, 1, showAnimTime);
+}
+
+void UIManager::SetShown(engine::FadeGroup* popup, bool shown) {
+  if (popup) popup->gameObject()->SetActive(shown);
 }

@@ -1,6 +1,7 @@
 // The HUD and the flow between levels: level label, countdown, undo counter,
-// idle hint, the popups and every HUD button. Lives for the whole run; its
-// Pause flag stops the level controller.
+// idle hint, the five popups and every HUD button; it decides when a level is
+// entered and when ads are asked for. Lives for the whole run; its Pause flag
+// stops the level controller.
 #pragma once
 #include <functional>
 #include <string>
@@ -8,6 +9,14 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Text;
+class Image;
+class FadeGroup;
+class InputField;
+}  // namespace engine
 
 class UIManager : public engine::Component {
   GF_COMPONENT(UIManager)
@@ -18,14 +27,18 @@ class UIManager : public engine::Component {
   float showAnimTime = 0.5f;
   std::vector<engine::Ref<engine::GameObject>> lstActive;
   bool Pause = false;
-  engine::Ref<engine::GameObject> countdownPanel;
-  engine::Ref<engine::GameObject> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
+  engine::Ref<engine::Text> txtLevel;
+  engine::Ref<engine::Text> txtTimeLimit;  // its parent is the countdown panel
+  engine::Ref<engine::Text> txtUndo;
+  engine::Ref<engine::FadeGroup> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
   engine::Ref<engine::GameObject> directionalObj;
   engine::Ref<engine::GameObject> addTimeBtn;
+  engine::Ref<engine::Image> loadingProgress;
+  engine::Ref<engine::InputField> levelCheat;
   engine::Ref<engine::GameObject> cheatPanel;
   int debugLevel = -1;
-  float loadingSpeed = 0.1f;
   static inline float maxPercent = 0;
+  float loadingSpeed = 0.1f;
 
   // Set by the level controller at every level start.
   std::function<void()> OnUndo;
@@ -36,7 +49,9 @@ class UIManager : public engine::Component {
   void Fields(V& v) {
     v("showAnimTime", showAnimTime);
     v("lstActive", lstActive);
-    v("countdownPanel", countdownPanel);
+    v("txtLevel", txtLevel);
+    v("txtTimeLimit", txtTimeLimit);
+    v("txtUndo", txtUndo);
     v("failPopup", failPopup);
     v("winPopup", winPopup);
     v("settingPopup", settingPopup);
@@ -44,12 +59,16 @@ class UIManager : public engine::Component {
     v("loadingPopup", loadingPopup);
     v("directionalObj", directionalObj);
     v("addTimeBtn", addTimeBtn);
+    v("loadingProgress", loadingProgress);
+    v("levelCheat", levelCheat);
     v("cheatPanel", cheatPanel);
     v("debugLevel", debugLevel);
     v("loadingSpeed", loadingSpeed);
   }
 
   void Awake() override;
+  void Start() override;
+  void OnApplicationFocus(bool focused) override;
 
   // Called by the level controller.
   void SetLimit(bool isLimit, float time);
@@ -58,17 +77,38 @@ class UIManager : public engine::Component {
   void Win();
   void Lose();
 
-  // What the labels show.
-  const std::string& levelText() const { return levelText_; }
-  const std::string& timeText() const { return timeText_; }
-  const std::string& undoText() const { return undoText_; }
+  // Button handlers.
+  void UndoClick();
+  void AddtimeClick();
+  void NextLevel_Click();
+  void Restart_Click();
+  void TryAgain_Click();
+  void SkipLevel_Click();
+  void SettingClick();
+  void ShowCheat();
+  void HideCheat();
+  void Goto();
+  void ShowLoading();
+  void HideLoading();
+
+  // Entering the player's current level; the start-up routine calls it.
+  void LoadCurrentLevel();
+  // Runs for the rest of the app once start-up is done.
+  engine::Routine CheckInternetConnection();
 
  private:
+  engine::Routine LoadingRoutine();
+  void ResetUndoCount();
+  void UpdateUndoCount();
+  void ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement);
+  void NextLevel();
+  void Replay();
+  void OnEndgameShow();
   void hideAll();
-  static void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown);
+  void FadeIn(engine::FadeGroup* popup);
+  static void SetShown(engine::FadeGroup* popup, bool shown);
 
   int undoCount = 3;
   bool cacheDir = false;
-  std::string levelText_, timeText_, undoText_;
   static inline engine::Ref<UIManager> instance_;
 };

@@ -12,10 +12,6 @@
 #include "engine/RectTransform.h"
 
 namespace engine {
-class Selectable;
-}
-
-namespace engine {
 
 struct UINode {
   GameObject* object = nullptr;
@@ -26,10 +22,6 @@ struct UINode {
   bool interactable = true;
   bool blocksRaycasts = true;
   int depth = 0;  // 0 for the canvas itself
-  // An image, text or widget on it catches the pointer (when raycasts are not blocked above).
-  bool catchesPointer = false;
-  // The widget that a hit on this object acts on: its own, or the nearest above it.
-  Selectable* handler = nullptr;
 
   Vector2 RectMin() const { return {-pivot.x * size.x, -pivot.y * size.y}; }
   Vector2 RectMax() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
@@ -51,16 +43,25 @@ class UILayout {
     UINode root;
     root.object = go;
     root.size = canvas.size();
-    Gather(go, root);
+    ApplyGroups(go, root);
     f(static_cast<const UINode&>(root));
     VisitChildren(root, f);
   }
 
  private:
-  // One pass over the object's components: its rectangle, fade groups,
-  // pointer catchers and widget. (Matched by registered type name first, which
-  // is far cheaper than a cast; other types are cast.)
-  static const RectTransform* Gather(GameObject* go, UINode& node);
+  static void ApplyGroups(GameObject* go, UINode& node) {
+    for (auto& c : go->components()) {
+      auto* g = dynamic_cast<const FadeGroup*>(c.get());
+      if (!g || !g->enabled()) continue;
+      if (g->ignoreParentGroups) {
+        node.alpha = 1;
+        node.interactable = node.blocksRaycasts = true;
+      }
+      node.alpha *= Mathf::Clamp01(g->alpha);
+      node.interactable = node.interactable && g->interactable;
+      node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+    }
+  }
 
   template <class F>
   static void VisitChildren(const UINode& parent, F& f) {
@@ -73,10 +74,8 @@ class UILayout {
       node.alpha = parent.alpha;
       node.interactable = parent.interactable;
       node.blocksRaycasts = parent.blocksRaycasts;
-      node.handler = parent.handler;
-      const RectTransform* rt = Gather(go, node);
       Vector2 at{t->localPosition.x, t->localPosition.y};
-      if (rt) {
+      if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
         const Vector2 lo = parent.RectMin();
         const Vector2 aMin{lo.x + parent.size.x * rt->anchorMin.x, lo.y + parent.size.y * rt->anchorMin.y};
         const Vector2 aMax{lo.x + parent.size.x * rt->anchorMax.x, lo.y + parent.size.y * rt->anchorMax.y};
@@ -89,6 +88,7 @@ class UILayout {
       }
       node.toCanvas =
           parent.toCanvas * Affine2D::TRS(at, t->localRotation, {t->localScale.x, t->localScale.y});
+      ApplyGroups(go, node);
       f(static_cast<const UINode&>(node));
       VisitChildren(node, f);
     }

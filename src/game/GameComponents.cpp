@@ -9,6 +9,7 @@
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
 #include "game/ThemeManager.h"
+#include "game/TutorialControl.h"
 #include "game/VisualState.h"
 
 void RegisterGameComponents() {
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
   r.Register<BoomEffect>();
   r.Register<CharacterTrigger>();
   r.Register<VisualState>();
+  r.Register<TutorialControl>();
   r.Register<ThemeManager>();
   r.Register<BackgroundRandom>();
   r.Register<GameManager>();

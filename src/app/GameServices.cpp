@@ -1,0 +1,55 @@
+#include "app/GameServices.h"
+
+#include "ads/AdsMAXHelper.h"
+#include "analytics/FirebaseManager.h"
+#include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "analytics/KestroHelper.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/Time.h"
+
+GF_COMPONENT_FIELDS(GameServices)
+
+void GameServices::Awake() {
+  Ready = false;
+  instance_.Reset(this);
+  engine::GameObject::DontDestroyOnLoad(gameObject());
+}
+
+void GameServices::Start() { StartCoroutine(IProcessInitService()); }
+
+engine::Routine GameServices::IProcessInitService() {
+  AdsMAXHelper::Instance()->Init(kestroHelper.get());
+  FirebaseManager::Instance()->Init();
+  co_await ICheckInitFirebase();
+  co_await ICheckRemoteConfig();
+  Ready = true;
+}
+
+engine::Routine GameServices::ICheckInitFirebase() {
+  // A device whose services never come up must still reach its level, so the
+  // wait is bounded and the game goes on with the services marked not ready.
+  const double start = engine::Time::realtimeAsDouble();
+  for (;;) {
+    co_await engine::WaitForEndOfFrame{};
+    if (FirebaseManager::instance()->IsInitialized()) {
+      Kestro::KestroAnalyticTracker::FirebaseReady = true;
+      co_return;
+    }
+    if (engine::Time::realtimeAsDouble() - start >= kFirebaseInitTimeout) {
+      engine::Log::Warning(
+          "GameServices: the analytics service did not start within 10 seconds, going on without it");
+      co_return;
+    }
+  }
+}
+
+engine::Routine GameServices::ICheckRemoteConfig() {
+  const double start = engine::Time::realtimeAsDouble();
+  while (engine::Time::realtimeAsDouble() - start < kRemoteConfigTimeout &&
+         !FirebaseManager::instance()->IsRemoteConfigFetchComplete() && engine::Network::IsReachable()) {
+    co_await engine::WaitForSeconds{engine::Time::deltaTime()};
+  }
+  config_ = FirebaseManager::instance()->ParseConfig<FirebaseConfig>();
+}

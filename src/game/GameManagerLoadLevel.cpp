@@ -1,0 +1,32 @@
+// The level-to-scene rule: levels up to 50 play their own scene; each level
+// above 50 plays a scene from 30 to 49, drawn the first time it is entered and
+// kept in the prefs store for every later entry.
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "game/GameManager.h"
+
+void GameManager::LoadLevel(int level) {
+  int scene = level;
+  if (level > 50) {
+    auto& store = engine::KeyValueStore::Current();
+    const std::string key = "r_level_" + std::to_string(level);
+    // Drawn even when the level is already mapped, so the random sequence
+    // does not depend on what was played before.
+    const int r = engine::Random::Range(30, 50);
+    if (store.HasKey(key)) {
+      scene = static_cast<int>(store.GetInt(key, r));
+    } else {
+      scene = r;
+      store.SetInt(key, r);
+      store.Flush();
+    }
+  } else if (level < 1) {
+    engine::Log::Warning("LoadLevel: level " + std::to_string(level) + " has no scene, entering Level1");
+    scene = 1;
+  }
+  engine::Engine::Current()->LoadScene("Level" + std::to_string(scene));
+}

@@ -1,0 +1,57 @@
+// The tutorial of a level scene: a hand and the block glide together from the
+// block's resting place to where it belongs, one block at a time in a fixed
+// order, until the player picks one up; it follows the player's placements,
+// undos and refused drops, and is silent once every tutorial block is placed.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+class Block;
+class GameManager;
+
+class TutorialControl : public engine::Component {
+  GF_COMPONENT(TutorialControl)
+ public:
+  static constexpr const char* kTweenId = "tutorialBlock";
+
+  engine::Ref<GameManager> manager;
+  engine::Ref<engine::Transform> hand;
+  std::vector<engine::Ref<Block>> blocks;
+  std::vector<engine::Ref<engine::Transform>> endHand;
+  std::string placement = "first_time_tut";
+  int currentTutBlockIndex = 0;
+  bool completeTut = false;
+
+  template <class V>
+  void Fields(V& v) {
+    v("manager", manager);
+    v("hand", hand);
+    v("blocks", blocks);
+    v("endHand", endHand);
+    v("placement", placement);
+    v("currentTutBlockIndex", currentTutBlockIndex);
+    v("completeTut", completeTut);
+  }
+
+  void Start() override;
+  void OnDestroy() override;
+
+  engine::Routine tutorialBlock(bool force);
+
+  void OnSelectBlock(Block* b);
+  void OnBlockComplete(Block* b);
+  void OnRevert(Block* b);
+  void OnUndo(Block* b);
+
+ private:
+  Block* Current() const;
+  void ShowHand(bool shown);
+  void Restart();
+  void FollowFirstUnplaced();
+
+  engine::RoutineHandle currentTut;
+};
