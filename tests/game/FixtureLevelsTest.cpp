@@ -4,6 +4,7 @@
 
 #include "LevelFixture.h"
 #include "app/UIManager.h"
+#include "engine/Text.h"
 #include "engine/Rigidbody2D.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
@@ -105,7 +106,7 @@ TEST_F(FixtureLevelsTest, TimedLevelWinsInTimeAndFailsWhenTheTimeRunsOut) {
   WaitForPlay();
   ASSERT_TRUE(StepUntil([&] { return gm().isEndGame; }, 7));
   EXPECT_EQ(gm().timeLimit, 0);
-  EXPECT_EQ(hud().timeText(), "0");
+  EXPECT_EQ(Find("TimeLabel")->GetComponent<engine::Text>()->text, "0");
   EXPECT_TRUE(gm().triggerFail);
   ASSERT_TRUE(Lost());
   EXPECT_TRUE(logs.Contains("condition 1"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "engine/Text.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/SpriteRenderer.h"
@@ -96,11 +97,11 @@ TEST_F(LevelControllerTest, ExtraTimeShowsOnTheNextFrameAndCountsAsBooster) {
   Play("TimedPair", 20);
   WaitForPlay();
   ASSERT_TRUE(StepUntil([&] { return gm().timeLimit <= 3; }, 5));
-  EXPECT_EQ(hud().timeText(), "3");
+  EXPECT_EQ(Find("TimeLabel")->GetComponent<engine::Text>()->text, "3");
   hud().OnAddTime();
-  EXPECT_EQ(hud().timeText(), "3");
+  EXPECT_EQ(Find("TimeLabel")->GetComponent<engine::Text>()->text, "3");
   Step();
-  EXPECT_EQ(hud().timeText(), "13");
+  EXPECT_EQ(Find("TimeLabel")->GetComponent<engine::Text>()->text, "13");
   EXPECT_EQ(gm().boosterCount, 1);
 }
 

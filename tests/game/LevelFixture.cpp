@@ -17,9 +17,12 @@ namespace {
 // sound manager and the explosion pool with the hand pointer.
 const char* kStartup = R"({"objects": [
   {"name": "HUD", "components": [{"type": "UIManager", "directionalObj": "Hint", "failPopup": "FailPopup",
-                                  "winPopup": "WinPopup", "countdownPanel": "Countdown", "addTimeBtn": "AddTime"}],
-   "children": [{"name": "Hint"}, {"name": "FailPopup", "active": false}, {"name": "WinPopup", "active": false},
-                {"name": "Countdown", "active": false}, {"name": "AddTime", "active": false}]},
+                                  "winPopup": "WinPopup", "txtTimeLimit": "TimeLabel", "addTimeBtn": "AddTime"}],
+   "children": [{"name": "Hint"}, {"name": "FailPopup", "active": false, "components": [{"type": "FadeGroup"}]},
+                {"name": "WinPopup", "active": false, "components": [{"type": "FadeGroup"}]},
+                {"name": "Countdown", "active": false,
+                 "children": [{"name": "TimeLabel", "components": [{"type": "Text"}]}]},
+                {"name": "AddTime", "active": false}]},
   {"name": "Sound", "components": [{"type": "AudioManager"}]},
   {"name": "Booms", "components": [{"type": "BoomEffect", "hand": "Hand", "booms": ["Boom1", "Boom2"]}],
    "children": [{"name": "Hand", "active": false},

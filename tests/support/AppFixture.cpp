@@ -1,31 +1,50 @@
 #include "support/AppFixture.h"
 
+#include "ads/AdsMAXHelper.h"
+#include "app/GameServices.h"
 #include "app/PlayerDataService.h"
+#include "engine/RecordingAudioBackend.h"
+#include "game/GameManager.h"
+#include "sdk/AdNetwork.h"
+#include "sdk/AdNetworkSettings.h"
 #include "sdk/Haptics.h"
 
 namespace gapfill::test {
 
+namespace {
+// Process-wide values a new run starts from.
+void ResetRunValues() {
+  PlayerDataService::Forget();
+  GameServices::Ready = false;
+  GameManager::isReplay = false;
+  GameManager::testLevel = -1;
+  AdsMAXHelper::lastTimeshowInter = -100.0f;
+  AdsMAXHelper::lastTimeshowReward = -100.0f;
+  Haptics::ClearRecord();
+}
+}  // namespace
+
 AppFixture::AppFixture() {
   Haptics::SetDeviceEnabled(false);
-  Haptics::ClearRecord();
-  OpenStore();
+  sdk::AdNetwork::Reset();
+  ResetRunValues();
+  auto backend = std::make_unique<engine::RecordingAudioBackend>();
+  audio_ = backend.get();
+  engine().SetAudioBackend(std::move(backend));
 }
 
 AppFixture::~AppFixture() {
-  PlayerDataService::Forget();
-  engine::KeyValueStore::SetCurrent(nullptr);
-}
-
-void AppFixture::OpenStore() {
-  PlayerDataService::Forget();
-  store_ = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::FileIn(dataDir()));
-  engine::KeyValueStore::SetCurrent(store_.get());
+  sdk::AdNetwork::Reset();
+  ResetRunValues();
 }
 
 void AppFixture::Restart() {
-  engine::KeyValueStore::SetCurrent(nullptr);
-  store_.reset();
-  OpenStore();
+  ServicesFixture::Restart();
+  PlayerDataService::Forget();
+}
+
+void AppFixture::UseAdSettings(const std::string& json) {
+  sdk::AdNetworkSettings::SetCurrent(sdk::AdNetworkSettings::Parse(json, "test settings"));
 }
 
 }  // namespace gapfill::test

@@ -1,26 +1,32 @@
-// Headless fixture for the app shell: a prefs store in the test's data folder,
-// a fresh player record per test, and a way to start the app again over the
-// same store, as a new run would.
+// Headless fixture for the app shell: the store, event record and outside
+// services of a run in the test's data folder, a fresh player record, a
+// recording audio back end, a fresh ad network, and a way to start the app
+// again over the same data folder, as a new run would.
 #pragma once
-#include <memory>
+#include <string>
 
-#include "engine/KeyValueStore.h"
-#include "support/HeadlessFixture.h"
+#include "support/ServicesFixture.h"
+
+namespace engine {
+class RecordingAudioBackend;
+}
 
 namespace gapfill::test {
 
-class AppFixture : public HeadlessFixture {
+class AppFixture : public ServicesFixture {
  protected:
   AppFixture();
   ~AppFixture() override;
 
-  engine::KeyValueStore& store() { return *store_; }
-  // Closes the store and forgets the record; the next access loads what was saved.
+  // Closes the data folder and forgets the record; the next access loads what was saved.
   void Restart();
+  // Ad network behaviour from a JSON text; unset keys keep the defaults.
+  static void UseAdSettings(const std::string& json);
+
+  engine::RecordingAudioBackend& audio() { return *audio_; }
 
  private:
-  void OpenStore();
-  std::unique_ptr<engine::KeyValueStore> store_;
+  engine::RecordingAudioBackend* audio_ = nullptr;
 };
 
 }  // namespace gapfill::test

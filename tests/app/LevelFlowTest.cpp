@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include "ads/AdsMAXHelper.h"
+#include "app/PlayerDataService.h"
+#include "app/UIManager.h"
+#include "engine/FadeGroup.h"
+#include "engine/InputField.h"
+#include "engine/Network.h"
+#include "engine/Time.h"
+#include "game/GameManager.h"
+#include "sdk/AdNetwork.h"
+#include "support/StartupFixture.h"
+
+namespace gapfill::test {
+namespace {
+
+class LevelFlowTest : public StartupFixture {
+ protected:
+  // Boots at `level` with a level controller's callbacks that count.
+  void BootAt(int level) {
+    PlayerDataService::Instance()->SetLevel(level);
+    Boot();
+    Hook();
+    StepSeconds(1.1f);  // past the connection check's first round, which clears Pause
+  }
+  // Enters another level as the cheat panel's jump does.
+  void Enter(int level) {
+    PlayerDataService::Instance()->SetLevel(level);
+    hud().LoadCurrentLevel();
+    Step();
+  }
+  void Hook() {
+    hud().CanUndo = [this] { return canUndo; };
+    hud().OnUndo = [this] { ++undos; };
+    hud().OnAddTime = [this] { ++addTimes; };
+  }
+  bool InterstitialShowing() {
+    auto s = sdk::AdNetwork::Showing();
+    return s && s->format == sdk::AdFormat::Interstitial;
+  }
+  bool RewardedShowing() {
+    auto s = sdk::AdNetwork::Showing();
+    return s && s->format == sdk::AdFormat::Rewarded;
+  }
+  int Level() { return PlayerDataService::Instance()->currentLevel; }
+
+  bool canUndo = true;
+  int undos = 0;
+  int addTimes = 0;
+};
+
+TEST_F(LevelFlowTest, UndoAllowanceFollowsTheLevel) {
+  const std::pair<int, const char*> cases[] = {{1, "x2"},  {20, "x2"}, {21, "x3"}, {30, "x3"},
+                                               {31, "x4"}, {40, "x4"}, {41, "x5"}, {57, "x5"}};
+  Boot();
+  for (auto [level, label] : cases) {
+    PlayerDataService::Instance()->currentLevel = level;
+    hud().LoadCurrentLevel();
+    EXPECT_EQ(TextOf("UndoLabel"), label) << "level " << level;
+    EXPECT_EQ(TextOf("LevelLabel"), "LEVEL " + std::to_string(level));
+  }
+}
+
+TEST_F(LevelFlowTest, UndoSpendsTheAllowanceThenBuysAFreshOneWithARewardedAd) {
+  BootAt(1);
+  Click("UndoButton");
+  Click("UndoButton");
+  EXPECT_EQ(undos, 2);
+  EXPECT_EQ(TextOf("UndoLabel"), "x0");
+
+  Click("UndoButton");
+  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(Shown("LoadingPopup"));
+  EXPECT_EQ(undos, 2) << "nothing is undone before the ad";
+  ASSERT_TRUE(StepUntil([&] { return RewardedShowing(); }, 2));
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 5));
+  EXPECT_EQ(undos, 3);
+  EXPECT_EQ(TextOf("UndoLabel"), "x2") << "the bought undo does not use one of the new allowance";
+  EXPECT_FALSE(Shown("LoadingPopup"));
+}
+
+TEST_F(LevelFlowTest, UndoWhoseAdFailsStillUndoesAndLeavesTheCounterEmpty) {
+  UseAdSettings(R"({"initLatency": 0.1, "formats": {"rewarded": {"fillRate": 0, "loadLatency": 0.2}}})");
+  BootAt(1);
+  Click("UndoButton");
+  Click("UndoButton");
+  Click("UndoButton");
+  EXPECT_TRUE(hud().Pause);
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 30));
+  EXPECT_EQ(undos, 3);
+  EXPECT_EQ(TextOf("UndoLabel"), "x0");
+  EXPECT_FALSE(Shown("LoadingPopup"));
+}
+
+TEST_F(LevelFlowTest, UndoWithRewardedAdsOffRunsBelowZeroWithoutAnAd) {
+  PlayerDataService::Instance()->enableRewardAds = false;
+  BootAt(1);
+  for (int i = 0; i < 4; ++i) Click("UndoButton");
+  EXPECT_EQ(undos, 4);
+  EXPECT_EQ(TextOf("UndoLabel"), "x-2");
+  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(sdk::AdNetwork::Showing());
+}
+
+TEST_F(LevelFlowTest, UndoWithNothingToUndoChangesNothing) {
+  BootAt(1);
+  canUndo = false;
+  for (int i = 0; i < 3; ++i) Click("UndoButton");
+  EXPECT_EQ(undos, 0);
+  EXPECT_EQ(TextOf("UndoLabel"), "x2");
+  EXPECT_FALSE(hud().Pause);
+}
+
+TEST_F(LevelFlowTest, ExtraTimeIsPaidWithARewardedAdOrGrantedAtOnce) {
+  BootAt(10);
+  hud().SetLimit(true, 3);
+  EXPECT_TRUE(Shown("Countdown"));
+  EXPECT_TRUE(Shown("AddTimeButton"));
+  Click("AddTimeButton");
+  EXPECT_TRUE(hud().Pause);
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 5));
+  EXPECT_EQ(addTimes, 1);
+
+  PlayerDataService::Instance()->enableRewardAds = false;
+  Click("AddTimeButton");
+  EXPECT_EQ(addTimes, 2);
+  EXPECT_FALSE(hud().Pause);
+
+  hud().SetLimit(false, 0);
+  EXPECT_FALSE(Shown("Countdown"));
+  EXPECT_FALSE(Shown("AddTimeButton"));
+}
+
+TEST_F(LevelFlowTest, ExtraTimeWhoseAdFailsAddsNothingAndResumes) {
+  UseAdSettings(R"({"initLatency": 0.1, "formats": {"rewarded": {"fillRate": 0}}})");
+  BootAt(10);
+  hud().SetLimit(true, 3);
+  Click("AddTimeButton");
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 30));
+  EXPECT_EQ(addTimes, 0);
+}
+
+TEST_F(LevelFlowTest, CountdownShowsWholeSecondsRoundedUp) {
+  Boot();
+  for (auto [time, label] : {std::pair{9.01f, "10"}, {4.2f, "5"}, {3.0f, "3"}, {0.0f, "0"}}) {
+    hud().SetTimeLeft(time);
+    EXPECT_EQ(TextOf("TimeLabel"), label) << time;
+  }
+}
+
+TEST_F(LevelFlowTest, IdleHintNeverShowsOnLevelOneAndActsOnlyOnChange) {
+  BootAt(1);
+  hud().SetDirectional(true);
+  EXPECT_FALSE(Shown("IdleHint"));
+  Enter(2);
+  hud().SetDirectional(true);
+  EXPECT_TRUE(Shown("IdleHint"));
+  Object("IdleHint")->SetActive(false);  // as the controller's level start hides it
+  hud().SetDirectional(true);
+  EXPECT_FALSE(Shown("IdleHint")) << "the same state again is ignored";
+  hud().SetDirectional(false);
+  hud().SetDirectional(true);
+  EXPECT_TRUE(Shown("IdleHint"));
+}
+
+TEST_F(LevelFlowTest, WinFadesItsPopupInAndNextGoesOnBeforeTheInterstitialLevel) {
+  UseConfig(R"({"show_inter_at_level": "3", "interstitial_time_gap": "0", "rw_inter_time_gap": "0"})");
+  BootAt(2);
+  hud().Win();
+  EXPECT_TRUE(Shown("WinPopup"));
+  EXPECT_FLOAT_EQ(Object("WinPopup")->GetComponent<engine::FadeGroup>()->alpha, 0);
+  StepSeconds(0.6f);
+  EXPECT_FLOAT_EQ(Object("WinPopup")->GetComponent<engine::FadeGroup>()->alpha, 1);
+
+  audio().Clear();
+  Click("NextButton");
+  EXPECT_EQ(audio().Count(engine::AudioCall::Kind::PlayOneShot, "button_click"), 1);
+  EXPECT_FALSE(InterstitialShowing());
+  ASSERT_TRUE(WaitForScene("Level3", 0.1f));
+  EXPECT_EQ(Level(), 3);
+  EXPECT_FALSE(Shown("WinPopup"));
+  Restart();
+  EXPECT_EQ(Level(), 3) << "the new level is saved";
+}
+
+TEST_F(LevelFlowTest, NextOnTheInterstitialLevelShowsTheAdFirst) {
+  UseConfig(R"({"show_inter_at_level": "3", "interstitial_time_gap": "0", "rw_inter_time_gap": "0"})");
+  BootAt(3);
+  hud().Win();
+  Click("NextButton");
+  ASSERT_TRUE(InterstitialShowing());
+  EXPECT_EQ(SceneName(), "Level3");
+  ASSERT_TRUE(WaitForScene("Level4", 3));
+  EXPECT_EQ(Level(), 4);
+}
+
+TEST_F(LevelFlowTest, InterstitialGateChecksTheSwitchTheLevelAndBothTimeGaps) {
+  struct Case {
+    const char* what;
+    bool interAds;
+    float sinceInter, sinceReward;  // seconds since the last show of each format
+    bool shown;
+  };
+  const Case cases[] = {
+      {"all hold", true, 100, 100, true},
+      {"interstitials switched off", false, 100, 100, false},
+      {"interstitial gap not reached", true, 29, 100, false},
+      {"interstitial gap reached", true, 30, 100, true},
+      {"rewarded gap not reached", true, 100, 19, false},
+      {"rewarded gap reached", true, 100, 20, true},
+  };
+  UseConfig(R"({"show_inter_at_level": "1", "interstitial_time_gap": "30", "rw_inter_time_gap": "20"})");
+  BootAt(5);
+  StepSeconds(1);  // the interstitial is loaded
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerDataService::Instance()->enableInterAds = c.interAds;
+    const float now = engine::Time::realtimeSinceStartup();
+    AdsMAXHelper::lastTimeshowInter = now - c.sinceInter;
+    AdsMAXHelper::lastTimeshowReward = now - c.sinceReward;
+    const int before = Level();
+    Click("RestartButton");
+    EXPECT_EQ(InterstitialShowing(), c.shown);
+    ASSERT_TRUE(StepUntil([&] { return !sdk::AdNetwork::Showing(); }, 3));
+    StepSeconds(1.5f);  // the next interstitial loads
+    EXPECT_EQ(Level(), before) << "restart keeps the level";
+  }
+}
+
+TEST_F(LevelFlowTest, RestartAndRetryReplayTheLevelWithAFreshAllowance) {
+  UseConfig(R"({"show_inter_at_level": "100"})");
+  BootAt(25);
+  for (const char* button : {"RestartButton", "TryAgainButton"}) {
+    SCOPED_TRACE(button);
+    Click("UndoButton");
+    EXPECT_EQ(TextOf("UndoLabel"), "x2");
+    GameManager::isReplay = false;
+    if (std::string(button) == "TryAgainButton") hud().Lose();
+    audio().Clear();
+    Click(button);
+    EXPECT_EQ(audio().Count(engine::AudioCall::Kind::PlayOneShot, "button_click"), 1);
+    EXPECT_TRUE(GameManager::isReplay);
+    EXPECT_EQ(TextOf("UndoLabel"), "x3");
+    EXPECT_FALSE(Shown("FailPopup"));
+    Step();
+    EXPECT_EQ(SceneName(), "Level25");
+    EXPECT_EQ(Level(), 25);
+  }
+}
+
+TEST_F(LevelFlowTest, SkipIsPaidWithARewardedAd) {
+  BootAt(4);
+  Click("SkipButton");
+  ASSERT_TRUE(StepUntil([&] { return RewardedShowing(); }, 2));
+  EXPECT_FALSE(hud().Pause) << "the skip flow does not pause";
+  ASSERT_TRUE(WaitForScene("Level5", 5));
+  EXPECT_EQ(Level(), 5);
+
+  PlayerDataService::Instance()->enableRewardAds = false;
+  Click("SkipButton");
+  EXPECT_FALSE(sdk::AdNetwork::Showing());
+  ASSERT_TRUE(WaitForScene("Level6", 0.1f));
+}
+
+TEST_F(LevelFlowTest, SkipWhoseAdFailsStaysOnTheLevel) {
+  UseAdSettings(R"({"initLatency": 0.1, "formats": {"rewarded": {"fillRate": 0}}})");
+  BootAt(4);
+  Click("SkipButton");
+  StepSeconds(20);
+  EXPECT_EQ(Level(), 4);
+  EXPECT_EQ(SceneName(), "Level4");
+}
+
+TEST_F(LevelFlowTest, LevelsBeyondFiftyShowTheirNumberAndPlayTheMappedScene) {
+  UseConfig(R"({"show_inter_at_level": "100"})");
+  BootAt(57);
+  hud().Win();
+  Click("NextButton");
+  Step();
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 58");
+  ASSERT_TRUE(store().HasKey("r_level_58"));
+  EXPECT_EQ(SceneName(), "Level" + std::to_string(store().GetInt("r_level_58")));
+}
+
+TEST_F(LevelFlowTest, LostConnectionPausesAndTheReturnResumes) {
+  Boot();
+  StepSeconds(1.1f);
+  EXPECT_FALSE(hud().Pause);
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  StepSeconds(1.05f);
+  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(Shown("NoInternetPopup"));
+  hud().Pause = false;  // a level start clears it; the check sets it again
+  StepSeconds(1.05f);
+  EXPECT_TRUE(hud().Pause);
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+  StepSeconds(1.05f);
+  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(Shown("NoInternetPopup"));
+}
+
+TEST_F(LevelFlowTest, ConnectionCheckIsOffWhenTheRemoteSwitchSaysSo) {
+  UseConfig(R"({"internet_connection": "false"})");
+  Boot();
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  StepSeconds(2.1f);
+  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(Shown("NoInternetPopup"));
+}
+
+TEST_F(LevelFlowTest, CheatLevelJumpTakesAWholeNumber) {
+  Boot();
+  auto jump = [&](const char* typed) {
+    hud().ShowCheat();
+    Object("LevelField")->GetComponent<engine::InputField>()->SetText(typed);
+    Click("GoButton");
+    Step();
+    EXPECT_FALSE(Shown("CheatPanel"));
+  };
+  jump("12");
+  EXPECT_EQ(SceneName(), "Level12");
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 12");
+  jump("abc");
+  jump("");
+  EXPECT_EQ(Level(), 12);
+  EXPECT_EQ(SceneName(), "Level12");
+  jump("-4");
+  EXPECT_TRUE(logs.Contains("Goto: level -4 does not exist, entering level 1"));
+  EXPECT_EQ(SceneName(), "Level1");
+  EXPECT_EQ(Level(), 1);
+  Restart();
+  EXPECT_EQ(Level(), 1);
+}
+
+}  // namespace
+}  // namespace gapfill::test

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "app/GameServices.h"
+#include "app/PlayerDataService.h"
+#include "app/UIManager.h"
+#include "engine/Image.h"
+#include "engine/Network.h"
+#include "engine/Time.h"
+#include "game/GameManager.h"
+#include "sdk/ServicesSettings.h"
+#include "support/StartupFixture.h"
+
+namespace gapfill::test {
+namespace {
+
+class StartupTest : public StartupFixture {
+ protected:
+  float Fill() { return Object("LoadingBar")->GetComponent<engine::Image>()->fillAmount; }
+  // Real time at which the first level scene came in.
+  double TimeOfFirstLevel(float seconds) {
+    EXPECT_TRUE(StepUntil([&] { return SceneName() == "Level1"; }, seconds));
+    return engine::Time::realtimeAsDouble();
+  }
+};
+
+TEST_F(StartupTest, QuickServicesShowTheBarForThreeSecondsThenEnterTheLevelAndTheHud) {
+  ServeConfig(R"({"show_inter_at_level": "7"})");
+  Open();
+  Step();
+  EXPECT_FLOAT_EQ(Fill(), 0.8f) << "the bar stands at its cap from the first frame";
+  EXPECT_FALSE(Shown("TopBar"));
+  ASSERT_TRUE(StepPaced([] { return GameServices::Ready; }, 3));
+  EXPECT_LT(engine::Time::realtimeAsDouble(), 2.5);
+  EXPECT_TRUE(Kestro::KestroAnalyticTracker::FirebaseReady);
+  ASSERT_NE(GameServices::Instance()->FirebaseRemoteConfig(), nullptr);
+  EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 7) << "the fetched value";
+
+  const double entered = TimeOfFirstLevel(5);
+  EXPECT_NEAR(entered, 3.0, 0.05);
+  EXPECT_FLOAT_EQ(Fill(), 1.0f);
+  EXPECT_FALSE(Shown("LoadingScreen"));
+  EXPECT_FALSE(Shown("TopBar")) << "the HUD comes on one frame after the level";
+  Step();
+  EXPECT_TRUE(Shown("TopBar"));
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 1");
+  EXPECT_EQ(TextOf("UndoLabel"), "x2");
+}
+
+TEST_F(StartupTest, ServicesThatNeverStartAreGivenUpAfterTenSecondsAndTheLevelFollowsAtOnce) {
+  sdk::ServicesSettings settings;
+  settings.dependencyStatus = sdk::DependencyStatus::UnavailableOther;
+  StartServices(settings);
+  Open();
+  StepSeconds(9.5f);
+  EXPECT_FALSE(logs.Contains(
+      "GameServices: the analytics service did not start within 10 seconds, going on without it"));
+  StepSeconds(1);
+  EXPECT_TRUE(logs.Contains(
+      "GameServices: the analytics service did not start within 10 seconds, going on without it"));
+  EXPECT_FALSE(Kestro::KestroAnalyticTracker::FirebaseReady);
+  EXPECT_FALSE(GameServices::Ready);
+  // No fetch runs, so the remote wait takes its full 5 s; the level then comes at once.
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 6));
+  const double ready = engine::Time::realtimeAsDouble();
+  EXPECT_NEAR(ready, 15.0, 0.1);
+  EXPECT_NEAR(TimeOfFirstLevel(1), ready, 0.05);
+  EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 2)
+      << "the packaged defaults";
+}
+
+TEST_F(StartupTest, WithoutNetworkTheRemoteWaitEndsAtOnce) {
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  Open();
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
+  EXPECT_LT(engine::Time::realtimeAsDouble(), 1.0);
+}
+
+TEST_F(StartupTest, ALevelSceneOpenedOnItsOwnEntersThatLevelWithoutSavingIt) {
+  PlayerDataService::Instance()->SetLevel(4);
+  GameManager::testLevel = 12;  // what a level scene started without the HUD leaves behind
+  Boot();
+  EXPECT_EQ(SceneName(), "Level12");
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 12");
+  EXPECT_EQ(GameManager::testLevel, -1);
+  Restart();
+  EXPECT_EQ(PlayerDataService::Instance()->currentLevel, 4);
+}
+
+}  // namespace
+}  // namespace gapfill::test
