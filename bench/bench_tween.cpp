@@ -1,7 +1,8 @@
 // Tween step cost: 1,000 running tweens (moves, scales, fades, fills) updated
-// once per frame. Steady state allocates nothing.
+// once per frame, and the allocations a step makes (the counter should read 0).
 #include <benchmark/benchmark.h>
 
+#include "CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/EngineComponents.h"
 #include "engine/FadeGroup.h"
@@ -29,11 +30,16 @@ void BM_Update1000Tweens(benchmark::State& state) {
         engine::Tween::Fade(go->AddComponent<engine::FadeGroup>(), 0, 2).SetLoops(-1, engine::LoopType::Yoyo);
         break;
       default:
-        engine::Tween::Fill(go->AddComponent<engine::Image>(), 0, 3).SetLoops(-1).SetEase(engine::Ease::Linear);
+        engine::Tween::Fill(go->AddComponent<engine::Image>(), 0, 3)
+            .SetLoops(-1)
+            .SetEase(engine::Ease::Linear);
     }
   }
   e.Frame(1.0f / 60);  // sets the frame's delta time
+  const long before = bench::allocations.load();
   for (auto _ : state) e.tweens().Update();
+  state.counters["allocs_per_step"] =
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["tweens"] = static_cast<double>(e.tweens().ActiveCount());
   state.SetItemsProcessed(state.iterations() * 1000);
 }

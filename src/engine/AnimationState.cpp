@@ -27,8 +27,8 @@ const TrackEntry* AnimationState::SetAnimation(int trackIndex, std::string_view 
     return nullptr;
   }
   if (!data_) {
-    Log::Error("Skeleton data not found: " + skeletonName_ + " (cannot set animation " + std::string(animationName) +
-               ")");
+    Log::Error("Skeleton data not found: " + skeletonName_ + " (cannot set animation " +
+               std::string(animationName) + ")");
     return nullptr;
   }
   const SkeletonClip* clip = data_->FindAnimation(animationName);
@@ -79,8 +79,8 @@ void AnimationState::Update(float deltaTime) {
     t->trackTime += dt * t->timeScale;
     if (!onComplete || d <= 0) continue;
     // One call per end crossed (loops), or once when a one-shot animation ends.
-    const bool ended = t->loop ? std::floor(t->trackTime / d) > std::floor(before / d)
-                               : before < d && t->trackTime >= d;
+    const bool ended =
+        t->loop ? std::floor(t->trackTime / d) > std::floor(before / d) : before < d && t->trackTime >= d;
     if (ended) onComplete(*t);
   }
 }

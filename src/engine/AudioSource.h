@@ -6,8 +6,8 @@
 // starts whenever it is enabled; disabling or destroying it stops it. Without
 // an audio back end the source keeps its state and plays nothing.
 #pragma once
-#include "engine/AudioBackend.h"
 #include "engine/Assets.h"
+#include "engine/AudioBackend.h"
 #include "engine/Component.h"
 
 namespace engine {

@@ -35,7 +35,7 @@ class Engine {
   static Engine* Current() { return current_; }
 
   // One frame of `unscaledDt` seconds:
-  // input → UI events (UIEventSystem::Process) → physics step and trigger contacts → Start of new components →
+  // input → UI events → physics step and trigger contacts → Start of new components →
   // Update → routines after a frame or a timed wait → delayed calls → tweens →
   // rendering → routines waiting for the end of the frame → deferred destroys
   // → main-thread dispatch queue → a requested scene load.

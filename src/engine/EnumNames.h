@@ -12,8 +12,8 @@ struct EnumNames {};
 
 }  // namespace engine
 
-#define GF_ENUM_NAMES(ENUM, ...)                                   \
-  template <>                                                      \
-  struct engine::EnumNames<ENUM> {                                 \
-    static constexpr std::string_view names[] = {__VA_ARGS__};     \
+#define GF_ENUM_NAMES(ENUM, ...)                               \
+  template <>                                                  \
+  struct engine::EnumNames<ENUM> {                             \
+    static constexpr std::string_view names[] = {__VA_ARGS__}; \
   };

@@ -36,27 +36,23 @@ class MethodRegistry {
   }
   template <class C>
   void Register(void (C::*fn)(bool), std::string_view name) {
-    Add<C>(name, MethodArgKind::Bool, [fn](Component* c, const MethodArg& a) {
-      (static_cast<C*>(c)->*fn)(std::get<bool>(a));
-    });
+    Add<C>(name, MethodArgKind::Bool,
+           [fn](Component* c, const MethodArg& a) { (static_cast<C*>(c)->*fn)(std::get<bool>(a)); });
   }
   template <class C>
   void Register(void (C::*fn)(int), std::string_view name) {
-    Add<C>(name, MethodArgKind::Int, [fn](Component* c, const MethodArg& a) {
-      (static_cast<C*>(c)->*fn)(std::get<int>(a));
-    });
+    Add<C>(name, MethodArgKind::Int,
+           [fn](Component* c, const MethodArg& a) { (static_cast<C*>(c)->*fn)(std::get<int>(a)); });
   }
   template <class C>
   void Register(void (C::*fn)(float), std::string_view name) {
-    Add<C>(name, MethodArgKind::Float, [fn](Component* c, const MethodArg& a) {
-      (static_cast<C*>(c)->*fn)(std::get<float>(a));
-    });
+    Add<C>(name, MethodArgKind::Float,
+           [fn](Component* c, const MethodArg& a) { (static_cast<C*>(c)->*fn)(std::get<float>(a)); });
   }
   template <class C>
   void Register(void (C::*fn)(const std::string&), std::string_view name) {
-    Add<C>(name, MethodArgKind::Text, [fn](Component* c, const MethodArg& a) {
-      (static_cast<C*>(c)->*fn)(std::get<std::string>(a));
-    });
+    Add<C>(name, MethodArgKind::Text,
+           [fn](Component* c, const MethodArg& a) { (static_cast<C*>(c)->*fn)(std::get<std::string>(a)); });
   }
 
   // By "Type.Method"; null when not registered.

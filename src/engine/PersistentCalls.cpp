@@ -32,12 +32,14 @@ void PersistentCalls::Invoke(const MethodArg& arg) const {
 }
 
 void PersistentCalls::ReadField(const nlohmann::json& j, const ReadContext& ctx) {
-  if (!j.is_array()) fields::Fail("expected a list of calls {\"target\": object, \"method\": \"Type.Method\"}");
+  if (!j.is_array())
+    fields::Fail("expected a list of calls {\"target\": object, \"method\": \"Type.Method\"}");
   std::vector<PersistentCall> read;
   for (size_t i = 0; i < j.size(); ++i) {
     const json& item = j[i];
     const std::string where = "call " + std::to_string(i) + ": ";
-    if (!item.is_object() || !item.contains("target") || !item.contains("method") || !item["method"].is_string())
+    if (!item.is_object() || !item.contains("target") || !item.contains("method") ||
+        !item["method"].is_string())
       fields::Fail(where + "expected {\"target\": object, \"method\": \"Type.Method\"}");
     for (auto& [key, value] : item.items())
       if (key != "target" && key != "method") fields::Fail(where + "unknown key '" + key + "'");
@@ -46,8 +48,8 @@ void PersistentCalls::ReadField(const nlohmann::json& j, const ReadContext& ctx)
     const MethodRegistry::Method* m = MethodRegistry::Get().Find(call.method);
     if (!m) fields::Fail(where + "no method '" + call.method + "' is registered");
     if (m->arg != MethodArgKind::None && m->arg != eventArg_)
-      fields::Fail(where + "'" + call.method + "' takes " + MethodArgKindName(m->arg) + " but the event passes " +
-                   MethodArgKindName(eventArg_));
+      fields::Fail(where + "'" + call.method + "' takes " + MethodArgKindName(m->arg) +
+                   " but the event passes " + MethodArgKindName(eventArg_));
     GameObject* go = nullptr;
     try {
       go = fields::ReadObject(item["target"], ctx);
@@ -55,7 +57,8 @@ void PersistentCalls::ReadField(const nlohmann::json& j, const ReadContext& ctx)
       fields::Fail(where + e.what());
     }
     if (!go) fields::Fail(where + "the target is none");
-    if (!ComponentOfType(go, m->typeName)) fields::Fail(where + "object '" + go->name + "' has no " + m->typeName);
+    if (!ComponentOfType(go, m->typeName))
+      fields::Fail(where + "object '" + go->name + "' has no " + m->typeName);
     call.target.Reset(go);
     read.push_back(std::move(call));
   }

@@ -15,12 +15,12 @@
 namespace engine {
 
 struct SpriteInfo {
-  Vector2 pixelSize{};         // width and height in pixels
-  float pixelsPerUnit = 100;   // pixels in one world unit
-  Vector2 pivot{0.5f, 0.5f};   // 0..1 of the size, from the bottom left
+  Vector2 pixelSize{};        // width and height in pixels
+  float pixelsPerUnit = 100;  // pixels in one world unit
+  Vector2 pivot{0.5f, 0.5f};  // 0..1 of the size, from the bottom left
   // RGBA, 8 bits a channel, rows from the top; none when the back end makes the texture itself.
   std::shared_ptr<const std::vector<uint8_t>> pixels;
-  uint32_t version = 0;        // raised on every registration under the name
+  uint32_t version = 0;  // raised on every registration under the name
 
   Vector2 WorldSize() const {
     return pixelsPerUnit > 0 ? Vector2{pixelSize.x / pixelsPerUnit, pixelSize.y / pixelsPerUnit} : Vector2{};

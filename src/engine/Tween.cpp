@@ -40,7 +40,8 @@ Tween Tween::Fill(Image* target, float to, float duration) {
   return TweenManager::Launch(TweenManager::Kind::Fill, target, {to, 0, 0}, duration);
 }
 
-Tween Tween::Float(float from, float to, float duration, std::function<void(float)> setter, const Object* owner) {
+Tween Tween::Float(float from, float to, float duration, std::function<void(float)> setter,
+                   const Object* owner) {
   if (Missing(setter ? &setter : nullptr, "setter")) return {};
   return TweenManager::Launch(TweenManager::Kind::Float, owner, {to, 0, 0}, duration, std::move(setter),
                               {from, 0, 0});

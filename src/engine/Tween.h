@@ -79,7 +79,7 @@ class Tween {
       : manager_(manager), slot_(slot), generation_(generation) {}
   template <class F>
   void With(F&& f) const;  // runs f on the tween's entry when it is still running
-  uint32_t manager_ = 0;  // serial of the manager that made it (0: none)
+  uint32_t manager_ = 0;   // serial of the manager that made it (0: none)
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };

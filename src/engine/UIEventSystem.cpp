@@ -3,35 +3,15 @@
 #include <algorithm>
 
 #include "engine/Canvas.h"
-#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Selectable.h"
-#include "engine/Text.h"
 #include "engine/UILayout.h"
 
 namespace engine {
 namespace {
 UIEventSystem* current = nullptr;
 
-bool CatchesPointer(const GameObject* go) {
-  for (auto& c : go->components()) {
-    if (!c->enabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) return true;
-    if (auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget) return true;
-    if (dynamic_cast<const Selectable*>(c.get())) return true;
-  }
-  return false;
-}
-
-Selectable* HandlerOf(GameObject* hit, const GameObject* root) {
-  for (Transform* t = hit->transform(); t; t = t->parent()) {
-    for (auto& c : t->gameObject()->components())
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled()) return s;
-    if (t->gameObject() == root) break;
-  }
-  return nullptr;
-}
 }  // namespace
 
 UIEventSystem::UIEventSystem() { current = this; }
@@ -61,7 +41,8 @@ void UIEventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
     if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   // Insertion sort: few canvases, stable (equal orders keep registration order), no allocation.
   for (size_t i = 1; i < out.size(); ++i)
-    for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j) std::swap(out[j - 1], out[j]);
+    for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+      std::swap(out[j - 1], out[j]);
 }
 
 UIEventSystem::Hit UIEventSystem::RaycastHit(Vector2 screen) {
@@ -69,11 +50,11 @@ UIEventSystem::Hit UIEventSystem::RaycastHit(Vector2 screen) {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     Canvas* canvas = *it;
     const Vector2 p = canvas->ScreenToCanvas(screen);
-    GameObject* top = nullptr;  // the last hit in draw order is the one in front
+    Hit top;  // the last hit in draw order is the one in front
     UILayout::Visit(*canvas, [&](const UINode& node) {
-      if (node.blocksRaycasts && CatchesPointer(node.object) && node.Contains(p)) top = node.object;
+      if (node.catchesPointer && node.blocksRaycasts && node.Contains(p)) top = {node.object, node.handler};
     });
-    if (top) return {top, HandlerOf(top, canvas->gameObject())};
+    if (top.object) return top;
   }
   return {};
 }

@@ -12,6 +12,10 @@
 #include "engine/RectTransform.h"
 
 namespace engine {
+class Selectable;
+}
+
+namespace engine {
 
 struct UINode {
   GameObject* object = nullptr;
@@ -22,6 +26,10 @@ struct UINode {
   bool interactable = true;
   bool blocksRaycasts = true;
   int depth = 0;  // 0 for the canvas itself
+  // An image, text or widget on it catches the pointer (when raycasts are not blocked above).
+  bool catchesPointer = false;
+  // The widget that a hit on this object acts on: its own, or the nearest above it.
+  Selectable* handler = nullptr;
 
   Vector2 RectMin() const { return {-pivot.x * size.x, -pivot.y * size.y}; }
   Vector2 RectMax() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
@@ -43,25 +51,16 @@ class UILayout {
     UINode root;
     root.object = go;
     root.size = canvas.size();
-    ApplyGroups(go, root);
+    Gather(go, root);
     f(static_cast<const UINode&>(root));
     VisitChildren(root, f);
   }
 
  private:
-  static void ApplyGroups(GameObject* go, UINode& node) {
-    for (auto& c : go->components()) {
-      auto* g = dynamic_cast<const FadeGroup*>(c.get());
-      if (!g || !g->enabled()) continue;
-      if (g->ignoreParentGroups) {
-        node.alpha = 1;
-        node.interactable = node.blocksRaycasts = true;
-      }
-      node.alpha *= Mathf::Clamp01(g->alpha);
-      node.interactable = node.interactable && g->interactable;
-      node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
-    }
-  }
+  // One pass over the object's components: its rectangle, fade groups,
+  // pointer catchers and widget. (Matched by registered type name first, which
+  // is far cheaper than a cast; other types are cast.)
+  static const RectTransform* Gather(GameObject* go, UINode& node);
 
   template <class F>
   static void VisitChildren(const UINode& parent, F& f) {
@@ -74,8 +73,10 @@ class UILayout {
       node.alpha = parent.alpha;
       node.interactable = parent.interactable;
       node.blocksRaycasts = parent.blocksRaycasts;
+      node.handler = parent.handler;
+      const RectTransform* rt = Gather(go, node);
       Vector2 at{t->localPosition.x, t->localPosition.y};
-      if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
+      if (rt) {
         const Vector2 lo = parent.RectMin();
         const Vector2 aMin{lo.x + parent.size.x * rt->anchorMin.x, lo.y + parent.size.y * rt->anchorMin.y};
         const Vector2 aMax{lo.x + parent.size.x * rt->anchorMax.x, lo.y + parent.size.y * rt->anchorMax.y};
@@ -88,7 +89,6 @@ class UILayout {
       }
       node.toCanvas =
           parent.toCanvas * Affine2D::TRS(at, t->localRotation, {t->localScale.x, t->localScale.y});
-      ApplyGroups(go, node);
       f(static_cast<const UINode&>(node));
       VisitChildren(node, f);
     }

@@ -12,9 +12,8 @@ using gapfill::test::RunGapfill;
 class CommandLineTest : public ::testing::Test {
  protected:
   CommandLineTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("gapfill-cli-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("gapfill-cli-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   ~CommandLineTest() override { std::filesystem::remove_all(dir); }
@@ -37,8 +36,7 @@ TEST_F(CommandLineTest, ExitCodesAndMessages) {
       {{"--bogus"}, 2, "--bogus"},
       {{"--headless", "--network", "sideways"}, 2, "network"},
       {{"--headless", "--seconds", "0.1", "--script", script}, 2, "bad.script:2: unknown command 'prss'"},
-      {{"--headless", "--seconds", "0.1", "--scene", "NoSuchScene", "--data-dir", dir.string()},
-       1,
+      {{"--headless", "--seconds", "0.1", "--scene", "NoSuchScene", "--data-dir", dir.string()}, 1,
        "NoSuchScene.json"},
       {{"prefs", "--data-dir", dir.string(), "frobnicate"}, 2, "frobnicate"},
       {{"prefs", "--data-dir", dir.string(), "get", "missing"}, 1, "missing"},

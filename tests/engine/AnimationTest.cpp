@@ -32,7 +32,8 @@ class AnimationTest : public gapfill::test::HeadlessFixture {
 
   SkeletonAnimation* LoadDog(const std::string& extra = "") {
     LoadSceneText(R"({"objects":[{"name":"Dog","components":[{"type":"SkeletonAnimation","skeletonName":"dog",
-      "animationName":"idle")" + extra + "}]}]}");
+      "animationName":"idle")" +
+                  extra + "}]}]}");
     return Find("Dog")->GetComponent<SkeletonAnimation>();
   }
 };
@@ -79,7 +80,8 @@ TEST_F(AnimationTest, SetAnimationOnTracks) {
 }
 
 TEST_F(AnimationTest, UnregisteredSkeletonLogsAndPlaysNothing) {
-  LoadSceneText(R"({"objects":[{"name":"Ghost","components":[{"type":"SkeletonAnimation","skeletonName":"ghost"}]}]})");
+  LoadSceneText(
+      R"({"objects":[{"name":"Ghost","components":[{"type":"SkeletonAnimation","skeletonName":"ghost"}]}]})");
   auto* ghost = Find("Ghost")->GetComponent<SkeletonAnimation>();
   EXPECT_EQ(ghost->state().SetAnimation(0, "idle", true), nullptr);
   EXPECT_TRUE(logs.Contains("Skeleton data not found: ghost (cannot set animation idle)"));
@@ -144,7 +146,8 @@ TEST_F(AnimationTest, SpriteSizeComesFromTheLibraryUnlessSet) {
   house.pixelSize = {256, 128};
   house.pixelsPerUnit = 128;
   engine::SpriteLibrary::Get().Register("house", house);
-  LoadSceneText(R"({"objects":[{"name":"House","scale":[2,2,1],"components":[{"type":"SpriteRenderer","sprite":"house"}]},
+  LoadSceneText(
+      R"({"objects":[{"name":"House","scale":[2,2,1],"components":[{"type":"SpriteRenderer","sprite":"house"}]},
     {"name":"Sized","components":[{"type":"SpriteRenderer","sprite":"house","size":[1,3]}]},
     {"name":"Unknown","components":[{"type":"SpriteRenderer","sprite":"nothing"}]}]})");
   EXPECT_EQ(Find("House")->GetComponent<engine::SpriteRenderer>()->LocalSize(), (engine::Vector2{2, 1}));

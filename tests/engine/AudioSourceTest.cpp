@@ -41,7 +41,7 @@ TEST_F(AudioSourceTest, PauseResumeAndStop) {
   music->UnPause();  // nothing to resume
   music->Play();     // from the beginning, on a new voice
   EXPECT_EQ(sounds().Texts(), (std::vector<std::string>{"pause music #1", "resume music #1", "stop music #1",
-                                                         "play music loop 0.5 #2"}));
+                                                        "play music loop 0.5 #2"}));
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndMuteSilences) {
@@ -54,8 +54,9 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndMuteSilences) {
   music->SetMute(false);
   sfx->SetVolume(0.4f);
   sfx->PlayOneShot(click, 0.5f);
-  EXPECT_EQ(sounds().Texts(), (std::vector<std::string>{"oneshot click 1", "oneshot boom 0.5", "volume music 0 #1",
-                                                         "volume music 0.5 #1", "oneshot click 0.2"}));
+  EXPECT_EQ(sounds().Texts(),
+            (std::vector<std::string>{"oneshot click 1", "oneshot boom 0.5", "volume music 0 #1",
+                                      "volume music 0.5 #1", "oneshot click 0.2"}));
   EXPECT_TRUE(music->isPlaying());  // muted sources go on silently
 }
 
@@ -85,7 +86,7 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStops) {
   engine().Destroy(Find("Loop"));
   Step();
   EXPECT_EQ(sounds().Texts(), (std::vector<std::string>{"stop music #1", "play music loop 0.5 #2",
-                                                         "play bee loop 1 #3", "stop bee #3"}));
+                                                        "play bee loop 1 #3", "stop bee #3"}));
 }
 
 }  // namespace

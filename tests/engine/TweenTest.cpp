@@ -27,9 +27,9 @@ struct EaseCase {
 
 TEST_F(TweenTest, MovesAlongItsEaseOverTime) {
   const EaseCase cases[] = {
-      {Ease::OutQuad, 0.5f, 7.5f},  {Ease::OutQuad, 0.25f, 4.375f}, {Ease::Linear, 0.5f, 5},
-      {Ease::Linear, 0.25f, 2.5f},  {Ease::InQuad, 0.5f, 2.5f},     {Ease::InOutQuad, 0.25f, 1.25f},
-      {Ease::OutQuad, 1.0f, 10},    {Ease::Linear, 2.0f, 10},
+      {Ease::OutQuad, 0.5f, 7.5f}, {Ease::OutQuad, 0.25f, 4.375f}, {Ease::Linear, 0.5f, 5},
+      {Ease::Linear, 0.25f, 2.5f}, {Ease::InQuad, 0.5f, 2.5f},     {Ease::InOutQuad, 0.25f, 1.25f},
+      {Ease::OutQuad, 1.0f, 10},   {Ease::Linear, 2.0f, 10},
   };
   for (const auto& c : cases) {
     engine::Transform* t = Make("Mover");
@@ -110,9 +110,7 @@ TEST_F(TweenTest, CompletionsCallBackInTimeThenCreationOrder) {
   std::vector<int> order;
   const float durations[] = {0.5f, 0.2f, 0.5f, 0.2f, 0};
   for (int i = 0; i < 5; ++i)
-    Tween::MoveLocal(Make("Tweened"), {1, 0, 0}, durations[i]).OnComplete([&, i] {
-      order.push_back(i);
-    });
+    Tween::MoveLocal(Make("Tweened"), {1, 0, 0}, durations[i]).OnComplete([&, i] { order.push_back(i); });
   StepSeconds(1);
   EXPECT_EQ(order, (std::vector<int>{4, 1, 3, 0, 2}));
 }
@@ -123,7 +121,9 @@ TEST_F(TweenTest, TargetDestroyedStopsSilently) {
   bool called = false;
   Tween::Fade(group, 0, 1).OnComplete([&] { called = true; });
   Tween::Scale(go->transform(), {0, 0, 0}, 1).OnComplete([&] { called = true; });
-  Tween::Float(0, 1, 1, [](float) {}, group).OnComplete([&] { called = true; });
+  Tween::Float(
+      0, 1, 1, [](float) {}, group)
+      .OnComplete([&] { called = true; });
   StepSeconds(0.3f);
   engine().Destroy(go);
   StepSeconds(1);

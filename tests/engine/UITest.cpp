@@ -29,13 +29,14 @@ class UIProbe : public engine::Component {
   void OnPlay() { ++plays; }
   void OnSound(bool on) { sound.push_back(on); }
   void Update() override {
-    if (engine::Input::GetMouseButtonDown()) pressesOverUI.push_back(engine::UIEventSystem::IsPointerOverUI());
-    if (engine::Input::GetMouseButtonDown()) playsSeenAtPress.push_back(plays);
+    if (engine::Input::GetMouseButtonDown())
+      pressesOverUI.push_back(engine::UIEventSystem::IsPointerOverUI());
+    if (engine::Input::GetMouseButtonUp()) playsSeenAtRelease.push_back(plays);
   }
   int plays = 0;
   std::vector<bool> sound;
   std::vector<bool> pressesOverUI;
-  std::vector<int> playsSeenAtPress;
+  std::vector<int> playsSeenAtRelease;
 };
 GF_COMPONENT_FIELDS(UIProbe)
 
@@ -106,7 +107,8 @@ TEST_F(UITest, PressAndReleaseOverTheSameButtonClicksIt) {
       {"released elsewhere", [](UITest&) {}, play, away, 0, 0},
       {"pressed elsewhere", [](UITest&) {}, away, play, 0, 0},
       {"inactive", [](UITest& t) { t.Object("Play")->SetActive(false); }, play, play, 0, 0},
-      {"not interactable", [](UITest& t) { t.Get<engine::Button>("Play")->interactable = false; }, play, play, 0, 0},
+      {"not interactable", [](UITest& t) { t.Get<engine::Button>("Play")->interactable = false; }, play, play,
+       0, 0},
       {"disabled", [](UITest& t) { t.Get<engine::Button>("Play")->SetEnabled(false); }, play, play, 0, 0},
       {"under a shown popup: its button on top takes it",
        [](UITest& t) { t.Object("Popup")->SetActive(true); }, play, play, 0, 1},
@@ -138,8 +140,8 @@ TEST_F(UITest, GameCodeSeesThePressIsOnTheUIAfterTheClickStep) {
   Tap({0, -300});  // on Play
   Tap({0, -800});  // on nothing
   EXPECT_EQ(probe()->pressesOverUI, (std::vector<bool>{true, false}));
-  // The click comes on the release; the UI step runs before Update either way.
-  EXPECT_EQ(probe()->playsSeenAtPress, (std::vector<int>{0, 1}));
+  // The click comes with the release, in the UI step, before game code's Update.
+  EXPECT_EQ(probe()->playsSeenAtRelease, (std::vector<int>{1, 1}));
   Press(Screen({0, 400}));
   Step();
   EXPECT_TRUE(engine().ui().pointerDownOnUI());
@@ -217,7 +219,8 @@ TEST_F(UITest, SceneWiringIsCheckedWhenTheSceneLoads) {
   const Case cases[] = {
       {R"([{"target":"Game","method":"UIProbe.Nope"}])", "no method 'UIProbe.Nope' is registered"},
       {R"([{"target":"Canvas","method":"UIProbe.OnPlay"}])", "object 'Canvas' has no UIProbe"},
-      {R"([{"target":"Game","method":"UIProbe.OnSound"}])", "'UIProbe.OnSound' takes a bool but the event passes nothing"},
+      {R"([{"target":"Game","method":"UIProbe.OnSound"}])",
+       "'UIProbe.OnSound' takes a bool but the event passes nothing"},
       {R"([{"target":"Nobody","method":"UIProbe.OnPlay"}])", "no object 'Nobody' in the file"},
   };
   for (const Case& c : cases) {
@@ -229,11 +232,18 @@ TEST_F(UITest, SceneWiringIsCheckedWhenTheSceneLoads) {
       ADD_FAILURE() << "loaded: " << c.onClick;
     } catch (const engine::SceneError& e) {
       const std::string what = e.what();
-      EXPECT_NE(what.find("object 'Canvas': component 'Button': field 'onClick': call 0: " + std::string(c.error)),
-                std::string::npos)
+      EXPECT_NE(
+          what.find("object 'Canvas': component 'Button': field 'onClick': call 0: " + std::string(c.error)),
+          std::string::npos)
           << what;
     }
   }
+}
+
+TEST_F(UITest, FixtureTapsUIObjectsByName) {
+  EXPECT_TRUE(TapUI("Play"));
+  EXPECT_FALSE(TapUI("Ok"));  // its popup is hidden
+  EXPECT_EQ(probe()->plays, 1);
 }
 
 TEST_F(UITest, CopiedButtonsKeepTheirWiring) {

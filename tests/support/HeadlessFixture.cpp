@@ -6,6 +6,9 @@
 
 #include "app/GameHost.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/UIEventSystem.h"
+#include "engine/UILayout.h"
 
 namespace gapfill::test {
 
@@ -66,6 +69,35 @@ engine::Vector2 HeadlessFixture::ScreenOf(engine::Vector2 world) const {
 void HeadlessFixture::Press(engine::Vector2 world) { engine_->input().QueuePress(ScreenOf(world)); }
 void HeadlessFixture::Move(engine::Vector2 world) { engine_->input().QueueMove(ScreenOf(world)); }
 void HeadlessFixture::Release(engine::Vector2 world) { engine_->input().QueueRelease(ScreenOf(world)); }
+
+void HeadlessFixture::TapScreen(engine::Vector2 screen) {
+  engine_->input().QueuePress(screen);
+  Step();
+  engine_->input().QueueRelease(screen);
+  Step();
+}
+
+std::optional<engine::Vector2> HeadlessFixture::ScreenOfUI(const std::string& objectName) const {
+  std::vector<engine::Canvas*> canvases;
+  engine_->ui().CanvasesInDrawOrder(canvases);
+  for (engine::Canvas* canvas : canvases) {
+    std::optional<engine::Vector2> found;
+    engine::UILayout::Visit(*canvas, [&](const engine::UINode& n) {
+      if (found || n.object->name != objectName) return;
+      const engine::Vector2 lo = n.RectMin(), hi = n.RectMax();
+      found = canvas->CanvasToScreen(n.toCanvas.Apply({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}));
+    });
+    if (found) return found;
+  }
+  return std::nullopt;
+}
+
+bool HeadlessFixture::TapUI(const std::string& objectName) {
+  auto at = ScreenOfUI(objectName);
+  if (!at) return false;
+  TapScreen(*at);
+  return true;
+}
 
 engine::GameObject* HeadlessFixture::Find(const std::string& name) const { return engine_->Find(name); }
 

@@ -6,12 +6,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/RecordingAudioBackend.h"
 #include "engine/LogCapture.h"
 #include "engine/Math.h"
+#include "engine/RecordingAudioBackend.h"
 
 namespace gapfill::test {
 
@@ -34,6 +35,11 @@ class HeadlessFixture : public ::testing::Test {
   void Move(engine::Vector2 world);
   void Release(engine::Vector2 world);
   engine::Vector2 ScreenOf(engine::Vector2 world) const;
+  // The UI: a press and a release at a screen point (a frame each), or on the
+  // centre of a UI object found by name (false when no canvas shows it).
+  void TapScreen(engine::Vector2 screen);
+  bool TapUI(const std::string& objectName);
+  std::optional<engine::Vector2> ScreenOfUI(const std::string& objectName) const;
 
   engine::GameObject* Find(const std::string& name) const;
   // Every call the engine made to the audio back end.
