@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/AdsMAXHelper.h"
+#include "analytics/KestroHelper.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/FadeGroup.h"
@@ -181,6 +184,37 @@ TEST_F(LevelFlowTest, WinFadesItsPopupInAndNextGoesOnBeforeTheInterstitialLevel)
   EXPECT_FALSE(Shown("WinPopup"));
   Restart();
   EXPECT_EQ(Level(), 3) << "the new level is saved";
+}
+
+TEST_F(LevelFlowTest, EndOfLevelPopupsSwapTheBannerForTheNativePanelWhenItHasContent) {
+  UseAdSettings(R"({"initLatency": 0.1, "formats": {"native": {"fillRate": 0}}})");
+  BootAt(3);
+  hud().Lose();
+  EXPECT_TRUE(Shown("FailPopup"));
+  EXPECT_EQ(KestroHelper::lastScreen, "FailPopup");
+  EXPECT_FALSE(Shown("NativeAdPanel")) << "no native content";
+
+  AdsMAXHelper::Instance()->setNativeAdContentReady(true);
+  hud().Win();
+  EXPECT_FALSE(Shown("FailPopup"));
+  EXPECT_TRUE(Shown("WinPopup"));
+  EXPECT_TRUE(Shown("NativeAdPanel"));
+  EXPECT_FALSE(AdsMAXHelper::Instance()->isBannerShowing);
+  EXPECT_EQ(KestroHelper::lastScreen, "WinPopup");
+}
+
+TEST_F(LevelFlowTest, RegainingFocusReportsTheLastScreenAgain) {
+  BootAt(3);
+  hud().Win();
+  const auto views = [&] {
+    const auto names = Names("analytics");
+    return std::count(names.begin(), names.end(), "screen_view");
+  };
+  const auto before = views();
+  engine().SendApplicationFocus(false);
+  EXPECT_EQ(views(), before);
+  engine().SendApplicationFocus(true);
+  EXPECT_EQ(views(), before + 1);
 }
 
 TEST_F(LevelFlowTest, NextOnTheInterstitialLevelShowsTheAdFirst) {
