@@ -24,13 +24,17 @@ int main(int argc, char** argv) {
   std::string network;
   uint64_t seed = 0;
   app.add_flag("--headless", launch.headless, "Run without a window");
-  app.add_option("--seconds", launch.seconds, "Seconds of play to run headless")->check(CLI::PositiveNumber);
+  auto* secondsOpt =
+      app.add_option("--seconds", launch.seconds, "Seconds of play (headless, or before a screenshot)")
+          ->check(CLI::PositiveNumber);
   app.add_option("--dt", launch.dt, "Fixed frame step in seconds")->check(CLI::Range(0.0001, 1.0));
   auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed");
   app.add_option("--data-dir", launch.dataDir, "Folder of the store and the recorded events");
   app.add_option("--scene", launch.scene, "Scene to open first");
-  app.add_option("--script", launch.scriptPath, "Timed pointer input for a headless run")->check(CLI::ExistingFile);
-  app.add_option("--network", network, "Report the network as on or off")->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--script", launch.scriptPath, "Timed pointer input for a headless run")
+      ->check(CLI::ExistingFile);
+  app.add_option("--network", network, "Report the network as on or off")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--screenshot", launch.screenshotPath, "Save a PNG of the window after --seconds");
   app.add_option("--config-url", launch.configUrl, "Remote configuration address");
   app.add_option("--analytics-url", launch.analyticsUrl, "Analytics upload address");
@@ -59,7 +63,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "gapfill: " << e.what() << "\n" << "Run 'gapfill --help' for the usage.\n";
+    std::cerr << "gapfill: " << e.what() << "\n"
+              << "Run 'gapfill --help' for the usage.\n";
     return 2;
   }
   if (*prefsCmd) {
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
     return engine::RunEventsCommand(events, std::cout, std::cerr);
   }
   if (*seedOpt) launch.seed = seed;
+  launch.secondsGiven = secondsOpt->count() > 0;
   if (!network.empty()) launch.network = ParseOnOff(network);
   return GameHost(std::move(launch)).Run();
 }

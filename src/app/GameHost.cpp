@@ -5,7 +5,9 @@
 
 #include "ads/AdsComponents.h"
 #include "analytics/AnalyticsComponents.h"
+#include "app/AdOverlay.h"
 #include "app/AppComponents.h"
+#include "engine/AudioBackend.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/EngineComponents.h"
@@ -17,7 +19,12 @@
 #include "engine/Network.h"
 #include "engine/Random.h"
 #include "engine/SceneError.h"
+#include "engine/SdlAudioBackend.h"
+#include "engine/SdlRenderBackend.h"
+#include "engine/SdlWindow.h"
 #include "engine/WebOpener.h"
+#include "engine/WindowRunner.h"
+#include "engine/art/RegisterGameArt.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -27,6 +34,7 @@
 // Each layer lists its own types; add a layer's function here once.
 void GameHost::RegisterAllComponents() {
   engine::RegisterEngineComponents();
+  engine::RegisterGameArt();  // not components, but every run and test needs the same sprite sizes
   RegisterAppComponents();
   RegisterAdsComponents();
   sdk::AdNetwork::RegisterScriptCommands();
@@ -35,19 +43,29 @@ void GameHost::RegisterAllComponents() {
 }
 
 int GameHost::Run() {
-  if (!options_.headless) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
-      engine::Log::Warning("No display can be opened: running headless instead");
-    } else {
-      engine::Log::Warning("The window front end is not available in this build: running headless instead");
+  const bool screenshot = !options_.screenshotPath.empty();
+  if (options_.headless) {
+    if (screenshot) {
+      engine::Log::Error("--screenshot needs the window; it cannot be used with --headless");
+      return 2;
     }
+    return RunWith(nullptr);
   }
-  return RunHeadless();
+  engine::SdlWindow::Options windowOptions;
+  windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
+  std::string why;
+  auto window = engine::SdlWindow::Open(windowOptions, &why);
+  if (!window) {
+    if (screenshot) {
+      engine::Log::Error("No display can be opened (" + why + "): no screenshot can be taken");
+      return 1;
+    }
+    engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
+  }
+  return RunWith(window.get());
 }
 
-int GameHost::RunHeadless() {
+int GameHost::RunWith(engine::SdlWindow* window) {
   RegisterAllComponents();
   const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
   if (!dir.ok()) {
@@ -59,10 +77,12 @@ int GameHost::RunHeadless() {
   engine::KeyValueStore::SetCurrent(&store);
   engine::EventStore::SetCurrent(&events);
   // Headless, a web page would open on nobody's screen: say so instead.
-  engine::WebOpener::SetLauncher([](const std::string& url) {
-    engine::Log::Info("Open URL " + url);
-    return true;
-  });
+  if (!window) {
+    engine::WebOpener::SetLauncher([](const std::string& url) {
+      engine::Log::Info("Open URL " + url);
+      return true;
+    });
+  }
   struct Unset {
     ~Unset() {
       engine::WebOpener::SetLauncher(nullptr);
@@ -92,13 +112,10 @@ int GameHost::RunHeadless() {
       return 2;
     }
   }
-  engine::HeadlessOptions headless;
-  headless.seconds = options_.seconds;
-  headless.dt = options_.dt;
-  headless.scene = options_.scene;
+  std::optional<engine::InputScript> script;
   if (!options_.scriptPath.empty()) {
     try {
-      headless.script = engine::InputScript::Load(options_.scriptPath);
+      script = engine::InputScript::Load(options_.scriptPath);
     } catch (const engine::ScriptError& e) {
       engine::Log::Error(e.what());
       return 2;
@@ -111,8 +128,53 @@ int GameHost::RunHeadless() {
     engine::Log::Error(e.what());
     return 1;
   }
-  engine::HeadlessRunner runner(engine, std::move(headless));
-  const int result = runner.Run();
+  const int result =
+      window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
+  return result;
+}
+
+int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScript> script) {
+  engine::HeadlessOptions headless;
+  headless.seconds = options_.seconds;
+  headless.dt = options_.dt;
+  headless.scene = options_.scene;
+  headless.script = std::move(script);
+  engine::HeadlessRunner runner(engine, std::move(headless));
+  return runner.Run();
+}
+
+int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
+                        std::optional<engine::InputScript> script) {
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(window);
+  renderer->Init();
+  // In the window an ad stays until the player closes it.
+  sdk::AdNetwork::SetAutoClose(false);
+  AdOverlay ads;
+  renderer->AddOverlay(&AdOverlay::Draw);
+  window.pointerFilter = [&ads](engine::SdlWindow::PointerPhase phase, engine::Vector2 design) {
+    return ads.Filter(phase, design);
+  };
+  engine.SetRenderBackend(std::move(renderer));
+  std::string why;
+  if (auto audio = engine::SdlAudioBackend::Open(&why)) {
+    engine.SetAudioBackend(std::move(audio));
+  } else {
+    engine::Log::Warning("No sound: " + why);
+  }
+  engine::WindowRunOptions run;
+  run.scene = options_.scene;
+  run.dt = options_.dt;
+  run.screenshotPath = options_.screenshotPath;
+  run.script = std::move(script);
+  if (options_.secondsGiven || !run.screenshotPath.empty()) run.seconds = options_.seconds;
+  engine::WindowRunner runner(engine, window, std::move(run));
+  runner.SetPauseAudio([&engine](bool paused) {
+    if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(paused);
+  });
+  const int result = runner.Run();
+  engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
+  engine.SetAudioBackend(nullptr);
+  window.pointerFilter = nullptr;
   return result;
 }

@@ -2,7 +2,15 @@
 // the data folder's store and event record, applies the command line's
 // settings, and runs the engine headless or in a window.
 #pragma once
+#include <optional>
+
 #include "app/LaunchOptions.h"
+#include "engine/InputScript.h"
+
+namespace engine {
+class Engine;
+class SdlWindow;
+}  // namespace engine
 
 class GameHost {
  public:
@@ -13,6 +21,10 @@ class GameHost {
   static void RegisterAllComponents();
 
  private:
-  int RunHeadless();
+  // The data folder, store, events, random source, network, outside services and script that
+  // both ways of running share; no window means headless.
+  int RunWith(engine::SdlWindow* window);
+  int RunHeadless(engine::Engine& engine, std::optional<engine::InputScript> script);
+  int RunWindow(engine::Engine& engine, engine::SdlWindow& window, std::optional<engine::InputScript> script);
   LaunchOptions options_;
 };

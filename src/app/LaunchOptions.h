@@ -7,6 +7,7 @@
 struct LaunchOptions {
   bool headless = false;
   double seconds = 30;
+  bool secondsGiven = false;  // a window plays until closed unless --seconds was given
   float dt = 1.0f / 60;
   std::optional<uint64_t> seed;
   std::string dataDir;  // empty: the default data folder

@@ -19,7 +19,7 @@ bool HeadlessRunner::OpenFirstScene() {
   }
 }
 
-bool HeadlessRunner::StepFrame() {
+bool HeadlessRunner::StepFrame(float dt) {
   if (engine_.quitRequested() || Time::unscaledTime() >= options_.seconds - 1e-6) return false;
   if (options_.script) {
     try {
@@ -31,7 +31,7 @@ bool HeadlessRunner::StepFrame() {
     }
     if (options_.script->quitRequested()) return false;
   }
-  engine_.Frame(options_.dt);
+  engine_.Frame(dt);
   ++frames_;
   return true;
 }

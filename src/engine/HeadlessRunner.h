@@ -27,7 +27,10 @@ class HeadlessRunner {
   // Opens the first scene; false (with the error logged) when it does not load.
   bool OpenFirstScene();
   // Steps one frame, feeding the script; false once the run should end.
-  bool StepFrame();
+  bool StepFrame() { return StepFrame(options_.dt); }
+  // The same with a step of the caller's choosing (the window measures its own).
+  bool StepFrame(float dt);
+  bool failed() const { return failed_; }
   int64_t framesRun() const { return frames_; }
 
  private:

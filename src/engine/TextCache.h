@@ -1,0 +1,45 @@
+// Text drawn with the packaged font: each distinct string and size is
+// rendered once, in white (tinted when drawn), and dropped after a few
+// seconds without use, so changing labels never pile up textures.
+#pragma once
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class TextCache {
+ public:
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  // False, with the reason logged, when the font cannot be opened.
+  bool Open(const std::string& path = kFontPath);
+
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+  };
+  // The texture of one line of text at a pixel size; none for empty text or without a font.
+  const Entry* Get(const std::string& text, int pixelSize);
+  // Width in pixels of a line at a size, for wrapping.
+  int Measure(const std::string& text, int pixelSize);
+  void EndFrame();
+
+ private:
+  void SetSize(int pixelSize);
+  SDL_Renderer* renderer_;
+  TTF_Font* font_ = nullptr;
+  int size_ = 0;
+  uint64_t frame_ = 0;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// The game's textures: every piece of art painted once at start-up and packed
+// into a few large pages, so drawing never loads or uploads anything.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/art/SpriteArt.h"
+
+namespace engine {
+
+struct AtlasRegion {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect rect{};
+  float width = 0, height = 0;  // design pixels
+};
+
+class TextureAtlas {
+ public:
+  static constexpr int kPageSize = 2048;
+  // Paints the art on all cores, then packs and uploads it. Art larger than a
+  // page gets a texture of its own.
+  static std::unique_ptr<TextureAtlas> Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art);
+  ~TextureAtlas();
+  TextureAtlas(const TextureAtlas&) = delete;
+  TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+  const AtlasRegion* Find(const std::string& name) const;
+  size_t textureCount() const { return textures_.size(); }
+  size_t textureBytes() const { return bytes_; }
+
+ private:
+  TextureAtlas() = default;
+  std::vector<SDL_Texture*> textures_;
+  std::unordered_map<std::string, AtlasRegion> regions_;
+  size_t bytes_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/WindowRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessRunner.h"
+#include "engine/Log.h"
+#include "engine/RenderBackend.h"
+#include "engine/SdlWindow.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+WindowRunner::WindowRunner(Engine& engine, SdlWindow& window, WindowRunOptions options)
+    : engine_(engine), window_(window), options_(std::move(options)) {}
+
+int WindowRunner::Run() {
+  using Clock = std::chrono::steady_clock;
+  HeadlessOptions stepping;
+  stepping.scene = options_.scene;
+  stepping.seconds = options_.seconds.value_or(std::numeric_limits<double>::infinity());
+  stepping.dt = options_.dt;
+  stepping.script = std::move(options_.script);
+  HeadlessRunner stepper(engine_, std::move(stepping));
+  if (!stepper.OpenFirstScene()) return 1;
+
+  window_.onFocus = [this](bool focused) {
+    if (pauseAudio_) pauseAudio_(!focused);
+  };
+  const bool screenshot = !options_.screenshotPath.empty();
+  const double seconds = options_.seconds.value_or(0);
+  auto last = Clock::now();
+  bool first = true;
+  bool saved = false;
+  while (true) {
+    const auto frameStart = Clock::now();
+    window_.PumpEvents(engine_);
+    if (window_.closeRequested()) break;
+    const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+    // A screenshot run is reproducible: fixed steps. Play measures real time,
+    // with a cap so a stall does not throw the game forward.
+    float dt = options_.dt;
+    if (!screenshot) {
+      dt = first ? 1.0f / static_cast<float>(fps)
+                 : std::min(0.1f, std::chrono::duration<float>(frameStart - last).count());
+    }
+    last = frameStart;
+    if (!stepper.StepFrame(dt)) break;
+    if (screenshot && Time::unscaledTime() >= seconds - 1e-6) {
+      saved = engine_.renderer().SaveScreenshot(options_.screenshotPath);
+      if (!saved) return 1;
+      break;
+    }
+    window_.Present();
+    if (first) Log::Info("First frame presented");
+    first = false;
+    if (!screenshot) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / fps));
+  }
+  if (stepper.failed()) return 1;
+  if (screenshot && !saved) {
+    Log::Error("The run ended before the screenshot was taken: nothing saved to " + options_.screenshotPath);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/art/GameArt.h"
+
+namespace engine {
+
+std::vector<SpriteArt> GameArt() {
+  std::vector<SpriteArt> out;
+  AddPlayArt(out);
+  AddThemeArt(out);
+  AddCharacterArt(out);
+  AddUiArt(out);
+  return out;
+}
+
+}  // namespace engine

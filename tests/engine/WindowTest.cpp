@@ -1,0 +1,193 @@
+// The window front end under a private virtual display.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Fields.h"
+#include "engine/SdlRenderBackend.h"
+#include "engine/SdlWindow.h"
+#include "support/HeadlessFixture.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+namespace {
+
+using namespace engine;
+using gapfill::test::RunGapfill;
+using gapfill::test::TempDir;
+using gapfill::test::VirtualDisplay;
+
+// Reads a PNG's pixel as 0-255 RGB.
+struct Png {
+  explicit Png(const std::string& path) : surface(IMG_Load(path.c_str())) {
+    if (surface) {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+      SDL_FreeSurface(surface);
+      surface = rgba;
+    }
+  }
+  ~Png() { SDL_FreeSurface(surface); }
+  int w() const { return surface->w; }
+  int h() const { return surface->h; }
+  SDL_Color At(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  SDL_Surface* surface;
+};
+
+class WindowTest : public gapfill::test::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    GAPFILL_REQUIRE_DISPLAY(display);
+    std::string why;
+    SdlWindow::Options o;
+    o.vsync = false;
+    o.width = width;
+    o.height = height;
+    window = SdlWindow::Open(o, &why);
+    ASSERT_TRUE(window) << why;
+  }
+  void TearDown() override {
+    engine().SetRenderBackend(nullptr);
+    window.reset();
+  }
+  void UseRenderer() {
+    auto r = std::make_unique<SdlRenderBackend>(*window);
+    ASSERT_TRUE(r->Init());
+    engine().SetRenderBackend(std::move(r));
+  }
+  void Push(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(window->window());
+      e.motion.x = static_cast<int>(x);
+      e.motion.y = static_cast<int>(y);
+    } else {
+      e.button.windowID = SDL_GetWindowID(window->window());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(x);
+      e.button.y = static_cast<int>(y);
+    }
+    SDL_PushEvent(&e);
+  }
+
+  VirtualDisplay display;
+  int width = 540, height = 960;
+  std::unique_ptr<SdlWindow> window;
+  TempDir tmp;
+};
+
+class WideWindowTest : public WindowTest {
+ protected:
+  WideWindowTest() { width = 1080, height = 960; }
+};
+
+TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
+  UseRenderer();
+  LoadSceneText(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]}]})");
+  Step();
+  const auto path = (tmp / "shot.png").string();
+  ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
+  Png png(path);
+  ASSERT_NE(png.surface, nullptr);
+  EXPECT_EQ(png.w(), 1080);
+  EXPECT_EQ(png.h(), 960);
+  const SDL_Color bar = png.At(100, 480), inside = png.At(540, 480);
+  EXPECT_EQ(bar.g, 0);  // black bars beside the 540-wide screen
+  EXPECT_EQ(inside.g, 255);
+  EXPECT_EQ(inside.a, 255);
+}
+
+TEST_F(WideWindowTest, MouseEventsBecomeThePointerInDesignPixels) {
+  // The design screen spans x 270..810 of the window at half scale.
+  Push(SDL_MOUSEBUTTONDOWN, 540, 480);
+  window->PumpEvents(engine());
+  Step();
+  EXPECT_TRUE(engine().input().pressedThisFrame());
+  EXPECT_EQ(engine().input().position(), (Vector2{540, 960}));
+  Push(SDL_MOUSEMOTION, 300, 900);
+  window->PumpEvents(engine());
+  Step();
+  EXPECT_TRUE(engine().input().held());
+  EXPECT_EQ(engine().input().position(), (Vector2{60, 120}));
+  Push(SDL_MOUSEBUTTONUP, 10, 10);  // in the left bar: clamped to the screen's left edge
+  window->PumpEvents(engine());
+  Step();
+  EXPECT_TRUE(engine().input().releasedThisFrame());
+  EXPECT_EQ(engine().input().position(), (Vector2{0, 1900}));
+  EXPECT_EQ(window->DesignToWindow({60, 120}), (Vector2{300, 900}));
+}
+
+class FocusProbe : public Component {
+  GF_COMPONENT(FocusProbe)
+ public:
+  template <class V>
+  void Fields(V&) {}
+  void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
+  std::vector<bool> seen;
+};
+GF_COMPONENT_FIELDS(FocusProbe)
+
+TEST_F(WindowTest, FocusChangesPauseTheSoundAndReachTheComponents) {
+  SDL_Delay(100);  // the display's own focus events for the new window come first
+  window->PumpEvents(engine());
+  auto* probe = engine().CreateGameObject("probe")->AddComponent<FocusProbe>();
+  std::vector<bool> audioPaused;
+  window->onFocus = [&](bool focused) { audioPaused.push_back(!focused); };
+  for (Uint8 ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = ev;
+    e.window.windowID = SDL_GetWindowID(window->window());
+    SDL_PushEvent(&e);
+  }
+  window->PumpEvents(engine());
+  EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
+  EXPECT_EQ(audioPaused, (std::vector<bool>{true, false}));
+}
+
+TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
+  TempDir tmp;
+  const char* saved = std::getenv("DISPLAY");
+  const std::string keep = saved ? saved : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const auto shot = (tmp / "x.png").string();
+  auto noDisplay = RunGapfill({"--screenshot", shot, "--seconds", "0.1", "--data-dir", tmp.path().string()});
+  auto fallback = RunGapfill({"--seconds", "0.1", "--data-dir", tmp.path().string()});
+  auto headlessShot = RunGapfill({"--headless", "--screenshot", shot, "--data-dir", tmp.path().string()});
+  if (saved) setenv("DISPLAY", keep.c_str(), 1);
+  EXPECT_EQ(noDisplay.exitCode, 1);
+  EXPECT_NE(noDisplay.err.find("No display can be opened"), std::string::npos) << noDisplay.err;
+  EXPECT_EQ(fallback.exitCode, 0) << fallback.err;
+  EXPECT_NE(fallback.err.find("running headless instead"), std::string::npos) << fallback.err;
+  EXPECT_EQ(headlessShot.exitCode, 2);
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const auto shot = (tmp / "first.png").string();
+  auto r = RunGapfill({"--screenshot", shot, "--seconds", "0.25", "--data-dir", tmp.path().string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Png png(shot);
+  ASSERT_NE(png.surface, nullptr) << r.err;
+  EXPECT_EQ(png.w(), 540);
+  EXPECT_EQ(png.h(), 960);
+  auto bad = RunGapfill({"--screenshot", (tmp / "no" / "such" / "dir.png").string(), "--seconds", "0.1",
+                         "--data-dir", tmp.path().string()});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("cannot write"), std::string::npos) << bad.err;
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// A private X display for window tests: starts Xvfb on a free display number,
+// points DISPLAY at it, and stops it (and puts DISPLAY back) when it goes.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+namespace gapfill::test {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool ok() const { return pid_ > 0 && !display_.empty(); }
+  // Why the display could not start, for the skip message.
+  const std::string& error() const { return error_; }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string error_;
+  std::string previous_;
+  bool hadPrevious_ = false;
+};
+
+// Skips the test with the reason when no virtual display can be had.
+#define GAPFILL_REQUIRE_DISPLAY(vd) \
+  if (!(vd).ok()) GTEST_SKIP() << "no virtual X display (" << (vd).error() << ")"
+
+}  // namespace gapfill::test
