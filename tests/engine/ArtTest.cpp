@@ -51,8 +51,8 @@ TEST(GameArt, EveryPieceHasAUniqueNameAndPaintsSomething) {
   }
   // The names scenes and level files use.
   for (const char* n : {"red", "orange", "yellow", "green", "blue", "purple", "hold", "bomb", "ground_left",
-                        "ground_right", "ground_mid", "hand", "bee_body", "house_dog", "goal_grandma",
-                        "bg_mario", "ui_panel", "ui_bar_fill", "icon_settings"})
+                        "ground_right", "ground_mid", "hand", "bee_body", "house_dog", "toilet_grandma",
+                        "bg3", "ui_panel", "ui_bar_fill", "icon_settings"})
     EXPECT_TRUE(names.count(n)) << n;
 }
 
