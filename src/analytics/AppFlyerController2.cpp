@@ -11,6 +11,7 @@
 #include "engine/Fields.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "sdk/AdRevenue.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
@@ -191,15 +192,9 @@ std::string AppFlyerController2::Util::generateKestroARMUserID() {
   return std::to_string(ms) + "-" + _AutoId();
 }
 
+// Drawn from the game's one random source, so a seeded run replays the same id.
 std::string AppFlyerController2::Util::_AutoId() {
-  std::uniform_int_distribution<int> pick(0, 61);
   std::string out;
-  for (int i = 0; i < AUTO_ID_LENGTH; ++i) out += AUTO_ID_ALPHABET[pick(rand())];
+  for (int i = 0; i < AUTO_ID_LENGTH; ++i) out += AUTO_ID_ALPHABET[engine::Random::Range(0, 62)];
   return out;
-}
-
-std::mt19937_64& AppFlyerController2::Util::rand() {
-  static std::mt19937_64 generator(
-      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  return generator;
 }

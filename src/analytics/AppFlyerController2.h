@@ -5,7 +5,6 @@
 // event "af_conversion_data".
 #pragma once
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "engine/Component.h"
@@ -60,9 +59,6 @@ class AppFlyerController2 : public engine::Component, public sdk::ConversionData
     static constexpr int AUTO_ID_LENGTH = 24;
     static std::string generateKestroARMUserID();
     static std::string _AutoId();
-
-   private:
-    static std::mt19937_64& rand();
   };
 
   void Start() override;

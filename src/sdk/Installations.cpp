@@ -36,7 +36,7 @@ Task<std::string> Installations::GetIdAsync() {
 
 Task<std::string> Installations::GetTokenAsync(bool forceRefresh) {
   std::lock_guard lock(mutex_);
-  if (forceRefresh || token_.empty()) token_ = RandomText::Hex(64);
+  if (forceRefresh || token_.empty()) token_ = RandomText::SecretHex(64);
   return Task<std::string>::FromResult(token_);
 }
 

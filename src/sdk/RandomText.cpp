@@ -1,23 +1,31 @@
 #include "sdk/RandomText.h"
 
 #include <random>
-#include <string_view>
+
+#include "engine/Random.h"
 
 namespace sdk {
+namespace {
+constexpr std::string_view kAlphanumeric = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kHex = "0123456789abcdef";
+}  // namespace
 
-std::string RandomText::From(std::string_view alphabet, size_t length) {
-  std::random_device device;
-  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+std::string RandomText::Alphanumeric(size_t length) {
   std::string out;
   out.reserve(length);
-  for (size_t i = 0; i < length; ++i) out += alphabet[pick(device)];
+  for (size_t i = 0; i < length; ++i)
+    out +=
+        kAlphanumeric[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(kAlphanumeric.size())))];
   return out;
 }
 
-std::string RandomText::Alphanumeric(size_t length) {
-  return From("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", length);
+std::string RandomText::SecretHex(size_t length) {
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, kHex.size() - 1);
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; ++i) out += kHex[pick(device)];
+  return out;
 }
-
-std::string RandomText::Hex(size_t length) { return From("0123456789abcdef", length); }
 
 }  // namespace sdk

@@ -1,18 +1,19 @@
-// Unpredictable texts for identifiers and tokens, from the system's entropy
-// source (not the game's seeded random: two installations must differ).
+// Random texts for identifiers and tokens. Identifiers come from the game's
+// one random source, so a run started with --seed replays exactly (without
+// --seed that source is seeded from the clock, so installations differ);
+// secrets come from the system's entropy source and are never replayable.
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sdk {
 
 class RandomText {
  public:
   static std::string Alphanumeric(size_t length);
-  static std::string Hex(size_t length);
-
- private:
-  static std::string From(std::string_view alphabet, size_t length);
+  // A secret (tokens): unpredictable whatever the seed.
+  static std::string SecretHex(size_t length);
 };
 
 }  // namespace sdk
