@@ -106,6 +106,44 @@ TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
   EXPECT_EQ(inside.a, 255);
 }
 
+// World units are 100 design pixels (orthographic size 9.6); the window is half the design size.
+TEST_F(WindowTest, SpritesDrawInSortingOrderAndTheInterfaceWithItsFillsAndFades) {
+  UseRenderer();
+  LoadSceneText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "front", "position": [0.5, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 2], "color": [0, 0, 1, 1], "sortingOrder": 2}]},
+    {"name": "back", "position": [-0.5, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 2], "color": [1, 0, 0, 1], "sortingOrder": 1}]},
+    {"name": "hidden", "active": false, "position": [0, 5, 0], "components": [{"type": "SpriteRenderer",
+      "sprite": "ui_white", "size": [2, 2], "color": [0, 1, 0, 1]}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "bar", "position": [0, -600, 0], "components": [{"type": "RectTransform", "size": [800, 100]},
+        {"type": "Image", "color": [0, 1, 0, 1], "fillMethod": "Horizontal", "fillAmount": 0.5}]},
+      {"name": "faded", "position": [0, 600, 0], "components": [{"type": "RectTransform", "size": [800, 100]},
+        {"type": "FadeGroup", "alpha": 0}, {"type": "Image", "color": [1, 1, 1, 1]}]},
+      {"name": "label", "position": [0, 300, 0], "components": [{"type": "RectTransform", "size": [800, 200]},
+        {"type": "Text", "text": "LEVEL 1", "fontSize": 120, "color": [1, 1, 1, 1]}]}]}]})");
+  Step();
+  const auto path = (tmp / "scene.png").string();
+  ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
+  Png png(path);
+  ASSERT_NE(png.surface, nullptr);
+  auto at = [&](float designX, float designY) {
+    return png.At(static_cast<int>(designX / 2), static_cast<int>((1920 - designY) / 2));
+  };
+  EXPECT_EQ(at(540 + 40, 960).b, 255);   // the overlap: the higher order in front
+  EXPECT_EQ(at(540 - 140, 960).r, 255);  // the part of the back one left showing
+  EXPECT_EQ(at(540, 960 + 500).g, 0);    // inactive: not drawn
+  EXPECT_EQ(at(540 - 300, 360).g, 255);  // the left half of the bar is filled
+  EXPECT_EQ(at(540 + 300, 360).g, 0);
+  EXPECT_EQ(at(540, 1560).r, 0);  // faded out
+  int white = 0;                  // the label's letters
+  for (int x = 300; x < 780; x += 4) white += at(static_cast<float>(x), 1260).r > 200;
+  EXPECT_GT(white, 10);
+}
+
 TEST_F(WideWindowTest, MouseEventsBecomeThePointerInDesignPixels) {
   // The design screen spans x 270..810 of the window at half scale.
   Push(SDL_MOUSEBUTTONDOWN, 540, 480);
