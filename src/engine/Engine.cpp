@@ -376,12 +376,22 @@ void Engine::LoadSceneNow(const std::string& name) {
     ReplaceActiveScene(BuildScene(name, it->second, name + ".json"));
     return;
   }
-  const std::string path = scenesDir_ + "/" + name + ".json";
+  // A name with a folder or the .json ending is a scene file of its own
+  // (levels being authored, tests); any other name is one of the game's.
+  const bool isFile = name.find('/') != std::string::npos ||
+                      (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0);
+  const std::string path = isFile ? name : scenesDir_ + "/" + name + ".json";
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneError(path + ": no such scene file");
   std::stringstream ss;
   ss << in.rdbuf();
-  ReplaceActiveScene(BuildScene(name, ss.str(), path));
+  std::string sceneName = name;
+  if (isFile) {
+    sceneName = path.substr(path.find_last_of('/') + 1);
+    if (sceneName.size() > 5 && sceneName.compare(sceneName.size() - 5, 5, ".json") == 0)
+      sceneName.resize(sceneName.size() - 5);
+  }
+  ReplaceActiveScene(BuildScene(sceneName, ss.str(), path));
 }
 
 void Engine::LoadSceneFromText(const std::string& name, const std::string& text) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/ComponentRegistry.h"
 #include "engine/Fields.h"
 #include "support/HeadlessFixture.h"
@@ -173,6 +175,15 @@ TEST_F(ObjectModelTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
   ASSERT_TRUE(p->peer);
   EXPECT_EQ(p->peer->gameObject()->transform()->parent(), copy->transform());  // inside: the copy's child
   EXPECT_NE(p->peer.get(), tmpl->transform()->GetChild(0)->gameObject()->GetComponent<Probe>());
+}
+
+TEST_F(ObjectModelTest, AScenePathLoadsThatFileUnderItsOwnName) {
+  const auto path = dataDir() / "Draft.json";
+  std::ofstream(path) << R"({"objects":[{"name":"Only"}]})";
+  engine().LoadSceneNow(path.string());
+  EXPECT_EQ(engine().activeScene()->name(), "Draft");
+  EXPECT_NE(Find("Only"), nullptr);
+  EXPECT_THROW(engine().LoadSceneNow((dataDir() / "Missing.json").string()), engine::SceneError);
 }
 
 TEST_F(ObjectModelTest, SurvivorsStayAcrossSceneLoads) {
