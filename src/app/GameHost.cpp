@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsComponents.h"
 #include "app/AdOverlay.h"
 #include "app/AppComponents.h"
+#include "app/ScriptTargets.h"
 #include "engine/AudioBackend.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
@@ -36,6 +37,7 @@ void GameHost::RegisterAllComponents() {
   engine::RegisterEngineComponents();
   engine::RegisterGameArt();  // not components, but every run and test needs the same sprite sizes
   RegisterAppComponents();
+  RegisterScriptTargets();
   RegisterAdsComponents();
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
