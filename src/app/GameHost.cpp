@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsComponents.h"
 #include "app/AdOverlay.h"
 #include "app/AppComponents.h"
+#include "app/DesktopKeys.h"
 #include "app/ScriptTargets.h"
 #include "engine/AudioBackend.h"
 #include "engine/DataDir.h"
@@ -171,6 +172,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   run.script = std::move(script);
   if (options_.secondsGiven || !run.screenshotPath.empty()) run.seconds = options_.seconds;
   engine::WindowRunner runner(engine, window, std::move(run));
+  runner.SetEscape(&DesktopKeys::Escape);
   runner.SetPauseAudio([&engine](bool paused) {
     if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(paused);
   });

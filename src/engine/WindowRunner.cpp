@@ -12,6 +12,7 @@
 #include "engine/RenderBackend.h"
 #include "engine/SdlWindow.h"
 #include "engine/Time.h"
+#include "engine/UIEventSystem.h"
 
 namespace engine {
 
@@ -31,6 +32,12 @@ int WindowRunner::Run() {
   window_.onFocus = [this](bool focused) {
     if (pauseAudio_) pauseAudio_(!focused);
   };
+  window_.onTextInput = [this](const std::string& utf8) { engine_.ui().QueueText(utf8); };
+  window_.onKeyDown = [this](SDL_Keycode key) {
+    if (key == SDLK_BACKSPACE) engine_.ui().QueueKey(UIKey::Backspace);
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) engine_.ui().QueueKey(UIKey::Return);
+    if (key == SDLK_ESCAPE && escape_) escape_();
+  };
   const bool screenshot = !options_.screenshotPath.empty();
   const double seconds = options_.seconds.value_or(0);
   auto last = Clock::now();
@@ -38,6 +45,10 @@ int WindowRunner::Run() {
   bool saved = false;
   while (true) {
     const auto frameStart = Clock::now();
+    if (const bool wanted = engine_.ui().wantsTextInput(); wanted != textInput_) {
+      textInput_ = wanted;
+      wanted ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
     window_.PumpEvents(engine_);
     if (window_.closeRequested()) break;
     const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;

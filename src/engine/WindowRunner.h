@@ -1,5 +1,6 @@
 // Runs the engine in the window: pumps events, steps a frame, draws, presents
-// and paces to the target frame rate. A screenshot run steps at a fixed rate
+// and paces to the target frame rate. Typed text and the edit keys go to the
+// focused input field; text input is on only while one has the focus. A screenshot run steps at a fixed rate
 // as fast as it can and saves the picture once its game time is up.
 #pragma once
 #include <optional>
@@ -29,12 +30,16 @@ class WindowRunner {
   int Run();
   // Pauses the sound while the window is out of focus, and resumes it.
   void SetPauseAudio(std::function<void(bool paused)> pause) { pauseAudio_ = std::move(pause); }
+  // What Escape does (the game opens and closes its settings).
+  void SetEscape(std::function<void()> escape) { escape_ = std::move(escape); }
 
  private:
   Engine& engine_;
   SdlWindow& window_;
   WindowRunOptions options_;
   std::function<void(bool)> pauseAudio_;
+  std::function<void()> escape_;
+  bool textInput_ = true;  // SDL starts with text input on
 };
 
 }  // namespace engine

@@ -1,0 +1,24 @@
+#include "app/DesktopKeys.h"
+
+#include "app/SettingPopup.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+#include "engine/FadeGroup.h"
+#include "sdk/AdNetwork.h"
+
+void DesktopKeys::Escape() {
+  UIManager* ui = UIManager::Instance();
+  engine::Engine* engine = engine::Engine::Current();
+  if (!ui || !engine || sdk::AdNetwork::Showing()) return;
+  engine::FadeGroup* popup = ui->settingPopup.get();
+  if (!popup) return;
+  if (popup->gameObject()->activeInHierarchy()) {
+    if (auto* settings = engine->FindObjectOfType<SettingPopup>()) settings->Hide();
+    return;
+  }
+  // Only where the settings button could be pressed: the HUD is on and nothing else holds the screen.
+  for (const auto& hud : ui->lstActive)
+    if (!hud.get() || !hud->activeInHierarchy()) return;
+  if (ui->Pause) return;
+  ui->SettingClick();
+}

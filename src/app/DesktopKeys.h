@@ -1,0 +1,9 @@
+// Keyboard conveniences for desktop players. Escape closes the settings popup
+// when it is open and opens it, as its button does, while a level is in play;
+// the screen's buttons stay the way to do everything else.
+#pragma once
+
+class DesktopKeys {
+ public:
+  static void Escape();
+};
