@@ -10,6 +10,7 @@
 #include "app/AudioManager.h"
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
+#include "engine/Application.h"
 #include "engine/FadeGroup.h"
 #include "engine/Fields.h"
 #include "engine/Image.h"
@@ -61,6 +62,7 @@ std::optional<int> ParseLevel(const std::string& text) {
 }  // namespace
 
 void UIManager::Awake() {
+  engine::Application::targetFrameRate = 60;
   undoCount = 3;
   instance_.Reset(this);
   if (GameManager::testLevel > 0) {

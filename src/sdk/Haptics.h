@@ -1,6 +1,6 @@
-// Stand-in for the phone's haptics library: every pulse is recorded (tests and
-// tools read the record) and played on a rumble-capable game controller when
-// one is connected.
+// Stand-in for the phone's haptics library: every pulse is recorded (in memory
+// for tests, and as a "haptics" event that `gapfill events` lists) and played
+// on a rumble-capable game controller when one is connected.
 #pragma once
 #include <vector>
 

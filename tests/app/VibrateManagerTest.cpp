@@ -16,6 +16,7 @@ TEST_F(VibrateManagerTest, EachCallPlaysItsStyleOnlyWhileHapticsAreOn) {
   VibrateManager::Selection();
   EXPECT_EQ(Haptics::Played(), (std::vector<HapticStyle>{HapticStyle::LightImpact, HapticStyle::MediumImpact,
                                                          HapticStyle::HeavyImpact, HapticStyle::Selection}));
+  EXPECT_EQ(Names("haptics"), (std::vector<std::string>{"light", "medium", "heavy", "selection"}));
   Haptics::ClearRecord();
   PlayerDataService::Instance()->enableVibrate = false;
   VibrateManager::Medium();
