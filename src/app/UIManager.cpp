@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
@@ -206,39 +207,24 @@ void UIManager::AddtimeClick() {
       "more_time");
 }
 
-void UIManager::NextLevel_Click() {
+void UIManager::ClickThenInterstitial(void (UIManager::*then)(), const std::string& placement) {
   AudioManager::PlaySFX(SoundFx::button_click);
   engine::Ref<UIManager> self(this);
+  // The flow goes on whether or not an ad was shown.
   ShowInterAds(
-      [self](bool) {
-        if (UIManager* ui = self.get()) ui->NextLevel();
+      [self, then](bool) {
+        if (UIManager* ui = self.get()) (ui->*then)();
       },
-      "next_level");
+      placement);
 }
+
+void UIManager::NextLevel_Click() { ClickThenInterstitial(&UIManager::NextLevel, "next_level"); }
+void UIManager::Restart_Click() { ClickThenInterstitial(&UIManager::Replay, "click_restart"); }
+void UIManager::TryAgain_Click() { ClickThenInterstitial(&UIManager::Replay, "click_retry"); }
 
 void UIManager::Replay() {
   GameManager::isReplay = true;
   LoadCurrentLevel();
-}
-
-void UIManager::Restart_Click() {
-  AudioManager::PlaySFX(SoundFx::button_click);
-  engine::Ref<UIManager> self(this);
-  ShowInterAds(
-      [self](bool) {
-        if (UIManager* ui = self.get()) ui->Replay();
-      },
-      "click_restart");
-}
-
-void UIManager::TryAgain_Click() {
-  AudioManager::PlaySFX(SoundFx::button_click);
-  engine::Ref<UIManager> self(this);
-  ShowInterAds(
-      [self](bool) {
-        if (UIManager* ui = self.get()) ui->Replay();
-      },
-      "click_retry");
 }
 
 void UIManager::SkipLevel_Click() {

@@ -101,6 +101,8 @@ class UIManager : public engine::Component {
   void ResetUndoCount();
   void UpdateUndoCount();
   void ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement);
+  // The click sound, the interstitial gate, then `then`.
+  void ClickThenInterstitial(void (UIManager::*then)(), const std::string& placement);
   void NextLevel();
   void Replay();
   void OnEndgameShow();
