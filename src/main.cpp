@@ -4,6 +4,7 @@
 
 #include "app/GameHost.h"
 #include "engine/EventsCommand.h"
+#include "game/LevelAuthoring.h"
 #include "engine/PrefsCommand.h"
 
 namespace {
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
   eventsCmd->add_option("--data-dir", events.dataDir, "Folder of the recorded events");
   auto* serviceOpt = eventsCmd->add_option("--service", service, "Only this service's events");
 
+  std::string authorScene;
+  auto* authorCmd = app.add_subcommand("author", "Build a level's pieces from its patterns and print them");
+  authorCmd->add_option("scene", authorScene, "Scene name or scene file")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -75,6 +80,10 @@ int main(int argc, char** argv) {
     if (events.dataDir.empty()) events.dataDir = launch.dataDir;
     if (*serviceOpt) events.service = service;
     return engine::RunEventsCommand(events, std::cout, std::cerr);
+  }
+  if (*authorCmd) {
+    GameHost::RegisterAllComponents();
+    return AuthorCommand(authorScene, std::cout, std::cerr);
   }
   if (*seedOpt) launch.seed = seed;
   launch.secondsGiven = secondsOpt->count() > 0;

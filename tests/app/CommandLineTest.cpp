@@ -40,6 +40,8 @@ TEST_F(CommandLineTest, ExitCodesAndMessages) {
        "NoSuchScene.json"},
       {{"prefs", "--data-dir", dir.string(), "frobnicate"}, 2, "frobnicate"},
       {{"prefs", "--data-dir", dir.string(), "get", "missing"}, 1, "missing"},
+      {{"author", "NoSuchLevel"}, 1, "NoSuchLevel"},
+      {{"author"}, 2, "scene"},
   };
   for (const auto& c : cases) {
     auto r = RunGapfill(c.args);
@@ -56,6 +58,13 @@ TEST_F(CommandLineTest, PrefsRoundTripThroughTheStoreFile) {
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "level"}).out, "7\n");
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "delete", "level"}).exitCode, 0);
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "level"}).exitCode, 1);
+}
+
+TEST_F(CommandLineTest, AuthorPrintsTheBuiltPieces) {
+  auto r = RunGapfill({"author", std::string(GAPFILL_TEST_DIR) + "/game/fixtures/BombPattern.json"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("tile 0 at (-1.5, -0.5, 0) bomb"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ground piece GroundLeft"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, HeadlessRunCreatesTheDataFolder) {
