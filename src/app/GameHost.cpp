@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 
 #include "ads/AdsComponents.h"
 #include "analytics/AnalyticsComponents.h"
@@ -54,6 +55,8 @@ int GameHost::Run() {
     }
     return RunWith(nullptr);
   }
+  // The sounds are made while the window opens.
+  sounds_ = std::async(std::launch::async, engine::GameSounds);
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
   std::string why;
@@ -149,8 +152,16 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
 
 int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
                         std::optional<engine::InputScript> script) {
+  // The audio device opens while the art is painted.
+  auto audio = std::async(std::launch::async, [this] {
+    std::string why;
+    auto backend = engine::SdlAudioBackend::Open(sounds_.get(), &why);
+    if (!backend) engine::Log::Warning("No sound: " + why);
+    return backend;
+  });
   auto renderer = std::make_unique<engine::SdlRenderBackend>(window);
   renderer->Init();
+  if (auto backend = audio.get()) engine.SetAudioBackend(std::move(backend));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);
   AdOverlay ads;
@@ -159,12 +170,6 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
     return ads.Filter(phase, design);
   };
   engine.SetRenderBackend(std::move(renderer));
-  std::string why;
-  if (auto audio = engine::SdlAudioBackend::Open(&why)) {
-    engine.SetAudioBackend(std::move(audio));
-  } else {
-    engine::Log::Warning("No sound: " + why);
-  }
   engine::WindowRunOptions run;
   run.scene = options_.scene;
   run.dt = options_.dt;

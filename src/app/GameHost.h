@@ -2,10 +2,13 @@
 // the data folder's store and event record, applies the command line's
 // settings, and runs the engine headless or in a window.
 #pragma once
+#include <future>
 #include <optional>
+#include <vector>
 
 #include "app/LaunchOptions.h"
 #include "engine/InputScript.h"
+#include "engine/sound/GameSounds.h"
 
 namespace engine {
 class Engine;
@@ -27,4 +30,5 @@ class GameHost {
   int RunHeadless(engine::Engine& engine, std::optional<engine::InputScript> script);
   int RunWindow(engine::Engine& engine, engine::SdlWindow& window, std::optional<engine::InputScript> script);
   LaunchOptions options_;
+  std::future<std::vector<engine::SoundClip>> sounds_;
 };

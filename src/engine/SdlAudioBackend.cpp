@@ -4,7 +4,6 @@
 
 #include "engine/Log.h"
 #include "engine/Math.h"
-#include "engine/sound/GameSounds.h"
 #include "engine/sound/Synth.h"
 
 namespace engine {
@@ -13,7 +12,7 @@ constexpr int kChannels = 32;
 int MixVolume(float v) { return static_cast<int>(Mathf::Clamp01(v) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> clips, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("the audio system does not start: ") + SDL_GetError();
     return nullptr;
@@ -26,7 +25,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
   std::unique_ptr<SdlAudioBackend> audio(new SdlAudioBackend());
   Mix_AllocateChannels(kChannels);
   audio->channelVoice_.assign(kChannels, 0);
-  for (SoundClip& s : GameSounds()) {
+  for (SoundClip& s : clips) {
     Clip& c = audio->clips_[s.name];
     c.pcm = std::move(s.pcm);
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),

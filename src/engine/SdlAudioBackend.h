@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "engine/AudioBackend.h"
+#include "engine/sound/GameSounds.h"
 
 namespace engine {
 
 class SdlAudioBackend : public AudioBackend {
  public:
-  // None, with the reason in `error`, when no audio device opens.
-  static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
+  // None, with the reason in `error`, when no audio device opens. The clips
+  // (GameSounds()) may be made on another thread beforehand: start-up is quicker so.
+  static std::unique_ptr<SdlAudioBackend> Open(std::vector<SoundClip> clips, std::string* error);
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

@@ -11,6 +11,8 @@ Uint8 Byte(float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5
 }  // namespace
 
 void SpriteBatch::Draw(const AtlasRegion& region, const Quad& q, Vector2 partMin, Vector2 partMax) {
+  if (region.opaque)
+    SDL_SetTextureBlendMode(region.texture, q.color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Draw(region.texture, region.rect, q, partMin, partMax);
 }
 

@@ -16,6 +16,7 @@ struct Painted {
   int w, h;
   std::vector<uint8_t> rgba;
   int page = -1, x = 0, y = 0;
+  bool opaque = false;
 };
 
 std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art) {
@@ -28,6 +29,11 @@ std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art) {
         PixelImage img(art[i].width, art[i].height, art[i].density);
         if (art[i].paint) art[i].paint(img);
         out[i] = {&art[i], img.width(), img.height(), img.ToRgba()};
+        if (out[i].w * out[i].h >= 256 * 256) {
+          out[i].opaque = true;
+          for (size_t a = 3; a < out[i].rgba.size() && out[i].opaque; a += 4)
+            out[i].opaque = out[i].rgba[a] == 255;
+        }
       }
     });
   }
@@ -71,7 +77,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
   int pages = 0, shelfX = 0, shelfY = 0, shelfH = 0;
   std::vector<Painted*> own;
   for (Painted* p : order) {
-    if (p->w > limit || p->h > limit) {
+    if (p->w > limit || p->h > limit || p->opaque) {
       own.push_back(p);
       continue;
     }
@@ -113,7 +119,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
     }
     atlas->textures_.push_back(tex);
     atlas->bytes_ += p->rgba.size();
-    atlas->regions_[p->art->name] = {tex, {0, 0, p->w, p->h}, p->art->width, p->art->height};
+    atlas->regions_[p->art->name] = {tex, {0, 0, p->w, p->h}, p->art->width, p->art->height, p->opaque};
   }
   return atlas;
 }

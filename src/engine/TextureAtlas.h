@@ -16,13 +16,17 @@ struct AtlasRegion {
   SDL_Texture* texture = nullptr;
   SDL_Rect rect{};
   float width = 0, height = 0;  // design pixels
+  // Large pictures without a transparent pixel (backgrounds) get a texture of
+  // their own and are copied without blending while they are not faded: far
+  // cheaper on a software renderer.
+  bool opaque = false;
 };
 
 class TextureAtlas {
  public:
   static constexpr int kPageSize = 2048;
   // Paints the art on all cores, then packs and uploads it. Art larger than a
-  // page gets a texture of its own.
+  // page, and large opaque art, gets a texture of its own.
   static std::unique_ptr<TextureAtlas> Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art);
   ~TextureAtlas();
   TextureAtlas(const TextureAtlas&) = delete;
