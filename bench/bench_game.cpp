@@ -1,0 +1,188 @@
+// The puzzle's figures on a level of 20 four-cell blocks over a 10 by 4 hold
+// grid: one frame during play (at most 10 us), loading and building the level
+// from its file (at most 5 ms), one TouchEnd drop test (at most 5 us).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "BenchDir.h"
+#include "app/GameHost.h"
+#include "app/PlayerDataService.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Tween.h"
+#include "game/Block.h"
+#include "game/GameManager.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Object(const std::string& name, json components, json extra = json::object()) {
+  json o = extra;
+  o["name"] = name;
+  o["components"] = std::move(components);
+  return o;
+}
+
+// The level: scenery, templates, the grid and the blocks, built from patterns at load.
+std::string LevelText() {
+  json objects = json::array();
+  objects.push_back(Object("Main Camera", {{{"type", "Camera"}, {"orthographicSize", 8}}},
+                           {{"tag", "MainCamera"}, {"position", {0, 0, -10}}}));
+  objects.push_back(Object("House", {{{"type", "VisualState"}}}, {{"position", {-9.5, 0.5, 0}}}));
+  objects.push_back(Object("BreakPoint",
+                           {{{"type", "BoxCollider2D"}, {"size", {0.2, 3}}, {"isTrigger", true}}},
+                           {{"tag", "BreakPoint"}, {"position", {-5, 0.5, 0}}}));
+  objects.push_back(
+      Object("Character", {{{"type", "Rigidbody2D"}, {"bodyType", 1}}},
+             {{"position", {-9.5, 0.5, 0}},
+              {"children",
+               {Object("Sensor", {{{"type", "BoxCollider2D"}, {"size", {0.6, 1.6}}, {"isTrigger", true}},
+                                  {{"type", "CharacterTrigger"}}}),
+                Object("Dog", {{{"type", "SkeletonAnimation"}}})}}}));
+  objects.push_back(Object("Themes", {{{"type", "ThemeManager"},
+                                       {"beginState", "House"},
+                                       {"characterTrigger", "Sensor"},
+                                       {"charRoot", "Character"},
+                                       {"dogAnim", "Dog"}}}));
+  objects.push_back(Object("CellTemplate",
+                           {{{"type", "SpriteRenderer"}}, {{"type", "BoxCollider2D"}, {"isTrigger", true}}},
+                           {{"tag", "Block"}, {"active", false}}));
+  objects.push_back(Object("HoldTemplate",
+                           {{{"type", "BoxCollider2D"}, {"isTrigger", true}}, {{"type", "HoldTile"}}},
+                           {{"tag", "Hold"}, {"active", false}}));
+  objects.push_back(
+      Object("GroundTemplate", {{{"type", "BoxCollider2D"}}}, {{"tag", "Ground"}, {"active", false}}));
+  json ground = json::array();
+  for (const char* g : {"GroundLeft", "GroundRight", "GroundMid"})
+    ground.push_back(Object(g, {{{"type", "BoxCollider2D"}, {"size", {1, 1}}}}, {{"tag", "Ground"}}));
+  objects.push_back(Object("Hold",
+                           {{{"type", "HoldManager"},
+                             {"holdSize", {10, 4}},
+                             {"margin", {1, -1}},
+                             {"padding", {0.5, -0.5}},
+                             {"holdTemplate", "HoldTemplate"},
+                             {"groundTemplate", "GroundTemplate"},
+                             {"groundLeft", "GroundLeft"},
+                             {"groundright", "GroundRight"},
+                             {"groundMid", "GroundMid"}}},
+                           {{"position", {-2, 0, 0}}, {"children", ground}}));
+  json names = json::array();
+  for (int i = 0; i < 20; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'B');  // not "B" + ...: GCC 12 warns falsely (-Wrestrict) at -O2
+    names.push_back(name);
+    objects.push_back(Object(name,
+                             {{{"type", "Block"},
+                               {"pattern", "a\ta\ta\ta"},
+                               {"view", {"a"}},
+                               {"margin", {1, -1}},
+                               {"cellTemplate", "CellTemplate"}}},
+                             {{"position", {-8 + (i % 4) * 4, 3 + (i / 4), 0}}}));
+  }
+  objects.push_back(Object("GameManager", {{{"type", "GameManager"},
+                                            {"themeManager", "Themes"},
+                                            {"cam", "Main Camera"},
+                                            {"breakPoint", "BreakPoint"},
+                                            {"blocks", names},
+                                            {"hold", "Hold"}}}));
+  return json{{"objects", objects}}.dump();
+}
+
+// An engine with the HUD of the start-up scene and the level in play.
+struct Session {
+  engine::KeyValueStore store;
+  engine::Engine engine;
+  GameManager* gm = nullptr;
+  Session() {
+    engine::Log::SetConsole(false);
+    engine::KeyValueStore::SetCurrent(&store);
+    GameHost::RegisterAllComponents();
+    PlayerDataService::Forget();
+    PlayerDataService::Instance()->currentLevel = 2;
+    PlayerDataService::Instance()->enableVibrate = false;
+    engine.LoadSceneFromText("Initial",
+                             R"({"objects": [{"name": "HUD", "components": [{"type": "UIManager"}]}]})");
+    engine.LoadSceneFromText("Level2", LevelText());
+    gm = engine.FindObjectOfType<GameManager>();
+    for (int i = 0; i < 600 && !gm->GameStart(); ++i) engine.Frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60);
+  }
+  ~Session() {
+    PlayerDataService::Forget();
+    engine::KeyValueStore::SetCurrent(nullptr);
+  }
+};
+
+void FrameDuringPlay(benchmark::State& state) {
+  Session s;
+  if (!s.gm->GameStart()) state.SkipWithError("the level never started");
+  for (auto _ : state) s.engine.Frame(1.0f / 60);
+  if (s.gm->isEndGame) state.SkipWithError("the level ended during the run");
+}
+BENCHMARK(FrameDuringPlay)->Unit(benchmark::kMicrosecond);
+
+void LoadAndBuildLevel(benchmark::State& state) {
+  BenchDir dir;
+  std::ofstream(dir.path / "Level2.json") << LevelText();
+  engine::Log::SetConsole(false);
+  GameHost::RegisterAllComponents();
+  engine::Engine engine;
+  engine.SetScenesDir(dir.path.string());
+  for (auto _ : state) {
+    engine.LoadSceneNow("Level2");
+    benchmark::DoNotOptimize(engine.activeScene());
+  }
+}
+BENCHMARK(LoadAndBuildLevel)->Unit(benchmark::kMillisecond);
+
+// A 4-cell block released over row 0: the pick-up's casts, the grid's check,
+// the snap and the cells filled. Only TouchEnd is timed; undo puts it back.
+void TouchEndDropTest(benchmark::State& state) {
+  Session s;
+  Block* b = s.gm->blocks[0].get();
+  b->transform()->localScale = {1, 1, 1};
+  b->SetEnableCollider(false);
+  for (auto _ : state) {
+    s.gm->block.Reset(b);
+    b->SetPosition({-1.5f, -0.5f, 0});
+    const auto begin = std::chrono::steady_clock::now();
+    s.gm->TouchEnd();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    if (!b->Mapped) state.SkipWithError("the drop was refused");
+    s.gm->Undo();
+    engine::Tween::KillTarget(b->transform());
+    b->SetEnableCollider(false);
+  }
+}
+BENCHMARK(TouchEndDropTest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20000);
+
+// The same block with its last cell on the right-hand ground: refused, it goes
+// back with its colliders switched on again and a shrink tween started.
+void TouchEndRefusedDrop(benchmark::State& state) {
+  Session s;
+  Block* b = s.gm->blocks[0].get();
+  b->transform()->localScale = {1, 1, 1};
+  b->SetEnableCollider(false);
+  for (auto _ : state) {
+    s.gm->block.Reset(b);
+    b->SetPosition({-2 + 7.5f, -0.5f, 0});
+    const auto begin = std::chrono::steady_clock::now();
+    s.gm->TouchEnd();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    if (b->Mapped) state.SkipWithError("the drop was accepted");
+    engine::Tween::KillTarget(b->transform());
+    b->SetEnableCollider(false);
+  }
+}
+BENCHMARK(TouchEndRefusedDrop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
