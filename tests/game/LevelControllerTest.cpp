@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
-#include "engine/Text.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 #include "game/BackgroundRandom.h"
 #include "game/Block.h"
 #include "game/GameManager.h"

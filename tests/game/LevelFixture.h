@@ -15,6 +15,9 @@ class UIManager;
 namespace gapfill::test {
 
 class LevelFixture : public AppFixture {
+ public:
+  static std::string FixturePath(const std::string& fixture);
+
  protected:
   LevelFixture();
   ~LevelFixture() override;
@@ -36,7 +39,6 @@ class LevelFixture : public AppFixture {
   void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target);
   engine::Vector3 CellPos(const std::string& blockName, int cellIndex);
   bool Shown(const std::string& object) const;
-  static std::string FixturePath(const std::string& fixture);
   // The animation on track 0 of a skeleton.
   std::string Anim(const std::string& skeleton);
 };

@@ -1,0 +1,67 @@
+// The level author's check prints the pieces a level builds, without playing it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "LevelFixture.h"
+#include "game/LevelAuthoring.h"
+
+namespace gapfill::test {
+namespace {
+
+class LevelAuthoringTest : public HeadlessFixture {};
+
+TEST_F(LevelAuthoringTest, PrintsCellsTilesInOrderAndGroundPieces) {
+  std::ostringstream out, err;
+  ASSERT_EQ(AuthorCommand(LevelFixture::FixturePath("BombPattern"), out, err), 0) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("scene BombPattern\n"), std::string::npos);
+  EXPECT_NE(
+      text.find(
+          "block Tall at (-3.5, 4, 0): 2 cells\n  cell A at (-3.5, 4, 0)\n  cell A at (-3.5, 3.2, 0)\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("hold Hold at (-2, 0, 0): 5 tiles\n"
+                      "  tile 0 at (-1.5, -0.5, 0) bomb\n"
+                      "  tile 1 at (-0.5, -0.5, 0)\n"
+                      "  tile 2 at (-1.5, -1.5, 0)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  ground piece GroundRight at (1, 0, 0.1)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  ground cell GroundTemplate(Clone) at (0.5, -0.5, 0)\n"), std::string::npos) << text;
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(LevelAuthoringTest, BadLevelsGetAClearMessage) {
+  std::ostringstream out, err;
+  EXPECT_EQ(AuthorCommand("NoSuchLevel", out, err), 1);
+  EXPECT_NE(err.str().find("no level scene 'NoSuchLevel'"), std::string::npos) << err.str();
+
+  const auto path = dataDir() / "Broken.json";
+  std::ofstream(path)
+      << R"({"objects": [{"name": "B", "components": [{"type": "Block", "margin": "wide"}]}]})";
+  std::ostringstream out2, err2;
+  EXPECT_EQ(AuthorCommand(path.string(), out2, err2), 1);
+  EXPECT_NE(err2.str().find("margin"), std::string::npos) << err2.str();
+
+  // A pattern naming a sprite the block does not have, and a block the controller does not list.
+  std::ifstream in(LevelFixture::FixturePath("PlainGrid"));
+  std::stringstream level;
+  level << in.rdbuf();
+  std::string text = level.str();
+  auto swap = [&](const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  swap(R"("pattern": "b\nb")", R"("pattern": "q\nb")");
+  swap(R"("blocks": ["V1", "V2", "V3"])", R"("blocks": ["V1", "V2"])");
+  std::ofstream(dataDir() / "Slips.json") << text;
+  std::ostringstream out3, err3;
+  EXPECT_EQ(AuthorCommand((dataDir() / "Slips.json").string(), out3, err3), 0);
+  EXPECT_NE(err3.str().find("View null q"), std::string::npos) << err3.str();
+  EXPECT_NE(err3.str().find("lists 2 blocks, the scene has 3"), std::string::npos) << err3.str();
+  EXPECT_NE(out3.str().find("block V3 at (-0.5, 4, 0): 1 cells"), std::string::npos) << out3.str();
+}
+
+}  // namespace
+}  // namespace gapfill::test
