@@ -12,19 +12,11 @@
 
 GF_COMPONENT_FIELDS(Block)
 
-namespace {
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-}  // namespace
-
 const engine::Sprite* Block::getView(const std::string& c) const {
   const std::string key = pattern::TrimLower(c);
   if (key.empty()) return nullptr;
   for (const engine::Sprite& s : view)
-    if (Lower(s.name) == key) return &s;
+    if (pattern::Lower(s.name) == key) return &s;
   engine::Log::Error("View null " + key);
   return nullptr;
 }

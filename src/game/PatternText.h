@@ -8,6 +8,7 @@
 
 namespace pattern {
 
+std::string Lower(std::string_view text);
 std::string TrimLower(std::string_view text);
 std::vector<std::vector<std::string>> Parse(std::string_view text);
 
