@@ -11,6 +11,10 @@ GF_COMPONENT_FIELDS(Camera)
 Camera* Camera::main() {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
+  // Asked for on every pointer cast: keep the last answer while it still holds.
+  static Ref<Camera> cached;
+  if (Camera* cam = cached.get(); cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera"))
+    return cam;
   Camera* found = nullptr;
   e->ForEachComponent([&](Component* c) {
     if (found) return;
@@ -18,6 +22,7 @@ Camera* Camera::main() {
                                                cam->gameObject()->CompareTag("MainCamera"))
       found = cam;
   });
+  cached.Reset(found);
   return found;
 }
 

@@ -22,15 +22,6 @@
 
 GF_COMPONENT_FIELDS(GameManager)
 
-namespace {
-// The medium rectangle comes with the ad manager's native panel; until that is
-// in, there is nothing to hide.
-template <class Ads>
-void HideMRec(Ads* ads) {
-  if constexpr (requires { ads->ToggleMRecVisibility(false); }) ads->ToggleMRecVisibility(false);
-}
-}  // namespace
-
 UIManager* GameManager::Hud() { return UIManager::Instance(); }
 
 engine::Transform* GameManager::women() const { return themeManager ? themeManager->women() : nullptr; }
@@ -56,7 +47,7 @@ void GameManager::Start() { StartCoroutine(StartSequence()); }
 
 engine::Routine GameManager::StartSequence() {
   AdsMAXHelper::Instance()->ToggleBannerVisibility(true);
-  HideMRec(AdsMAXHelper::Instance());
+  AdsMAXHelper::Instance()->ToggleMRecVisibility(false);
   boosterCount = 0;
   playTime = 0;
   const int level = PlayerDataService::Instance()->currentLevel;

@@ -3,17 +3,8 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "engine/Ref.h"
 
-engine::Camera* InputHelper::MainCamera() {
-  static engine::Ref<engine::Camera> cached;
-  engine::Camera* cam = cached.get();
-  if (!cam || !cam->isActiveAndEnabled() || !cam->gameObject()->CompareTag("MainCamera")) {
-    cam = engine::Camera::main();
-    cached.Reset(cam);
-  }
-  return cam;
-}
+engine::Camera* InputHelper::MainCamera() { return engine::Camera::main(); }
 
 engine::Vector3 InputHelper::WorldPosition() { return WorldPosition(MainCamera()); }
 
