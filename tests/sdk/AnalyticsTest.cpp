@@ -129,10 +129,12 @@ TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {
   collector.Mount(http.server());
   ASSERT_TRUE(http.Start());
   for (int i = 20; i < 30; ++i) sdk::Analytics::LogEvent("e", {{"i", int64_t{i}}});
-  ASSERT_TRUE(WaitUntil([&] { return collector.Count() >= 30; }, 10));
-
   std::vector<uint64_t> expected;
   for (const auto& r : Recorded("analytics")) expected.push_back(r.sequence);
+  // The collector counts a batch before its answer reaches the uploader, which
+  // marks it only then: wait for both.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return collector.Count() >= 30 && events().UploadedThrough("analytics") == expected.back(); }, 10));
   std::lock_guard lock(collector.mutex);
   EXPECT_EQ(collector.sequences, expected) << "each event once, in order";
   EXPECT_EQ(collector.installationId, sdk::Installations::DefaultInstance().Id());
