@@ -1,8 +1,7 @@
 #include "engine/Screenshot.h"
 
-#include <SDL2/SDL_image.h>
-
 #include "engine/Log.h"
+#include "engine/PngWriter.h"
 
 namespace engine {
 
@@ -27,8 +26,9 @@ bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {
   }
   if (!ok) {
     Log::Error(std::string("Screenshot: the pixels cannot be read: ") + SDL_GetError());
-  } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-    Log::Error("Screenshot: cannot write " + path + ": " + IMG_GetError());
+  } else if (std::string why;
+             !WritePng(path, static_cast<const uint8_t*>(shot->pixels), w, h, shot->pitch, &why)) {
+    Log::Error("Screenshot: cannot write " + path + ": " + why);
     ok = false;
   }
   SDL_FreeSurface(shot);

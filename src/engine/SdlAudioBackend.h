@@ -1,8 +1,7 @@
-// Plays the game's synthesised sounds on the SDL2_mixer device. Every clip is
-// made once at start-up and kept in memory; a voice is one mixer channel
-// playing one clip.
+// Plays the game's synthesised sounds on SDL2's audio device through our own
+// AudioMixer. Every clip is made once at start-up and kept in memory.
 #pragma once
-#include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL.h>
 
 #include <map>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "engine/AudioBackend.h"
+#include "engine/AudioMixer.h"
 #include "engine/sound/GameSounds.h"
 
 namespace engine {
@@ -24,39 +24,23 @@ class SdlAudioBackend : public AudioBackend {
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
   VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
-  void Stop(VoiceId voice) override;
-  void Pause(VoiceId voice) override;
-  void Resume(VoiceId voice) override;
-  void SetVolume(VoiceId voice, float volume) override;
-  void SetLoop(VoiceId voice, bool loop) override;
-  bool IsPlaying(VoiceId voice) const override;
-  bool IsPaused(VoiceId voice) const override;
-  void PlayOneShot(const AudioClip& clip, float volume) override;
-  void PauseAll(bool paused) override;
+  void Stop(VoiceId voice) override { mixer_.Stop(voice); }
+  void Pause(VoiceId voice) override { mixer_.Pause(voice); }
+  void Resume(VoiceId voice) override { mixer_.Resume(voice); }
+  void SetVolume(VoiceId voice, float volume) override { mixer_.SetVolume(voice, volume); }
+  void SetLoop(VoiceId voice, bool loop) override { mixer_.SetLoop(voice, loop); }
+  bool IsPlaying(VoiceId voice) const override { return mixer_.IsPlaying(voice); }
+  bool IsPaused(VoiceId voice) const override { return mixer_.IsPaused(voice); }
+  void PlayOneShot(const AudioClip& clip, float volume) override { Play(clip, volume, false); }
+  void PauseAll(bool paused) override { mixer_.PauseAll(paused); }
 
  private:
-  struct Clip {
-    std::vector<int16_t> pcm;
-    Mix_Chunk* chunk = nullptr;
-  };
-  struct Voice {
-    int channel = -1;
-    Mix_Chunk* chunk = nullptr;
-    bool loop = false;
-    bool paused = false;
-  };
   SdlAudioBackend() = default;
-  Mix_Chunk* ChunkOf(const AudioClip& clip);
-  int StartChannel(Mix_Chunk* chunk, float volume, bool loop);
-  // The voice while it still owns its channel; a finished one-off clip's
-  // channel may have been handed to another sound since.
-  const Voice* Live(VoiceId voice) const;
+  static void Fill(void* self, Uint8* stream, int bytes);
 
-  std::map<std::string, Clip> clips_;
-  std::map<VoiceId, Voice> voices_;
-  std::vector<VoiceId> channelVoice_;  // channel → voice that owns it (0: a one-shot or none)
-  VoiceId nextVoice_ = 1;
-  bool allPaused_ = false;
+  std::map<std::string, std::vector<int16_t>> clips_;
+  AudioMixer mixer_;
+  SDL_AudioDeviceID device_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 // The window front end under a private virtual display.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "engine/SdlRenderBackend.h"
 #include "engine/SdlWindow.h"
 #include "support/HeadlessFixture.h"
+#include "support/PngImage.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
@@ -22,24 +22,7 @@ using gapfill::test::RunGapfill;
 using gapfill::test::TempDir;
 using gapfill::test::VirtualDisplay;
 
-// Reads a PNG's pixel as 0-255 RGB.
-struct Png {
-  explicit Png(const std::string& path) : surface(IMG_Load(path.c_str())) {
-    if (surface) {
-      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-      SDL_FreeSurface(surface);
-      surface = rgba;
-    }
-  }
-  ~Png() { SDL_FreeSurface(surface); }
-  int w() const { return surface->w; }
-  int h() const { return surface->h; }
-  SDL_Color At(int x, int y) const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-    return {p[0], p[1], p[2], p[3]};
-  }
-  SDL_Surface* surface;
-};
+using Png = gapfill::test::PngImage;
 
 class WindowTest : public gapfill::test::HeadlessFixture {
  protected:
@@ -97,10 +80,10 @@ TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
   const auto path = (tmp / "shot.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
   Png png(path);
-  ASSERT_NE(png.surface, nullptr);
+  ASSERT_TRUE(png.ok());
   EXPECT_EQ(png.w(), 1080);
   EXPECT_EQ(png.h(), 960);
-  const SDL_Color bar = png.At(100, 480), inside = png.At(540, 480);
+  const auto bar = png.At(100, 480), inside = png.At(540, 480);
   EXPECT_EQ(bar.g, 0);  // black bars beside the 540-wide screen
   EXPECT_EQ(inside.g, 255);
   EXPECT_EQ(inside.a, 255);
@@ -129,7 +112,7 @@ TEST_F(WindowTest, SpritesDrawInSortingOrderAndTheInterfaceWithItsFillsAndFades)
   const auto path = (tmp / "scene.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
   Png png(path);
-  ASSERT_NE(png.surface, nullptr);
+  ASSERT_TRUE(png.ok());
   auto at = [&](float designX, float designY) {
     return png.At(static_cast<int>(designX / 2), static_cast<int>((1920 - designY) / 2));
   };
@@ -219,7 +202,7 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
   auto r = RunGapfill({"--screenshot", shot, "--seconds", "0.25", "--data-dir", tmp.path().string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   Png png(shot);
-  ASSERT_NE(png.surface, nullptr) << r.err;
+  ASSERT_TRUE(png.ok()) << r.err;
   EXPECT_EQ(png.w(), 540);
   EXPECT_EQ(png.h(), 960);
   auto bad = RunGapfill({"--screenshot", (tmp / "no" / "such" / "dir.png").string(), "--seconds", "0.1",
