@@ -1,12 +1,18 @@
 #include "engine/SdlAudioBackend.h"
 
 #include "engine/Log.h"
+#include "engine/SystemAllocations.h"
 #include "engine/sound/Synth.h"
 
 namespace engine {
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> clips, std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  int started = 0;
+  {
+    SystemAllocations system;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (started != 0) {
     if (error) *error = std::string("the audio system does not start: ") + SDL_GetError();
     return nullptr;
   }
@@ -20,7 +26,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> cl
   want.samples = 1024;
   want.callback = &SdlAudioBackend::Fill;
   want.userdata = audio.get();
-  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  {
+    SystemAllocations system;
+    audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  }
   if (audio->device_ == 0) {
     if (error) *error = std::string("no audio device opens: ") + SDL_GetError();
     audio.reset();  // before the subsystem goes
@@ -33,6 +42,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> cl
 
 SdlAudioBackend::~SdlAudioBackend() {
   if (device_ == 0) return;
+  SystemAllocations system;
   SDL_CloseAudioDevice(device_);  // stops the callback before the clips go
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

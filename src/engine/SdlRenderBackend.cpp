@@ -12,6 +12,7 @@
 #include "engine/UiPainter.h"
 #include "engine/WorldPainter.h"
 #include "engine/art/GameArt.h"
+#include "engine/SystemAllocations.h"
 
 namespace engine {
 SdlRenderBackend::SdlRenderBackend(SdlWindow& window) : window_(window), renderer_(window.renderer()) {}
@@ -47,6 +48,9 @@ void SdlRenderBackend::Render(Engine& engine) {
   lastDrawCalls_ = batch.drawCalls();
 }
 
-bool SdlRenderBackend::SaveScreenshot(const std::string& path) { return SaveRendererPng(renderer_, path); }
+bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
+  SystemAllocations system;  // reading pixels back makes the driver allocate
+  return SaveRendererPng(renderer_, path);
+}
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/SystemAllocations.h"
 
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* error) {
+  SystemAllocations system;
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return std::unique_ptr<SdlWindow>();
@@ -53,6 +55,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
 }
 
 SdlWindow::~SdlWindow() {
+  SystemAllocations system;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
