@@ -6,6 +6,7 @@
 #include "engine/EventsCommand.h"
 #include "game/LevelAuthoring.h"
 #include "engine/PrefsCommand.h"
+#include "game/SolveCommand.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ int main(int argc, char** argv) {
   auto* authorCmd = app.add_subcommand("author", "Build a level's pieces from its patterns and print them");
   authorCmd->add_option("scene", authorScene, "Scene name or scene file")->required();
 
+  SolveArgs solve;
+  auto* solveCmd = app.add_subcommand("solve", "Prove levels winnable: a winning sequence and their number");
+  solveCmd->add_option("levels", solve.levels, "Level numbers, scene names or scene files (default: every level)");
+  solveCmd->add_option("--cap", solve.cap, "Stop counting winning sequences at this number")
+      ->check(CLI::PositiveNumber);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -84,6 +91,10 @@ int main(int argc, char** argv) {
   if (*authorCmd) {
     GameHost::RegisterAllComponents();
     return AuthorCommand(authorScene, std::cout, std::cerr);
+  }
+  if (*solveCmd) {
+    GameHost::RegisterAllComponents();
+    return RunSolveCommand(solve, std::cout, std::cerr);
   }
   if (*seedOpt) launch.seed = seed;
   launch.secondsGiven = secondsOpt->count() > 0;
