@@ -1,9 +1,11 @@
 #include "game/LevelSolver.h"
 
+#include <array>
 #include <bit>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 
 #include "engine/BoxCollider2D.h"
 #include "engine/GameObject.h"
@@ -25,93 +27,128 @@ struct Placement {
   uint64_t cover = 0;
 };
 
-struct State {
-  uint32_t placed = 0;
+// The tiles' state as drops change it, by the game's rule: a drop may not
+// cover a filled cell; a cell landing on a bomb is destroyed and leaves its
+// hold cell free (the bomb is gone); every other cell fills the hold cell.
+struct Grid {
   uint64_t filled = 0;
   uint64_t bombs = 0;
-  bool operator==(const State&) const = default;
-};
-
-struct StateHash {
-  size_t operator()(const State& s) const {
-    uint64_t h = s.placed * 0x9E3779B97F4A7C15ull;
-    h ^= s.filled + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-    h ^= s.bombs + 0x85EBCA77C2B2AE63ull + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h);
+  bool Drop(const Placement& p) {
+    if (p.cover & filled) return false;
+    filled |= p.cover & ~bombs;
+    bombs &= ~p.cover;
+    return true;
   }
 };
 
 constexpr int kMaxTiles = 64;
 constexpr int kMaxBlocks = 32;
 
-class Search {
+uint64_t SaturatingMul(uint64_t a, uint64_t b, uint64_t cap) {
+  if (a == 0 || b == 0) return 0;
+  return a > cap / b ? cap : std::min(cap, a * b);
+}
+
+// Under that rule the order of the drops never decides a level: in a winning
+// sequence every plain hold cell is covered exactly once and every bomb cell
+// exactly twice (a third cover, like a second on a plain cell, is refused),
+// and any order of such a set of drops is valid. So the search looks for
+// those sets (exact covers with a bomb cell counted twice), and every order of
+// one of them is a winning sequence.
+class CoverSearch {
  public:
-  Search(std::vector<std::vector<Placement>> moves, std::vector<int> cells, uint64_t required, uint64_t cap)
-      : moves_(std::move(moves)), cells_(std::move(cells)), required_(required), cap_(cap) {
-    all_ = moves_.size() == 32 ? ~0u : (1u << moves_.size()) - 1;
+  CoverSearch(const std::vector<std::vector<Placement>>& moves, uint64_t required, Grid start, uint64_t cap)
+      : moves_(moves), required_(required), cap_(cap) {
+    // Capacity left per hold cell: one cover for a free cell, two for a bomb.
+    need1_ = ~start.filled;
+    need2_ = start.bombs & ~start.filled;
+    floor_.fill(0);
+    chosen_.assign(moves_.size(), nullptr);
   }
 
-  // Winning sequences from `s`, saturating at the cap.
-  uint64_t Count(const State& s) {
-    if (s.placed == all_) return (s.filled & required_) == required_ ? 1 : 0;
-    if (!Feasible(s)) return 0;
-    if (auto it = memo_.find(s); it != memo_.end()) return it->second;
-    uint64_t total = 0;
-    for (size_t b = 0; b < moves_.size() && total < cap_; ++b) {
-      if (s.placed & (1u << b)) continue;
-      for (const Placement& p : moves_[b]) {
-        if (p.cover & s.filled) continue;
-        total = std::min(cap_, total + Count(Next(s, b, p)));
-        if (total >= cap_) break;
-      }
-    }
-    memo_.emplace(s, total);
-    return total;
+  // Winning sets of drops, at most the cap; the first found is kept.
+  uint64_t Run() {
+    Recurse(0);
+    return count_;
   }
-
-  // One winning sequence from `s`, which must have one.
-  std::vector<std::pair<size_t, const Placement*>> Path(State s) {
-    std::vector<std::pair<size_t, const Placement*>> path;
-    while (s.placed != all_) {
-      bool stepped = false;
-      for (size_t b = 0; b < moves_.size() && !stepped; ++b) {
-        if (s.placed & (1u << b)) continue;
-        for (const Placement& p : moves_[b]) {
-          if (p.cover & s.filled) continue;
-          const State next = Next(s, b, p);
-          if (Count(next) == 0) continue;
-          path.emplace_back(b, &p);
-          s = next;
-          stepped = true;
-          break;
-        }
-      }
-      if (!stepped) break;
-    }
-    return path;
-  }
+  const std::vector<const Placement*>& first() const { return first_; }
 
  private:
-  State Next(const State& s, size_t b, const Placement& p) const {
-    // A cell landing on a bomb is destroyed and leaves its hold cell free;
-    // every other cell fills the hold cell it lands on.
-    return {s.placed | (1u << b), s.filled | (p.cover & ~s.bombs), s.bombs & ~p.cover};
+  bool Fits(size_t b, const Placement& p) const {
+    if (p.cover & ~need1_) return false;
+    for (uint64_t m = p.cover & need2Floor_; m; m &= m - 1)
+      if (static_cast<int>(b) < floor_[std::countr_zero(m)]) return false;
+    return true;
   }
 
-  // Every free hold cell needs a cell of its own and every bomb eats one.
-  bool Feasible(const State& s) const {
-    int left = 0;
-    for (size_t b = 0; b < cells_.size(); ++b)
-      if (!(s.placed & (1u << b))) left += cells_[b];
-    return left >= std::popcount(required_ & ~s.filled) + std::popcount(s.bombs);
+  void Recurse(uint32_t used) {
+    if (count_ >= cap_) return;
+    const uint64_t open = need1_ & required_;
+    if (!open) {
+      const size_t next = std::countr_one(used);
+      if (next >= moves_.size()) {
+        if (count_++ == 0) first_ = chosen_;
+        return;
+      }
+      // Every hold cell is covered but a block is left: it may still go where
+      // it fills nothing the level needs.
+      for (const Placement& p : moves_[next])
+        if (Fits(next, p)) Branch(used, next, p, -1);
+      return;
+    }
+    // The needed hold cell with the fewest drops that can cover it.
+    int best = -1;
+    size_t bestOptions = SIZE_MAX;
+    for (uint64_t m = open; m; m &= m - 1) {
+      const int t = std::countr_zero(m);
+      size_t options = 0;
+      for (size_t b = 0; b < moves_.size() && options < bestOptions; ++b) {
+        if (used & (1u << b)) continue;
+        for (const Placement& p : moves_[b])
+          if ((p.cover >> t & 1) && Fits(b, p)) ++options;
+      }
+      if (options < bestOptions) {
+        best = t;
+        bestOptions = options;
+        if (options == 0) return;
+      }
+    }
+    for (size_t b = 0; b < moves_.size(); ++b) {
+      if (used & (1u << b)) continue;
+      for (const Placement& p : moves_[b])
+        if ((p.cover >> best & 1) && Fits(b, p)) Branch(used, b, p, best);
+    }
   }
 
-  std::vector<std::vector<Placement>> moves_;
-  std::vector<int> cells_;
+  void Branch(uint32_t used, size_t b, const Placement& p, int tile) {
+    const uint64_t n1 = need1_, n2 = need2_, nf = need2Floor_;
+    int savedFloor = 0;
+    // A bomb cell's two covers are one pair, whichever comes first: when the
+    // search picks the first of them here, the second must be a later block.
+    const bool pairs = tile >= 0 && (need2_ >> tile & 1);
+    if (pairs) {
+      savedFloor = floor_[tile];
+      floor_[tile] = static_cast<int>(b) + 1;
+      need2Floor_ |= 1ull << tile;
+    }
+    need1_ &= ~(p.cover & ~need2_);
+    need2_ &= ~p.cover;
+    chosen_[b] = &p;
+    Recurse(used | (1u << b));
+    chosen_[b] = nullptr;
+    need1_ = n1;
+    need2_ = n2;
+    need2Floor_ = nf;
+    if (pairs) floor_[tile] = savedFloor;
+  }
+
+  const std::vector<std::vector<Placement>>& moves_;
   uint64_t required_;
   uint64_t cap_;
-  uint32_t all_;
-  std::unordered_map<State, uint64_t, StateHash> memo_;
+  uint64_t need1_ = 0, need2_ = 0, need2Floor_ = 0;
+  std::array<int, kMaxTiles> floor_{};
+  std::vector<const Placement*> chosen_, first_;
+  uint64_t count_ = 0;
 };
 
 // Index of every hold cell a drop can land on: the grid's tiles first, then
@@ -224,28 +261,42 @@ LevelSolution LevelSolver::Solve(GameManager& manager, uint64_t cap) {
 
   engine::Physics2D::SyncTransforms();
   std::vector<std::vector<Placement>> moves;
-  std::vector<int> cells;
-  for (Block* b : blocks) {
-    moves.push_back(MeasureDrops(*b, index));
-    cells.push_back(b->transform()->childCount());
-  }
+  for (Block* b : blocks) moves.push_back(MeasureDrops(*b, index));
   if (index.tiles().size() > kMaxTiles) {
     solution.problem = "the drops meet more than " + std::to_string(kMaxTiles) + " hold cells";
     return solution;
   }
 
-  State start;
+  Grid start;
   const uint64_t required = index.required() == 64 ? ~0ull : (1ull << index.required()) - 1;
   for (size_t t = 0; t < index.tiles().size(); ++t) {
     if (index.tiles()[t]->ConntectedBlock) start.filled |= 1ull << t;
     if (index.tiles()[t]->haveBoom) start.bombs |= 1ull << t;
   }
   cap = std::max<uint64_t>(cap, 1);
-  Search search(std::move(moves), std::move(cells), required, cap);
-  solution.sequences = search.Count(start);
+  CoverSearch search(moves, required, start, cap);
+  solution.solutions = search.Run();
+  solution.winnable = solution.solutions > 0;
+  uint64_t orders = 1;
+  for (size_t k = 2; k <= blocks.size(); ++k) orders = SaturatingMul(orders, k, cap);
+  solution.sequences = SaturatingMul(solution.solutions, orders, cap);
   solution.capped = solution.sequences >= cap;
-  solution.winnable = solution.sequences > 0;
-  if (solution.winnable)
-    for (const auto& [b, p] : search.Path(start)) solution.drops.push_back({blocks[b], p->anchorCell, p->anchorTile});
+  if (!solution.winnable) return solution;
+
+  // Play the set found in the order of the level's block list, by the rule.
+  Grid grid = start;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const Placement* p = search.first()[b];
+    if (!grid.Drop(*p)) {
+      solution.problem = "the drop of " + blocks[b]->name() + " is refused in play order";
+      solution.winnable = false;
+      return solution;
+    }
+    solution.drops.push_back({blocks[b], p->anchorCell, p->anchorTile});
+  }
+  if ((grid.filled & required) != required) {
+    solution.problem = "the winning drops leave a hold cell free";
+    solution.winnable = false;
+  }
   return solution;
 }

@@ -21,6 +21,7 @@ struct LevelDrop {
 struct LevelSolution {
   bool winnable = false;
   std::vector<LevelDrop> drops;  // one winning sequence, in play order
+  uint64_t solutions = 0;        // winning sets of drops (any order of one wins), at most the cap
   uint64_t sequences = 0;        // winning sequences of drops, at most the cap
   bool capped = false;           // there are at least `sequences`
   std::string problem;           // set when the scene is not a level the solver can read

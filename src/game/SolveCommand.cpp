@@ -106,7 +106,9 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
       failed.push_back(name);
       continue;
     }
-    out << name << ": winnable, " << (solution.capped ? "at least " : "") << solution.sequences
+    const char* atLeast = solution.capped ? "at least " : "";
+    out << name << ": winnable, " << (solution.solutions >= args.cap ? "at least " : "") << solution.solutions
+        << " solution" << (solution.solutions == 1 ? "" : "s") << ", " << atLeast << solution.sequences
         << " winning sequence" << (solution.sequences == 1 ? "" : "s") << "; drops:";
     for (const LevelDrop& drop : solution.drops) out << " " << Describe(drop, *manager->hold);
     out << "\n";

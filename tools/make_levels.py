@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""Writes the fifty level scenes assets/scenes/Level1.json .. Level50.json.
+
+Every level is built the same way, so they stay consistent: a hold grid with
+its ground cells and bombs, blocks cut from the grid (so a winning placement
+exists by construction), optional cells that stick out above the grid, and
+the scenery placed for the grid's size. `gapfill solve` proves the result.
+
+The curve lives in LEVELS below: one line a level. Run from anywhere:
+    python3 tools/make_levels.py
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+COLOURS = ["red", "orange", "yellow", "green", "blue", "purple", "pink", "cyan"]
+THEMES = ["dog", "mario", "grandma"]  # the theme rule's order: 15 levels each
+
+# What the screen shows (world units): the camera shows 19.2 units of height
+# on the 9:16 design screen; the HUD takes the top and the bottom.
+VIEW_W = 10.8
+BAND_TOP = 6.3  # above the camera's centre: the countdown and the top bar
+BAND_BOTTOM = 7.3  # below it: the undo button
+TRAY_LOW = 2.6  # lowest edge of a resting block: above any cell sticking out
+TRAY_W = 10.0
+
+# One level a line:
+#   (columns, rows, ground cells, bombs, bomb style, piece sizes, pieces that
+#    stick out above the grid, time limit per block or 0)
+# Ground cells and bombs are counts placed by the level's seed, or lists of
+# (column, row). Bomb styles: "single" (a one-cell block sets it off), "sky"
+# (a bar stands on it and sticks out above), "fill" (a block that fills its
+# neighbours sets it off, so it must come before the bomb's own filler).
+LEVELS = {
+    2: (4, 2, 0, 0, None, (2, 3), 0, 0),
+    3: (4, 2, 0, 0, None, (2, 4), 0, 0),
+    4: (4, 3, 0, 0, None, (3, 4), 0, 0),
+    5: (5, 2, [(2, 1)], 0, None, (3, 3), 0, 0),
+    6: (4, 3, 0, 0, None, (3, 4), 1, 0),
+    7: (5, 3, 0, 0, None, (3, 4), 0, 0),
+    8: (4, 2, 0, [(1, 0)], "single", (2, 3), 0, 0),
+    9: (5, 3, [(0, 2), (4, 2)], 0, None, (3, 4), 0, 0),
+    10: (4, 3, 0, 0, None, (2, 4), 0, 4.5),
+    11: (5, 3, 0, [(3, 1)], "single", (3, 4), 1, 0),
+    12: (5, 4, [(2, 3)], 0, None, (3, 5), 0, 0),
+    13: (5, 3, 0, [(2, 0)], "sky", (3, 4), 0, 0),
+    14: (6, 3, 2, 0, None, (3, 5), 1, 0),
+    15: (5, 4, 0, 1, "fill", (3, 4), 0, 0),
+    16: (6, 3, 0, 0, None, (3, 5), 2, 0),
+    17: (6, 3, [(0, 0), (5, 0)], 1, "single", (3, 5), 0, 0),
+    18: (5, 4, 2, 0, None, (4, 5), 1, 0),
+    19: (6, 4, 0, 1, "fill", (3, 5), 0, 0),
+    20: (5, 4, 1, 0, None, (3, 5), 1, 4.5),
+    21: (6, 4, 2, 1, "sky", (3, 5), 1, 0),
+    22: (6, 4, 0, 2, "single", (4, 5), 0, 0),
+    23: (6, 4, 3, 0, None, (3, 5), 2, 0),
+    24: (6, 4, 1, 2, "fill", (3, 5), 0, 0),
+    25: (6, 5, 2, 0, None, (4, 5), 1, 0),
+    26: (6, 4, 2, 2, "sky", (3, 5), 1, 0),
+    27: (6, 5, 3, 1, "fill", (4, 5), 1, 0),
+    28: (7, 4, 2, 2, "single", (4, 5), 1, 0),
+    29: (6, 5, 2, 2, "fill", (4, 5), 1, 0),
+    30: (6, 4, 2, 1, "fill", (3, 5), 1, 4.5),
+    31: (7, 4, 3, 2, "sky", (4, 5), 2, 0),
+    32: (7, 5, 2, 1, "fill", (4, 5), 1, 0),
+    33: (6, 5, 4, 2, "fill", (3, 5), 1, 0),
+    34: (7, 4, 2, 3, "single", (4, 5), 2, 0),
+    35: (7, 5, 3, 2, "fill", (4, 5), 1, 0),
+    36: (6, 5, 3, 2, "sky", (4, 5), 2, 0),
+    37: (7, 5, 4, 2, "fill", (4, 6), 2, 0),
+    38: (7, 5, 2, 3, "fill", (4, 6), 1, 0),
+    39: (7, 5, 4, 2, "fill", (4, 6), 2, 0),
+    40: (7, 4, 3, 2, "fill", (4, 5), 1, 4.5),
+    41: (7, 5, 3, 3, "fill", (4, 6), 2, 0),
+    42: (7, 5, 5, 2, "sky", (4, 6), 2, 0),
+    43: (7, 5, 4, 3, "fill", (4, 6), 2, 0),
+    44: (7, 5, 3, 3, "fill", (5, 6), 2, 0),
+    45: (7, 5, 6, 3, "fill", (4, 6), 1, 0),
+    46: (7, 5, 3, 4, "fill", (4, 6), 2, 0),
+    47: (7, 5, 4, 3, "sky", (5, 6), 2, 0),
+    48: (7, 5, 5, 4, "fill", (4, 6), 2, 0),
+    49: (7, 5, 4, 4, "fill", (5, 6), 3, 0),
+    50: (7, 5, 3, 3, "fill", (4, 6), 2, 4.2),
+}
+
+MAX_BLOCKS = 9
+MAX_PIECE_W, MAX_PIECE_H = 3, 3
+
+
+# ---- the puzzle: grid, blocks and a winning placement ----------------------
+
+
+class Puzzle:
+    def __init__(self, cols, rows):
+        self.cols, self.rows = cols, rows
+        self.ground = set()
+        self.bombs = set()
+        # Blocks in the order of a winning placement: lists of (column, row)
+        # cells; rows below 0 stick out above the grid.
+        self.pieces = []
+
+    def holds(self):
+        return [(c, r) for r in range(self.rows) for c in range(self.cols) if (c, r) not in self.ground]
+
+
+def neighbours(cell):
+    c, r = cell
+    return [(c + 1, r), (c - 1, r), (c, r + 1), (c, r - 1)]
+
+
+def fits(cells):
+    cs = [c for c, _ in cells]
+    rs = [r for _, r in cells]
+    w, h = max(cs) - min(cs) + 1, max(rs) - min(rs) + 1
+    return w <= MAX_PIECE_W and h <= MAX_PIECE_H
+
+
+def connected(cells):
+    cells = set(cells)
+    seen, todo = set(), [next(iter(cells))]
+    while todo:
+        c = todo.pop()
+        if c in seen:
+            continue
+        seen.add(c)
+        todo += [n for n in neighbours(c) if n in cells]
+    return seen == cells
+
+
+def partition(free, sizes, rng):
+    """Cuts the cells `free` into connected pieces of sizes[0]..sizes[1] cells."""
+    lo, hi = sizes
+    for _ in range(2000):
+        left = set(free)
+        pieces = []
+        ok = True
+        while left and ok:
+            # Grow from the left-most, top-most cell so no cell is cut off.
+            start = min(left)
+            piece = [start]
+            target = rng.randint(lo, hi)
+            while len(piece) < target:
+                options = [n for p in piece for n in neighbours(p) if n in left and n not in piece]
+                options = [n for n in options if fits(piece + [n])]
+                if not options:
+                    break
+                piece.append(rng.choice(options))
+            if len(piece) < lo and len(left) > len(piece):
+                ok = False
+            for p in piece:
+                left.discard(p)
+            pieces.append(piece)
+        if ok and all(connected(p) for p in pieces):
+            return pieces
+    raise RuntimeError("cannot cut %d cells into pieces of %d..%d" % (len(free), lo, hi))
+
+
+def pick_cells(candidates, count, rng, avoid=()):
+    pool = [c for c in candidates if c not in avoid]
+    rng.shuffle(pool)
+    return pool[:count]
+
+
+def grid_stays_whole(puzzle):
+    """Ground cells inside the grid must not cut a hold cell off from the rest."""
+    holds = puzzle.holds()
+    return bool(holds) and connected(holds)
+
+
+def build(n, spec):
+    cols, rows, ground, bombs, style, sizes, sticky, per_block = spec
+    rng = random.Random(1000 + n)
+    for _ in range(500):
+        p = Puzzle(cols, rows)
+        inner = [(c, r) for r in range(rows) for c in range(cols)]
+        p.ground = set(ground) if isinstance(ground, list) else set(pick_cells(inner, ground, rng))
+        if not grid_stays_whole(p):
+            continue
+        holds = p.holds()
+        if isinstance(bombs, list):
+            p.bombs = set(bombs)
+        else:
+            top = [h for h in holds if h[1] == 0] if style == "sky" else holds
+            p.bombs = set(pick_cells(top, bombs, rng))
+        try:
+            first, filled = sacrifices(p, style, rng)
+            rest = partition([h for h in holds if h not in filled], sizes, rng)
+        except RuntimeError:
+            continue
+        stick_out(rest, sticky, rng)
+        p.pieces = first + rest
+        if len(p.pieces) <= MAX_BLOCKS:
+            return p
+    raise RuntimeError("level %d: no puzzle fits its line" % n)
+
+
+def sacrifices(p, style, rng):
+    """The blocks that set the bombs off, placed first, and the cells they fill."""
+    pieces, filled = [], set()
+    for bomb in sorted(p.bombs):
+        if style == "single":
+            pieces.append([bomb])
+        elif style == "sky":
+            c, r = bomb
+            pieces.append([(c, r - k) for k in range(rng.randint(2, 3))])
+        else:  # "fill": the bomb and one or two free neighbours
+            piece = [bomb]
+            for _ in range(rng.randint(1, 2)):
+                options = [x for q in piece for x in neighbours(q)
+                           if x in p.holds() and x not in p.bombs and x not in filled and x not in piece]
+                options = [x for x in options if fits(piece + [x])]
+                if options:
+                    piece.append(rng.choice(options))
+            if len(piece) == 1:
+                raise RuntimeError("bomb without free neighbours")
+            filled.update(x for x in piece if x != bomb)
+            pieces.append(piece)
+    return pieces, filled
+
+
+def stick_out(pieces, count, rng):
+    """Grows `count` pieces of the top row upwards, over the sky."""
+    tops = [pc for pc in pieces if any(r == 0 for _, r in pc)]
+    rng.shuffle(tops)
+    for pc in tops[:count]:
+        c = rng.choice([c for c, r in pc if r == 0])
+        for k in range(1, 3):
+            if not fits(pc + [(c, -k)]):
+                break
+            pc.append((c, -k))
+            if rng.random() < 0.5:
+                break
+
+
+# ---- the scene -----------------------------------------------------------
+
+
+def obj(name, components=(), position=None, children=(), **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def sprite(name, size=None, order=None, position=None, object_name=None):
+    c = {"type": "SpriteRenderer", "sprite": name}
+    if size:
+        c["size"] = [round(v, 3) for v in size]
+    if order is not None:
+        c["sortingOrder"] = order
+    return obj(object_name or name, [c], position=position)
+
+
+def box(size, offset=(0, 0), trigger=False):
+    c = {"type": "BoxCollider2D", "size": [round(v, 3) for v in size]}
+    if offset != (0, 0):
+        c["offset"] = [round(v, 3) for v in offset]
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def pattern_of(cells, colour):
+    c0 = min(c for c, _ in cells)
+    r0 = min(r for _, r in cells)
+    w = max(c for c, _ in cells) - c0 + 1
+    h = max(r for _, r in cells) - r0 + 1
+    grid = [["" for _ in range(w)] for _ in range(h)]
+    for c, r in cells:
+        grid[r - r0][c - c0] = colour
+    # Trailing holes of a row are left out; inner holes keep their tab.
+    lines = ["\t".join(row).rstrip("\t") for row in grid]
+    return "\n".join(lines), (c0, r0), (w, h)
+
+
+def hold_pattern(p):
+    rows = []
+    for r in range(p.rows):
+        cells = []
+        for c in range(p.cols):
+            cells.append("x" if (c, r) in p.ground else "b" if (c, r) in p.bombs else "")
+        rows.append("\t".join(cells))
+    return "\n".join(rows)
+
+
+def tray(pieces, scale, top):
+    """Rest positions (top-left cell centres) for the blocks, row by row from `top`."""
+    gap = 0.5
+    spots, x, y, row_h = [], -TRAY_W / 2, top, 0
+    for w, h in pieces:
+        pw, ph = w * scale, h * scale
+        if x + pw > TRAY_W / 2 + 1e-6:
+            x, y, row_h = -TRAY_W / 2, y - row_h - gap, 0
+        spots.append([x, y, pw, ph])
+        x += pw + gap
+        row_h = max(row_h, ph)
+    # Centre each shelf.
+    for shelf in sorted({s[1] for s in spots}):
+        row = [s for s in spots if s[1] == shelf]
+        shift = (TRAY_W / 2 - (row[-1][0] + row[-1][2])) / 2
+        for s in row:
+            s[0] += shift
+    bottom = min(s[1] - s[3] for s in spots)
+    return [(s[0] + scale / 2, s[1] - scale / 2) for s in spots], bottom
+
+
+def scene(n, p, per_block):
+    theme = THEMES[((n - 1) // 15) % 3]
+    rng = random.Random(n)
+    W, H = p.cols, p.rows
+    px = -W / 2.0  # the hold grid's root: its top-left corner, on the ground line
+    char_y = 0.5
+    bp_x = px - 0.3
+    char_end_x = bp_x - 0.4  # where the sensor meets the break point
+    cx = px + W / 2.0 + 0.8
+
+    # Blocks rest in the sky above the grid, in an order that gives nothing away.
+    order = list(range(len(p.pieces)))
+    rng.shuffle(order)
+    shapes = [pattern_of(p.pieces[i], COLOURS[k % len(COLOURS)]) for k, i in enumerate(order)]
+    room = (BAND_TOP + BAND_BOTTOM) - (H + 1.2) - TRAY_LOW  # tray height with the grid in view
+    for scale in (0.8, 0.75, 0.7, 0.65, 0.6):
+        spots, bottom = tray([s[2] for s in shapes], scale, TRAY_LOW + room)
+        used = TRAY_LOW + room - bottom
+        if used <= room - 0.2:
+            break
+    top_edge = TRAY_LOW + room
+    # Shift the tray down to sit just above the sticking-out cells.
+    drop = bottom - TRAY_LOW
+    spots = [(x + cx, y - drop) for x, y in spots]
+    top_edge -= drop
+    cy = min((top_edge + (-H - 1.2)) / 2, BAND_BOTTOM - H - 0.3 - 0.0)
+    cy = max(cy, top_edge - BAND_TOP)
+
+    objects = []
+    cam_offset = [round(cx - char_end_x, 3), round(cy - char_y, 3), 0]
+    objects.append(obj("Main Camera", [{"type": "Camera", "orthographicSize": 9.6}], tag="MainCamera",
+                       position=(cx, cy, -10), children=[
+                           obj("Background", [{"type": "SpriteRenderer", "sprite": "bg_" + theme, "size": [12.4, 21.6],
+                                               "sortingOrder": -10},
+                                              {"type": "BackgroundRandom",
+                                               "spt": ["bg_dog", "bg_mario", "bg_grandma"]}],
+                               position=(0, 0, 15))]))
+    house_x = px - 3.6
+    goal_x = px + W + 1.0
+    looks = lambda what, where: [obj(what + t.capitalize(), [{"type": "SpriteRenderer", "sprite": "%s_%s" % (where, t),
+                                                               "sortingOrder": -1}], position=(0, 0.75, 0))
+                                 for t in ("dog", "grandma", "mario")]
+    objects.append(obj("House", [{"type": "VisualState", "looks": ["HouseDog", "HouseGrandma", "HouseMario"]}],
+                       position=(house_x, char_y, 0), children=looks("House", "house")))
+    objects.append(obj("Toilet", [{"type": "VisualState", "looks": ["ToiletDog", "ToiletGrandma", "ToiletMario"]}],
+                       position=(goal_x + 0.7, char_y, 0), children=looks("Toilet", "goal")))
+    objects.append(obj("BreakPoint", [box((0.2, 3), trigger=True)], tag="BreakPoint", position=(bp_x, char_y, 0)))
+    objects.append(obj("Goal", [box((0.2, 3), trigger=True)], tag="Goal", position=(goal_x, char_y, 0)))
+    objects.append(obj("Character", [{"type": "Rigidbody2D", "bodyType": 1}, box((0.5, 0.9))],
+                       position=(house_x, char_y, 0), children=[
+                           obj("Sensor", [box((0.6, 1.4), (0, 0.3), trigger=True), {"type": "CharacterTrigger"}]),
+                           obj("Look", [{"type": "VisualState", "looks": ["Dog", "Grandma", "Mario"]}]),
+                           obj("Dog", [{"type": "SkeletonAnimation", "skeletonName": "dog"}]),
+                           obj("Grandma", [{"type": "SkeletonAnimation", "skeletonName": "grandma"}]),
+                           obj("Mario", [{"type": "SkeletonAnimation", "skeletonName": "mario"}])]))
+    objects.append(obj("Bee", [{"type": "Animator"}], position=(house_x + 1.5, char_y + 2.0, 0)))
+    objects.append(obj("WinEffect", [{"type": "ParticleSystem"}], position=(cx, cy + 3, 0)))
+    objects.append(obj("Themes", [{"type": "ThemeManager", "beginState": "House", "targetState": "Toilet",
+                                   "characterState": "Look", "characterTrigger": "Sensor", "charRoot": "Character",
+                                   "winEff": "WinEffect", "beeAnim": "Bee", "dogAnim": "Dog", "marioAnim": "Mario",
+                                   "grandmaAnim": "Grandma"}]))
+    objects.append(obj("CellTemplate", [{"type": "SpriteRenderer", "sortingOrder": 2}, box((1, 1), trigger=True)],
+                       tag="Block", active=False))
+    objects.append(obj("HoldTemplate", [{"type": "SpriteRenderer", "sprite": "hold", "sortingOrder": 1},
+                                        box((1, 1), trigger=True), {"type": "HoldTile", "boom": "Bomb"}],
+                       tag="Hold", active=False, children=[
+                           obj("Bomb", [{"type": "SpriteRenderer", "sprite": "bomb", "sortingOrder": 2}],
+                               active=False)]))
+    objects.append(obj("GroundTemplate", [{"type": "SpriteRenderer", "sprite": "ground", "sortingOrder": 1},
+                                          box((1, 1))], tag="Ground", active=False))
+    depth = H + 1.2  # the side ground reaches down to the bottom of the piece below the grid
+    side = 8.0
+    objects.append(obj("Hold", [{"type": "HoldManager", "holdSize": [W, H], "margin": [1, -1], "padding": [0.5, -0.5],
+                                 "holdTemplate": "HoldTemplate", "groundTemplate": "GroundTemplate",
+                                 "groundLeft": "GroundLeft", "groundright": "GroundRight", "groundMid": "GroundMid",
+                                 "holdPattern": hold_pattern(p)}],
+                       position=(px, 0, 0), children=[
+                           obj("GroundLeft", [box((side, depth), (-side / 2, -depth / 2))], tag="Ground", children=[
+                               sprite("ground_left", (side, depth), 0, (-side / 2, -depth / 2, 0))]),
+                           obj("GroundRight", [box((side, depth), (side / 2, -depth / 2))], tag="Ground", children=[
+                               sprite("ground_right", (side, depth), 0, (side / 2, -depth / 2, 0))]),
+                           obj("GroundMid", [box((W, 1), (W / 2, -0.5))], tag="Ground", children=[
+                               sprite("ground_mid", (W, 1.05), 0, (W / 2, -0.5, 0))])]))
+    names = []
+    for k, i in enumerate(order):
+        text, _, _ = shapes[k]
+        name = "Block%d" % (k + 1)
+        names.append(name)
+        x, y = spots[k]
+        objects.append(obj(name, [{"type": "Block", "pattern": text, "view": COLOURS, "margin": [1, -1],
+                                   "cellTemplate": "CellTemplate", "startScale": [scale, scale, 1]}],
+                           position=(x, y, 0)))
+    gm = {"type": "GameManager", "themeManager": "Themes", "timeLimit": -1, "camOffset": cam_offset,
+          "cam": "Main Camera", "breakPoint": "BreakPoint", "blocks": names, "hold": "Hold"}
+    if per_block:
+        gm["timeLimit"] = math.ceil(per_block * len(names))
+    objects.append(obj("GameManager", [gm]))
+    if n == 1:
+        objects += tutorial(p, order, names, px)
+    return {"objects": objects}
+
+
+def tutorial(p, order, names, px):
+    """Level 1 demonstrates each block gliding to its place, in placement order."""
+    targets, blocks = [], []
+    for i, piece in enumerate(p.pieces):
+        _, (c0, r0), _ = pattern_of(piece, "red")
+        # Where the block's root lands: its top-left pattern cell over the grid.
+        targets.append(obj("Target%d" % (i + 1), [], position=(px + 0.5 + c0, -0.5 - r0, 0)))
+        blocks.append(names[order.index(i)])
+    hand = obj("TutorialHand", [{"type": "SpriteRenderer", "sprite": "hand", "sortingOrder": 30}], active=False)
+    control = obj("Tutorial", [{"type": "TutorialControl", "manager": "GameManager", "hand": "TutorialHand",
+                                "blocks": blocks, "endHand": ["Target%d" % (i + 1) for i in range(len(blocks))]}])
+    return [hand] + targets + [control]
+
+
+def level1():
+    # Two L-shaped blocks that fit together: the player sees the idea at once.
+    p = Puzzle(3, 2)
+    p.pieces = [[(0, 0), (0, 1), (1, 1)], [(1, 0), (2, 0), (2, 1)]]
+    return p
+
+
+def write(path, data):
+    lines = ['{"objects": [']
+    body = [json.dumps(o, ensure_ascii=False) for o in data["objects"]]
+    lines.append(",\n".join("  " + b for b in body))
+    lines.append("]}")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    for n in range(1, 51):
+        if n == 1:
+            p, per_block = level1(), 0
+        else:
+            p, per_block = build(n, LEVELS[n]), LEVELS[n][7]
+        write(os.path.join(SCENES, "Level%d.json" % n), scene(n, p, per_block))
+    with open(os.path.join(SCENES, "build.json"), "w") as f:
+        f.write(json.dumps(["Initial"] + ["Level%d" % n for n in range(1, 51)]) + "\n")
+
+
+if __name__ == "__main__":
+    main()
