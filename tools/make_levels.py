@@ -18,6 +18,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "assets", "scenes")
 COLOURS = ["red", "orange", "yellow", "green", "blue", "purple", "pink", "cyan"]
 THEMES = ["dog", "mario", "grandma"]  # the theme rule's order: 15 levels each
+BACKGROUNDS = {"dog": "bg1", "grandma": "bg2", "mario": "bg3"}
 
 # What the screen shows (world units): the camera shows 19.2 units of height
 # on the 9:16 design screen; the HUD takes the top and the bottom.
@@ -343,10 +344,9 @@ def scene(n, p, per_block):
     cam_offset = [round(cx - char_end_x, 3), round(cy - char_y, 3), 0]
     objects.append(obj("Main Camera", [{"type": "Camera", "orthographicSize": 9.6}], tag="MainCamera",
                        position=(cx, cy, -10), children=[
-                           obj("Background", [{"type": "SpriteRenderer", "sprite": "bg_" + theme, "size": [12.4, 21.6],
-                                               "sortingOrder": -10},
-                                              {"type": "BackgroundRandom",
-                                               "spt": ["bg_dog", "bg_mario", "bg_grandma"]}],
+                           obj("Background", [{"type": "SpriteRenderer", "sprite": BACKGROUNDS[theme],
+                                               "size": [12.4, 21.6], "sortingOrder": -10},
+                                              {"type": "BackgroundRandom", "spt": ["bg1", "bg2", "bg3"]}],
                                position=(0, 0, 15))]))
     house_x = px - 3.6
     goal_x = px + W + 1.0
@@ -356,7 +356,7 @@ def scene(n, p, per_block):
     objects.append(obj("House", [{"type": "VisualState", "looks": ["HouseDog", "HouseGrandma", "HouseMario"]}],
                        position=(house_x, char_y, 0), children=looks("House", "house")))
     objects.append(obj("Toilet", [{"type": "VisualState", "looks": ["ToiletDog", "ToiletGrandma", "ToiletMario"]}],
-                       position=(goal_x + 0.7, char_y, 0), children=looks("Toilet", "goal")))
+                       position=(goal_x + 0.7, char_y, 0), children=looks("Toilet", "toilet")))
     objects.append(obj("BreakPoint", [box((0.2, 3), trigger=True)], tag="BreakPoint", position=(bp_x, char_y, 0)))
     objects.append(obj("Goal", [box((0.2, 3), trigger=True)], tag="Goal", position=(goal_x, char_y, 0)))
     objects.append(obj("Character", [{"type": "Rigidbody2D", "bodyType": 1}, box((0.5, 0.9))],
@@ -366,7 +366,11 @@ def scene(n, p, per_block):
                            obj("Dog", [{"type": "SkeletonAnimation", "skeletonName": "dog"}]),
                            obj("Grandma", [{"type": "SkeletonAnimation", "skeletonName": "grandma"}]),
                            obj("Mario", [{"type": "SkeletonAnimation", "skeletonName": "mario"}])]))
-    objects.append(obj("Bee", [{"type": "Animator"}], position=(house_x + 1.5, char_y + 2.0, 0)))
+    # The bee only buzzes about the dog; the other themes keep its state machine unseen.
+    bee = [{"type": "Animator", "states": ["BeeIdle", "BeeAttack"], "defaultState": "BeeIdle"}]
+    if theme == "dog":
+        bee.append({"type": "SkeletonAnimation", "skeletonName": "bee", "animationName": "BeeIdle", "loop": True})
+    objects.append(obj("Bee", bee, position=(house_x + 1.5, char_y + 2.0, 0)))
     objects.append(obj("WinEffect", [{"type": "ParticleSystem"}], position=(cx, cy + 3, 0)))
     objects.append(obj("Themes", [{"type": "ThemeManager", "beginState": "House", "targetState": "Toilet",
                                    "characterState": "Look", "characterTrigger": "Sensor", "charRoot": "Character",

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/LogCapture.h"
 #include "engine/SceneError.h"
 #include "game/Block.h"
@@ -68,6 +69,12 @@ std::string Describe(const LevelDrop& drop, const HoldManager& hold) {
 }  // namespace
 
 int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err) {
+  // The scenes' own lines would mix with the report: warnings and errors are
+  // passed on below, per level.
+  engine::Log::SetConsole(false);
+  struct ConsoleBack {
+    ~ConsoleBack() { engine::Log::SetConsole(true); }
+  } consoleBack;
   engine::LogCapture logs;
   engine::Engine engine;
   std::vector<std::string> levels = args.levels;
