@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/AutoplayCommand.h"
 #include "app/GameHost.h"
 #include "engine/EventsCommand.h"
 #include "game/LevelAuthoring.h"
@@ -64,9 +65,26 @@ int main(int argc, char** argv) {
 
   SolveArgs solve;
   auto* solveCmd = app.add_subcommand("solve", "Prove levels winnable: a winning sequence and their number");
-  solveCmd->add_option("levels", solve.levels, "Level numbers, scene names or scene files (default: every level)");
+  solveCmd->add_option("levels", solve.levels,
+                       "Level numbers, scene names or scene files (default: every level)");
   solveCmd->add_option("--cap", solve.cap, "Stop counting winning sequences at this number")
       ->check(CLI::PositiveNumber);
+
+  AutoplayArgs autoplay;
+  std::string autoplayNetwork;
+  uint64_t autoplaySeed = 0;
+  auto* autoplayCmd =
+      app.add_subcommand("autoplay", "Play levels headless through the real input, one line an attempt");
+  autoplayCmd->add_option("--levels", autoplay.levels, "A-B: the levels to play (default 1-50)");
+  autoplayCmd
+      ->add_option("--policy", autoplay.policy, "solve: the solver's drops; random: random drops and undos")
+      ->check(CLI::IsMember({"solve", "random"}));
+  auto* autoplaySeedOpt =
+      autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)");
+  autoplayCmd->add_option("--data-dir", autoplay.launch.dataDir,
+                          "Folder of the store and events (default: a scratch folder)");
+  autoplayCmd->add_option("--network", autoplayNetwork, "Report the network as on or off (default on)")
+      ->check(CLI::IsMember({"on", "off"}));
 
   try {
     app.parse(argc, argv);
@@ -95,6 +113,12 @@ int main(int argc, char** argv) {
   if (*solveCmd) {
     GameHost::RegisterAllComponents();
     return RunSolveCommand(solve, std::cout, std::cerr);
+  }
+  if (*autoplayCmd) {
+    if (*autoplaySeedOpt) autoplay.launch.seed = autoplaySeed;
+    // The device counts as online unless told otherwise.
+    autoplay.launch.network = autoplayNetwork.empty() ? true : *ParseOnOff(autoplayNetwork);
+    return RunAutoplayCommand(std::move(autoplay), std::cout, std::cerr);
   }
   if (*seedOpt) launch.seed = seed;
   launch.secondsGiven = secondsOpt->count() > 0;

@@ -9,6 +9,7 @@
 #include "app/AdOverlay.h"
 #include "app/AppComponents.h"
 #include "app/DesktopKeys.h"
+#include "app/FrameDriver.h"
 #include "app/ScriptTargets.h"
 #include "engine/AudioBackend.h"
 #include "engine/DataDir.h"
@@ -48,7 +49,7 @@ void GameHost::RegisterAllComponents() {
 
 int GameHost::Run() {
   const bool screenshot = !options_.screenshotPath.empty();
-  if (options_.headless) {
+  if (options_.headless || driver_) {
     if (screenshot) {
       engine::Log::Error("--screenshot needs the window; it cannot be used with --headless");
       return 2;
@@ -147,7 +148,12 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
-  return runner.Run();
+  if (!driver_) return runner.Run();
+  driver_->Begin(engine);
+  if (!runner.OpenFirstScene()) return 1;
+  while (runner.StepFrame() && driver_->AfterFrame(engine)) {
+  }
+  return driver_->ExitCode();
 }
 
 int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,

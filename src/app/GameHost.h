@@ -15,9 +15,14 @@ class Engine;
 class SdlWindow;
 }  // namespace engine
 
+class FrameDriver;
+
 class GameHost {
  public:
   explicit GameHost(LaunchOptions options) : options_(std::move(options)) {}
+  // A run played by `driver` (which outlives the run): always headless, for as
+  // long as the driver goes on.
+  GameHost(LaunchOptions options, FrameDriver& driver) : options_(std::move(options)), driver_(&driver) {}
   // The process exit code: 0 on a normal end, 1 when the run failed.
   int Run();
   // Every component type of every layer, for scene files and copies.
@@ -31,4 +36,5 @@ class GameHost {
   int RunWindow(engine::Engine& engine, engine::SdlWindow& window, std::optional<engine::InputScript> script);
   LaunchOptions options_;
   std::future<std::vector<engine::SoundClip>> sounds_;
+  FrameDriver* driver_ = nullptr;
 };

@@ -3,8 +3,8 @@
 #include <array>
 #include <bit>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "engine/BoxCollider2D.h"
@@ -200,7 +200,8 @@ std::vector<Placement> MeasureDrops(Block& block, TileIndex& index) {
   const std::vector<HoldTile*> targets = index.tiles();
   for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
     for (HoldTile* tile : targets) {
-      const engine::Vector3 target = tile->transform()->position() - (cells[k]->position() - root->position());
+      const engine::Vector3 target =
+          tile->transform()->position() - (cells[k]->position() - root->position());
       const std::pair<long, long> key{std::lround(target.x * 1000), std::lround(target.y * 1000)};
       if (!seen.emplace(key, true).second) continue;
       root->SetPosition(target);
@@ -299,4 +300,23 @@ LevelSolution LevelSolver::Solve(GameManager& manager, uint64_t cap) {
     solution.winnable = false;
   }
   return solution;
+}
+
+std::vector<LevelDrop> LevelSolver::ValidDrops(GameManager& manager) {
+  std::vector<LevelDrop> out;
+  HoldManager* hold = manager.hold.get();
+  if (!hold) return out;
+  TileIndex index(*hold);
+  engine::Physics2D::SyncTransforms();
+  for (const auto& ref : manager.blocks) {
+    Block* b = ref.get();
+    if (!b || b->Mapped) continue;
+    for (const Placement& p : MeasureDrops(*b, index)) {
+      bool free = true;
+      for (uint64_t m = p.cover; m && free; m &= m - 1)
+        free = !index.tiles()[std::countr_zero(m)]->ConntectedBlock;
+      if (free) out.push_back({b, p.anchorCell, p.anchorTile});
+    }
+  }
+  return out;
 }

@@ -33,4 +33,6 @@ class LevelSolver {
   // Solves the level of `manager` as it stands before its first drop. The
   // blocks are moved and scaled while their drops are measured, and put back.
   static LevelSolution Solve(GameManager& manager, uint64_t cap = kDefaultCap);
+  // Every drop the game would take now, of every block not yet placed.
+  static std::vector<LevelDrop> ValidDrops(GameManager& manager);
 };

@@ -20,10 +20,13 @@
 namespace {
 
 bool IsNumber(const std::string& s) {
-  return !s.empty() && s.size() < 9 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !s.empty() && s.size() < 9 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-bool IsLevelName(const std::string& s) { return s.size() > 5 && s.rfind("Level", 0) == 0 && IsNumber(s.substr(5)); }
+bool IsLevelName(const std::string& s) {
+  return s.size() > 5 && s.rfind("Level", 0) == 0 && IsNumber(s.substr(5));
+}
 
 // Loads `level` (a number, a scene name or a scene file) as the active scene;
 // the scene's name, or empty with the reason on `err`.
@@ -94,7 +97,8 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
     logs.Clear();
     const std::string name = Load(engine, level, err);
     for (const auto& line : logs.Lines())
-      if (line.level != engine::LogLevel::Info) err << (name.empty() ? level : name) << ": " << line.text << "\n";
+      if (line.level != engine::LogLevel::Info)
+        err << (name.empty() ? level : name) << ": " << line.text << "\n";
     GameManager* manager = name.empty() ? nullptr : engine.FindObjectOfType<GameManager>();
     if (!manager) {
       if (!name.empty()) err << name << ": the scene has no level controller\n";
