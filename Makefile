@@ -11,8 +11,11 @@ build: deps
 	@cmake --preset release -DGAPFILL_WERROR=$(WERROR) >/dev/null
 	@cmake --build build/release -j$(JOBS)
 
+# With no display to open a window on, the built-in player plays the levels headless.
 play: build
-	@./build/release/gapfill
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./build/release/gapfill; else \
+	  echo "No display: the built-in player plays levels 1-50 headless (gapfill autoplay --levels 1-50)"; \
+	  ./build/release/gapfill autoplay --levels 1-50; fi
 
 test: build
 	@ctest --test-dir build/release --output-on-failure -j$(JOBS)

@@ -1,0 +1,67 @@
+// The built-in player through the whole process: the solver's drops win every
+// level through the real input path, random play never hangs, bad ranges are
+// refused.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using gapfill::test::RunGapfill;
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Autoplay, TheSolversDropsWinEveryLevelAndTheRecordMovesPastTheRange) {
+  gapfill::test::TempDir dir;
+  const auto run = RunGapfill({"autoplay", "--levels", "1-50", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Count(run.out, ": won ("), 50) << run.out;
+  EXPECT_EQ(Count(run.out, ": lost ("), 0) << run.out;
+  EXPECT_NE(run.out.find("level 50: won"), std::string::npos);
+  EXPECT_NE(run.out.find("50 attempts, 50 won, 0 lost, 0 skipped"), std::string::npos) << run.out;
+  const auto record = RunGapfill({"prefs", "--data-dir", dir.path().string(), "get", "P_PLAYER_DATA"});
+  EXPECT_NE(record.out.find("\"currentLevel\":51"), std::string::npos) << record.out;
+}
+
+TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
+  gapfill::test::TempDir dir;
+  const auto run = RunGapfill({"autoplay", "--levels", "29-31", "--data-dir", dir.path().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("level 28"), std::string::npos);
+  EXPECT_NE(run.out.find("level 29: won"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("level 31: won"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("level 32"), std::string::npos) << run.out;
+}
+
+// Random drops, undos, lost attempts, retries and skips: a few hundred
+// attempts over two seeds, each run to its end.
+TEST(Autoplay, RandomPlayRunsToTheEndWithoutGettingStuck) {
+  int attempts = 0;
+  for (const char* seed : {"3", "4"}) {
+    const auto run = RunGapfill({"autoplay", "--policy", "random", "--levels", "1-50", "--seed", seed});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("stuck"), std::string::npos) << run.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(levels 1-50, (\d+) attempts)"))) << run.out;
+    attempts += std::stoi(m[1]);
+    EXPECT_EQ(Count(run.out, "level "), std::stoi(m[1])) << "one line an attempt";
+  }
+  EXPECT_GE(attempts, 200);
+}
+
+TEST(Autoplay, RefusesARangeItCannotPlay) {
+  for (const char* levels : {"5-2", "0-3", "x"}) {
+    const auto run = RunGapfill({"autoplay", "--levels", levels});
+    EXPECT_EQ(run.exitCode, 2) << levels;
+    EXPECT_NE(run.err.find("--levels"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
