@@ -1,5 +1,9 @@
 #include "engine/SdlRenderBackend.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -20,7 +24,11 @@ SdlRenderBackend::SdlRenderBackend(SdlWindow& window) : window_(window), rendere
 SdlRenderBackend::~SdlRenderBackend() = default;
 
 bool SdlRenderBackend::Init() {
-  atlas_ = TextureAtlas::Build(renderer_, GameArt());
+  // Painted for the window's size at start-up; a window made larger later
+  // shows it magnified, never more than the design's own detail.
+  atlas_ = TextureAtlas::Build(renderer_, GameArt(), std::clamp(window_.letterbox().scale, 0.25f, 1.0f));
+  // The painters' scratch pictures are gone; hand their pages back.
+  malloc_trim(0);
   text_ = std::make_unique<TextCache>(renderer_);
   world_ = std::make_unique<WorldPainter>(*atlas_);
   ui_ = std::make_unique<UiPainter>(*atlas_, *text_);
@@ -30,8 +38,11 @@ bool SdlRenderBackend::Init() {
 void SdlRenderBackend::Render(Engine& engine) {
   SpriteBatch batch(renderer_, window_.letterbox());
   const Letterbox& box = batch.box();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The bars are black; without bars the background below covers every pixel.
+  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
   batch.FillRect({0, 0}, {box.designWidth, box.designHeight}, {bg.r, bg.g, bg.b, 1});

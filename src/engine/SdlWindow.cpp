@@ -1,10 +1,20 @@
 #include "engine/SdlWindow.h"
 
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/SystemAllocations.h"
 
 namespace engine {
+namespace {
+bool HasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* error) {
   SystemAllocations system;
@@ -31,6 +41,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
       return nullptr;
     }
     if (!hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  // With no graphics device (a virtual display, a machine without a GPU) an
+  // OpenGL renderer is a software one too, which loads a compiler of tens of
+  // megabytes and is no quicker for our 2D: SDL's own software renderer,
+  // presenting straight to the window, does the job in a fraction of the memory.
+  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system does not start");
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

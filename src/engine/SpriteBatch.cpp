@@ -32,15 +32,35 @@ void SpriteBatch::Draw(SDL_Texture* texture, const SDL_Rect& source, const Quad&
   // The pivot within the drawn part, measured top down as SDL wants it.
   const float px = (q.pivot.x - partMin.x) * w, py = (partMax.y - q.pivot.y) * h;
   const SDL_FRect dst{at.x - px, at.y - py, (partMax.x - partMin.x) * w, (partMax.y - partMin.y) * h};
-  const SDL_FPoint centre{px, py};
-  int flip = SDL_FLIP_NONE;
-  if (q.size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
-  if (q.size.y < 0) flip |= SDL_FLIP_VERTICAL;
-  SDL_SetTextureColorMod(texture, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
-  SDL_SetTextureAlphaMod(texture, Byte(q.color.a));
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, -q.rotation, &centre,
-                    static_cast<SDL_RendererFlip>(flip));
   ++drawCalls_;
+  if (q.rotation == 0 && q.size.x > 0 && q.size.y > 0) {
+    SDL_SetTextureColorMod(texture, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
+    SDL_SetTextureAlphaMod(texture, Byte(q.color.a));
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    return;
+  }
+  // Turned or mirrored pictures go as two triangles: the renderers' own
+  // rotation builds scratch pictures for every copy on a software renderer.
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  float u0 = static_cast<float>(src.x) / static_cast<float>(tw),
+        u1 = static_cast<float>(src.x + src.w) / static_cast<float>(tw);
+  float v0 = static_cast<float>(src.y) / static_cast<float>(th),
+        v1 = static_cast<float>(src.y + src.h) / static_cast<float>(th);
+  if (q.size.x < 0) std::swap(u0, u1);
+  if (q.size.y < 0) std::swap(v0, v1);
+  const float turn = -q.rotation * Mathf::Deg2Rad, cs = std::cos(turn), sn = std::sin(turn);
+  const SDL_Color tint{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
+  auto corner = [&](float x, float y, float u, float v) {  // x, y: from the picture's top left, output pixels
+    const float dx = x - px, dy = y - py;
+    return SDL_Vertex{{at.x + dx * cs - dy * sn, at.y + dx * sn + dy * cs}, tint, {u, v}};
+  };
+  const SDL_Vertex quad[4] = {corner(0, 0, u0, v0), corner(dst.w, 0, u1, v0), corner(dst.w, dst.h, u1, v1),
+                              corner(0, dst.h, u0, v1)};
+  static constexpr int kTriangles[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_RenderGeometry(renderer_, texture, quad, 4, kTriangles, 6);
 }
 
 void SpriteBatch::DrawRadial(const AtlasRegion& region, const Quad& q, float fill) {
@@ -96,8 +116,11 @@ void SpriteBatch::FillRect(Vector2 min, Vector2 max, Color color) {
   if (color.a <= 0.002f) return;
   const Vector2 a = box_.ToOutput({min.x, max.y}), b = box_.ToOutput({max.x, min.y});
   const SDL_FRect r{a.x, a.y, b.x - a.x, b.y - a.y};
+  // An opaque fill is a plain store; blending it would read every pixel back.
+  SDL_SetRenderDrawBlendMode(renderer_, color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
   SDL_RenderFillRectF(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   ++drawCalls_;
 }
 

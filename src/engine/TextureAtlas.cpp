@@ -19,14 +19,20 @@ struct Painted {
   bool opaque = false;
 };
 
-std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art) {
+std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art, float scale) {
   std::vector<Painted> out(art.size());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < workers; ++t) {
     pool.emplace_back([&, t] {
       for (size_t i = t; i < art.size(); i += workers) {
-        PixelImage img(art[i].width, art[i].height, art[i].density);
+        // Full-screen art (backgrounds) may ask for fewer pixels than the
+        // design's, but it is painted at least at the window's own size: then
+        // it is copied one to one, where stretching a whole screen costs a
+        // software renderer a good part of its frame.
+        const bool fullScreen = art[i].width >= 1080 && art[i].height >= 1920;
+        const float density = (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale;
+        PixelImage img(art[i].width, art[i].height, density);
         if (art[i].paint) art[i].paint(img);
         out[i] = {&art[i], img.width(), img.height(), img.ToRgba()};
         if (out[i].w * out[i].h >= 256 * 256) {
@@ -54,19 +60,58 @@ void Blit(std::vector<uint8_t>& page, int pageW, const Painted& p) {
   }
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, int w, int h, const uint8_t* rgba) {
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+// How textures are best kept on this renderer.
+struct TextureFormat {
+  Uint32 pixels = SDL_PIXELFORMAT_ABGR8888;
+  Uint32 opaque = SDL_PIXELFORMAT_ABGR8888;  // for pictures without a transparent pixel
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+};
+
+TextureFormat FormatFor(SDL_Renderer* renderer) {
+  TextureFormat f;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return f;
+  // The software renderer converts every pixel it copies from a texture in
+  // another format than its screen's, and resamples smoothly only through
+  // scratch pictures. The art is painted at the size it is shown, so the
+  // nearest pixel looks the same there and costs nothing.
+  if (info.flags & SDL_RENDERER_SOFTWARE) {
+    f.scale = SDL_ScaleModeNearest;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+      const Uint32 screen = SDL_GetWindowPixelFormat(window);
+      if (screen == SDL_PIXELFORMAT_RGB888 || screen == SDL_PIXELFORMAT_ARGB8888) {
+        f.pixels = SDL_PIXELFORMAT_ARGB8888;
+        f.opaque = screen;  // then an opaque copy is a plain copy of rows
+      }
+    }
+  }
+  return f;
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
+                    const uint8_t* rgba) {
+  const Uint32 pixels = opaque ? format.opaque : format.pixels;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
-  SDL_UpdateTexture(tex, nullptr, rgba, w * 4);
+  if (pixels == SDL_PIXELFORMAT_ABGR8888) {
+    SDL_UpdateTexture(tex, nullptr, rgba, w * 4);
+  } else {
+    std::vector<uint8_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, rgba, w * 4, pixels, converted.data(), w * 4);
+    SDL_UpdateTexture(tex, nullptr, converted.data(), w * 4);
+  }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, format.scale);
   return tex;
 }
 
 }  // namespace
 
-std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art) {
+std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art,
+                                                  float scale) {
   std::unique_ptr<TextureAtlas> atlas(new TextureAtlas());
-  std::vector<Painted> painted = PaintAll(art);
+  std::vector<Painted> painted = PaintAll(art, scale);
+  const TextureFormat format = FormatFor(renderer);
 
   // Shelf packing, tallest first.
   std::vector<Painted*> order;
@@ -100,7 +145,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
     std::vector<uint8_t> pixels(static_cast<size_t>(kPageSize) * static_cast<size_t>(h) * 4, 0);
     for (const Painted* p : order)
       if (p->page == page) Blit(pixels, kPageSize, *p);
-    SDL_Texture* tex = Upload(renderer, kPageSize, h, pixels.data());
+    SDL_Texture* tex = Upload(renderer, format, false, kPageSize, h, pixels.data());
     if (!tex) {
       Log::Error(std::string("Art: a texture page cannot be made: ") + SDL_GetError());
       continue;
@@ -112,7 +157,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
         atlas->regions_[p->art->name] = {tex, {p->x, p->y, p->w, p->h}, p->art->width, p->art->height};
   }
   for (const Painted* p : own) {
-    SDL_Texture* tex = Upload(renderer, p->w, p->h, p->rgba.data());
+    SDL_Texture* tex = Upload(renderer, format, p->opaque, p->w, p->h, p->rgba.data());
     if (!tex) {
       Log::Error("Art: the texture of " + p->art->name + " cannot be made: " + SDL_GetError());
       continue;

@@ -26,8 +26,11 @@ class TextureAtlas {
  public:
   static constexpr int kPageSize = 2048;
   // Paints the art on all cores, then packs and uploads it. Art larger than a
-  // page, and large opaque art, gets a texture of its own.
-  static std::unique_ptr<TextureAtlas> Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art);
+  // page, and large opaque art, gets a texture of its own. `scale` is output
+  // pixels per design pixel: art painted at the size it is shown is copied
+  // without resampling, and takes a quarter of the memory in a half-size window.
+  static std::unique_ptr<TextureAtlas> Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art,
+                                             float scale = 1);
   ~TextureAtlas();
   TextureAtlas(const TextureAtlas&) = delete;
   TextureAtlas& operator=(const TextureAtlas&) = delete;
