@@ -13,6 +13,10 @@ struct SystemAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   SystemAllocations() { __lsan_disable(); }
   ~SystemAllocations() { __lsan_enable(); }
+#else
+  // User-provided, so a scope object is not an unused variable in other builds.
+  SystemAllocations() {}
+  ~SystemAllocations() {}
 #endif
   SystemAllocations(const SystemAllocations&) = delete;
   SystemAllocations& operator=(const SystemAllocations&) = delete;
