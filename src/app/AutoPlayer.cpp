@@ -35,6 +35,7 @@ constexpr float kRetapSeconds = 7;
 constexpr int kMaxAttempts = 3;
 constexpr int kUndoAfterRefused = 6;
 constexpr int kUndosPerAttempt = 12;
+constexpr int kSolvedRetries = 3;
 
 bool Showing(const engine::Ref<engine::FadeGroup>& popup) {
   return popup && popup->gameObject()->activeInHierarchy() && popup->alpha >= 0.999f;
@@ -306,8 +307,12 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         refusedInRow_ = 0;
       else
         ++refusedInRow_;
-      if (options_.policy == AutoplayOptions::Policy::Solve && move_.block && !move_.block->Mapped)
+      if (options_.policy == AutoplayOptions::Policy::Solve && move_.block && !move_.block->Mapped) {
+        // A press that missed a moving block (the tutorial glides it) is made
+        // again; a refused aim is reported.
         err_ << "autoplay: level " << level_ << ": the drop of " << move_.block->name() << " was refused\n";
+        if (refusedInRow_ <= kSolvedRetries) --nextDrop_;
+      }
       phase_ = Phase::Think;
       phaseSince_ = Now();
       break;
@@ -321,7 +326,7 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         phase_ = Phase::WaitLevel;
         phaseSince_ = Now();
       } else if (Now() - phaseSince_ > kRetapSeconds && !sdk::AdNetwork::Showing() && !(hud && hud->Pause)) {
-        phase_ = Phase::Outcome;
+        Tap(tapped_);
       }
       break;
     case Phase::Done:
