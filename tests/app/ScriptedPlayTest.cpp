@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/Process.h"
+
+namespace {
+
+using gapfill::test::RunGapfill;
+
+struct PlayRun {
+  int exitCode;
+  std::string log;
+  std::vector<nlohmann::json> events;
+  std::string record;
+};
+
+// Plays the real game headless from the start-up scene with a script, the way
+// a player's pointer would, and reads back what it logged, recorded and stored.
+PlayRun Play(const std::string& script) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("gapfill-play-" + std::to_string(::getpid()) + "-" + script);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  PlayRun run;
+  auto game =
+      RunGapfill({"--headless", "--seconds", "120", "--seed", "5", "--network", "on", "--data-dir",
+                  dir.string(), "--script", std::string(GAPFILL_TEST_DIR) + "/app/scripts/" + script});
+  run.exitCode = game.exitCode;
+  run.log = game.err;
+  std::istringstream lines(RunGapfill({"events", "--data-dir", dir.string()}).out);
+  for (std::string line; std::getline(lines, line);) run.events.push_back(nlohmann::json::parse(line));
+  run.record = RunGapfill({"prefs", "--data-dir", dir.string(), "get", "P_PLAYER_DATA"}).out;
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+// The parameters of each analytics event of that name, in order, as name → value.
+std::vector<nlohmann::json> Params(const PlayRun& run, const std::string& name) {
+  std::vector<nlohmann::json> out;
+  for (auto& e : run.events) {
+    if (e["service"] != "analytics" || e["name"] != name) continue;
+    nlohmann::json p;
+    for (auto& kv : e["params"]) p[kv[0].get<std::string>()] = kv[2];
+    out.push_back(p);
+  }
+  return out;
+}
+
+TEST(ScriptedPlayTest, WinsTwoLevelsWithSettingsUndoAndAnInterstitial) {
+  PlayRun run = Play("two_levels.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  auto ends = Params(run, "level_end");
+  ASSERT_EQ(ends.size(), 2u) << run.log;
+  EXPECT_EQ(ends[0]["level"], "1");
+  EXPECT_EQ(ends[0]["success"], "true");
+  EXPECT_EQ(ends[1]["level"], "2");
+  EXPECT_EQ(ends[1]["success"], "true");
+  EXPECT_EQ(ends[1]["use_booster_count"], 1) << "the undo counts as a booster";
+  bool settings = false;
+  for (auto& v : Params(run, "screen_view")) settings |= v["screen_name"] == "SettingPopup";
+  EXPECT_TRUE(settings);
+  EXPECT_NE(run.log.find("Interstitial Displayed"), std::string::npos);
+  EXPECT_NE(run.log.find("Interstitial Closed"), std::string::npos);
+  EXPECT_NE(run.record.find("\"currentLevel\":3"), std::string::npos) << run.record;
+}
+
+TEST(ScriptedPlayTest, LosesLevelOneWhenAHoldCellStaysEmpty) {
+  PlayRun run = Play("lose_level1.script");
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  auto ends = Params(run, "level_end");
+  ASSERT_EQ(ends.size(), 1u) << run.log;
+  EXPECT_EQ(ends[0]["success"], "false");
+  EXPECT_EQ(Params(run, "level_start").size(), 1u) << "no next level";
+}
+
+}  // namespace
