@@ -34,7 +34,9 @@ TRAY_W = 10.0
 # Ground cells and bombs are counts placed by the level's seed, or lists of
 # (column, row). Bomb styles: "single" (a one-cell block sets it off), "sky"
 # (a bar stands on it and sticks out above), "fill" (a block that fills its
-# neighbours sets it off, so it must come before the bomb's own filler).
+# neighbours lays a cell on it too, so that cell needs a second block). The
+# rule makes the order of drops free once their places are right: the puzzle
+# is where each block goes, and bombs make a place take two blocks.
 LEVELS = {
     2: (4, 2, 0, 0, None, (2, 3), 0, 0),
     3: (4, 2, 0, 0, None, (2, 4), 0, 0),

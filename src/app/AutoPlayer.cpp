@@ -8,14 +8,12 @@
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/Camera.h"
-#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/FadeGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
-#include "engine/UIEventSystem.h"
-#include "engine/UILayout.h"
+#include "engine/UILocator.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -39,23 +37,6 @@ constexpr int kSolvedRetries = 3;
 
 bool Showing(const engine::Ref<engine::FadeGroup>& popup) {
   return popup && popup->gameObject()->activeInHierarchy() && popup->alpha >= 0.999f;
-}
-
-// Where a UI object shows on the screen, in pixels; none when it is hidden.
-std::optional<engine::Vector2> ScreenOf(engine::Engine& engine, const std::string& name) {
-  std::vector<engine::Canvas*> canvases;
-  engine.ui().CanvasesInDrawOrder(canvases);
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    engine::Canvas* canvas = *it;
-    std::optional<engine::Vector2> found;
-    engine::UILayout::Visit(*canvas, [&](const engine::UINode& n) {
-      if (found || n.object->name != name) return;
-      const engine::Vector2 lo = n.RectMin(), hi = n.RectMax();
-      found = canvas->CanvasToScreen(n.toCanvas.Apply({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}));
-    });
-    if (found) return found;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -101,7 +82,7 @@ void AutoPlayer::PointerTo(engine::Vector3 world, bool press, bool release) {
 }
 
 bool AutoPlayer::TapNow(const std::string& button) {
-  const auto at = ScreenOf(*engine_, button);
+  const auto at = engine::UILocator::ScreenCentreOf(*engine_, button);
   if (!at) return false;
   engine_->input().QueuePress(*at);
   engine_->input().QueueRelease(*at);

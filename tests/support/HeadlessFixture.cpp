@@ -6,9 +6,7 @@
 
 #include "app/GameHost.h"
 #include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/UIEventSystem.h"
-#include "engine/UILayout.h"
+#include "engine/UILocator.h"
 
 namespace gapfill::test {
 
@@ -56,7 +54,9 @@ bool HeadlessFixture::StepUntil(const std::function<bool()>& done, float seconds
   return done();
 }
 
-void HeadlessFixture::StepSeconds(float seconds, float dt) { Step(static_cast<int>(seconds / dt + 0.5f), dt); }
+void HeadlessFixture::StepSeconds(float seconds, float dt) {
+  Step(static_cast<int>(seconds / dt + 0.5f), dt);
+}
 
 engine::Vector2 HeadlessFixture::ScreenOf(engine::Vector2 world) const {
   if (auto* cam = engine::Camera::main()) {
@@ -78,18 +78,7 @@ void HeadlessFixture::TapScreen(engine::Vector2 screen) {
 }
 
 std::optional<engine::Vector2> HeadlessFixture::ScreenOfUI(const std::string& objectName) const {
-  std::vector<engine::Canvas*> canvases;
-  engine_->ui().CanvasesInDrawOrder(canvases);
-  for (engine::Canvas* canvas : canvases) {
-    std::optional<engine::Vector2> found;
-    engine::UILayout::Visit(*canvas, [&](const engine::UINode& n) {
-      if (found || n.object->name != objectName) return;
-      const engine::Vector2 lo = n.RectMin(), hi = n.RectMax();
-      found = canvas->CanvasToScreen(n.toCanvas.Apply({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}));
-    });
-    if (found) return found;
-  }
-  return std::nullopt;
+  return engine::UILocator::ScreenCentreOf(*engine_, objectName);
 }
 
 bool HeadlessFixture::TapUI(const std::string& objectName) {
