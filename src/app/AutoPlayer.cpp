@@ -30,6 +30,7 @@ constexpr int kDragFrames = 12;
 constexpr float kStuckSeconds = 300;
 // Past the ad manager's wait for a rewarded ad (up to 5 s).
 constexpr float kRetapSeconds = 7;
+constexpr float kOfflineSeconds = 10;
 constexpr int kMaxAttempts = 3;
 constexpr int kUndoAfterRefused = 6;
 constexpr int kUndosPerAttempt = 12;
@@ -210,6 +211,18 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
   if (gm && (phase_ != Phase::Outcome && phase_ != Phase::Tapped)) {
     playTime_ = gm->playTime;
     boosters_ = gm->boosterCount;
+  }
+  // Offline with the remote switch internet_connection on, the game waits
+  // behind the no-internet popup for as long as the network is away.
+  if (hud && hud->noInternetPopup && hud->noInternetPopup->gameObject()->activeInHierarchy()) {
+    if (offlineSince_ < 0) offlineSince_ = Now();
+    if (Now() - offlineSince_ > kOfflineSeconds) {
+      Finish(false, "the game waits behind the no-internet popup at level " + std::to_string(level_) +
+                        " (the network is off and the remote switch internet_connection is on)");
+      return false;
+    }
+  } else {
+    offlineSince_ = -1;
   }
   if (Now() - phaseSince_ > kStuckSeconds && phase_ != Phase::Think && phase_ != Phase::Drag) {
     Finish(false, "stuck at level " + std::to_string(level_) + " (nothing happened for " +

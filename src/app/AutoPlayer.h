@@ -66,6 +66,7 @@ class AutoPlayer : public FrameDriver {
   std::mt19937_64 rng_;
   Phase phase_ = Phase::WaitLevel;
   float phaseSince_ = 0;
+  float offlineSince_ = -1;
   int exitCode_ = 1;
 
   engine::Ref<GameManager> gm_;

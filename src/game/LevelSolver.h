@@ -1,6 +1,7 @@
-// Proves a level winnable: searches every order and place of drops under the
-// game's own drop rule, reading the geometry from the level's real pieces (cell
-// world positions, hold cells and ground found by the game's point cast).
+// Proves a level winnable: finds every set of drops that wins under the game's
+// own drop rule (and so every winning order), reading the geometry from the
+// level's real pieces (cell world positions, hold cells and ground found by
+// the game's point cast).
 #pragma once
 #include <cstdint>
 #include <string>

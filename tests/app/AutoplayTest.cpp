@@ -65,3 +65,15 @@ TEST(Autoplay, RefusesARangeItCannotPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Offline, the remote switch internet_connection (on by default) holds the
+// game behind the no-internet popup: the player says so and fails the run.
+TEST(Autoplay, OfflineItReportsTheGameHeldByTheNoInternetPopup) {
+  const auto run = RunGapfill({"autoplay", "--levels", "1-2", "--network", "off"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("no-internet popup"), std::string::npos) << run.err;
+}
+
+}  // namespace
