@@ -197,8 +197,7 @@ void AutoPlayer::Think(GameManager& gm) {
   engine::Transform* root = move.block->transform();
   if (move.cell >= root->childCount()) return;
   move_ = move;
-  pressWorld_ = root->GetChild(move.cell)->position();
-  PointerTo(pressWorld_, true, false);
+  PointerTo(root->GetChild(move.cell)->position(), true, false);
   phase_ = Phase::Press;
   phaseSince_ = Now();
 }

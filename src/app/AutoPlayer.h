@@ -32,9 +32,6 @@ class AutoPlayer : public FrameDriver {
   bool AfterFrame(engine::Engine& engine) override;
   int ExitCode() const override { return exitCode_; }
 
-  int attempts() const { return attempts_; }
-  int won() const { return won_; }
-
  private:
   enum class Phase { WaitLevel, Think, Press, Drag, Release, Judge, Outcome, Tapped, Done };
   // A drop being made: the block, the cell held and where that cell must land.
@@ -77,7 +74,7 @@ class AutoPlayer : public FrameDriver {
   LevelSolution plan_;
   size_t nextDrop_ = 0;
   Move move_;
-  engine::Vector3 pressWorld_, pointerWorld_;
+  engine::Vector3 pointerWorld_;
   int dragFrames_ = 0;
   int refusedInRow_ = 0;
   int undos_ = 0;

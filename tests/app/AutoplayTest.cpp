@@ -64,10 +64,6 @@ TEST(Autoplay, RefusesARangeItCannotPlay) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Offline, the remote switch internet_connection (on by default) holds the
 // game behind the no-internet popup: the player says so and fails the run.
 TEST(Autoplay, OfflineItReportsTheGameHeldByTheNoInternetPopup) {
