@@ -324,6 +324,7 @@ TEST_F(LevelFlowTest, LostConnectionPausesAndTheReturnResumes) {
   StepSeconds(1.05f);
   EXPECT_TRUE(hud().Pause);
   EXPECT_TRUE(Shown("NoInternetPopup"));
+  EXPECT_EQ(engine::FadeGroup::EffectiveAlpha(Find("NoInternetPopupDim")), 1.0f) << "seen, not only active";
   hud().Pause = false;  // a level start clears it; the check sets it again
   StepSeconds(1.05f);
   EXPECT_TRUE(hud().Pause);
