@@ -50,6 +50,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  // With no session bus the bus library would fork a helper to start one; the
+  // game needs no bus, and a fork beside running threads can hang the child.
+  if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
+    SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/gapfill-no-session-bus", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system does not start");
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!chosen && (driver == "offscreen" || driver == "dummy")) {
