@@ -1,0 +1,116 @@
+// Screenshots of the real game in a window under a private virtual display:
+// scripted runs reach each screen a player sees, and the picture must show it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "support/PngImage.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+namespace {
+
+using gapfill::test::PngImage;
+using gapfill::test::Rgba;
+using gapfill::test::RunGapfill;
+using gapfill::test::TempDir;
+using gapfill::test::VirtualDisplay;
+
+bool Bright(Rgba c) { return c.r > 220 && c.g > 220 && c.b > 200; }
+bool Dark(Rgba c) { return c.r < 90 && c.g < 90 && c.b < 110; }
+bool Green(Rgba c) { return c.g > 150 && c.g > c.r + 50 && c.g > c.b + 50; }
+bool Red(Rgba c) { return c.r > 180 && c.g < 120 && c.b < 120; }
+
+// Pixels of row y between x0 and x1 that pass the test: the letters of a label.
+int CountInRow(const PngImage& png, int y, int x0, int x1, bool (*test)(Rgba)) {
+  int n = 0;
+  for (int x = x0; x < x1; ++x) n += test(png.At(x, y));
+  return n;
+}
+
+struct Shot {
+  const char* name;
+  int level;  // the level the stored record starts at
+  float seconds;
+  const char* script;
+  std::function<void(const PngImage&)> check;  // window pixels: 540 by 960, half the design size
+};
+
+const Shot kShots[] = {
+    {"loading", 1, 1, "wait 1\n",
+     [](const PngImage& png) {
+       EXPECT_TRUE(Green(png.At(270, 730)));  // the loading bar under way
+       EXPECT_FALSE(Dark(png.At(55, 50)));    // no HUD yet
+     }},
+    {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\n",
+     [](const PngImage& png) {
+       EXPECT_GT(CountInRow(png, 50, 190, 350, Dark), 20);  // "LEVEL 1" in the HUD label
+       EXPECT_FALSE(Dark(png.At(20, 500)));                 // the scene, not dimmed
+     }},
+    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\ndrag @Block1 0 -1 0.5\n",
+     [](const PngImage& png) {
+       EXPECT_TRUE(Bright(png.At(100, 330)));                 // the panel
+       EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title
+       EXPECT_FALSE(Bright(png.At(30, 200)));                 // the level dimmed around it
+     }},
+    {"fail", 10, 24, "wait 1\n",  // level 10's clock runs out
+     [](const PngImage& png) {
+       EXPECT_TRUE(Bright(png.At(100, 330)));
+       EXPECT_GT(CountInRow(png, 360, 180, 360, Red), 40);    // its red title
+       EXPECT_GT(CountInRow(png, 120, 175, 305, Dark), 100);  // the countdown in the HUD
+     }},
+    {"settings", 1, 9, "waitfor @TutorialHand\nwait 1\ntap @SettingButton\n",
+     [](const PngImage& png) {
+       EXPECT_TRUE(Bright(png.At(70, 250)));
+       EXPECT_TRUE(Green(png.At(385, 380)));  // sound on
+       EXPECT_TRUE(Green(png.At(385, 460)));  // vibration on
+     }},
+    {"interstitial", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n",
+     [](const PngImage& png) {
+       EXPECT_TRUE(Dark(png.At(20, 500)));  // the overlay covers the game
+       EXPECT_TRUE(Dark(png.At(520, 940)));
+       EXPECT_TRUE(Green(png.At(270, 250)));  // the ad's picture
+     }},
+};
+
+TEST(ScreenshotTest, EachScreenOfTheGameIsDrawnAndDiffersFromTheOthers) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  std::map<std::string, PngImage> shots;
+  for (const Shot& s : kShots) {
+    SCOPED_TRACE(s.name);
+    const std::string data = (tmp / s.name).string(), script = data + ".txt", png = data + ".png";
+    const std::string record = "{\"currentLevel\":" + std::to_string(s.level) +
+                               ",\"enableSound\":true,\"enableVibrate\":true,\"enableInterAds\":true,"
+                               "\"enableRewardAds\":true,\"enableHandReview\":false}";
+    ASSERT_EQ(RunGapfill({"prefs", "--data-dir", data, "set", "P_PLAYER_DATA", record}).exitCode, 0);
+    std::ofstream(script) << s.script;
+    auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(s.seconds), "--seed", "7",
+                         "--network", "on", "--data-dir", data, "--script", script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    PngImage shot(png);
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    ASSERT_EQ(shot.w(), 540);
+    ASSERT_EQ(shot.h(), 960);
+    s.check(shot);
+    shots.emplace(s.name, std::move(shot));
+  }
+  // Every pair differs in a good part of the picture, not in a few stray pixels.
+  for (auto a = shots.begin(); a != shots.end(); ++a)
+    for (auto b = std::next(a); b != shots.end(); ++b) {
+      int differing = 0, samples = 0;
+      for (int y = 0; y < 960; y += 4)
+        for (int x = 0; x < 540; x += 4, ++samples) {
+          const Rgba p = a->second.At(x, y), q = b->second.At(x, y);
+          differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+        }
+      EXPECT_GT(differing, samples / 20) << a->first << " and " << b->first;
+    }
+}
+
+}  // namespace
