@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/Box2dConvert.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
@@ -90,17 +91,6 @@ float WorldZ(const Transform* t) {
   float z = 0;
   for (; t; t = t->parent()) z = t->localScale.z * z + t->localPosition.z;
   return z;
-}
-
-b2BodyType ToB2(RigidbodyType2D t) {
-  switch (t) {
-    case RigidbodyType2D::Kinematic:
-      return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-      return b2_staticBody;
-    default:
-      return b2_dynamicBody;
-  }
 }
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }

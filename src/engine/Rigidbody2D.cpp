@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Box2dConvert.h"
 #include "engine/Fields.h"
 #include "engine/PhysicsWorld.h"
 
@@ -14,16 +15,6 @@ GF_COMPONENT_FIELDS(Rigidbody2D)
 namespace {
 constexpr float kMinMass = 1e-4f;
 
-b2BodyType ToB2(RigidbodyType2D t) {
-  switch (t) {
-    case RigidbodyType2D::Kinematic:
-      return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-      return b2_staticBody;
-    default:
-      return b2_dynamicBody;
-  }
-}
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() {
