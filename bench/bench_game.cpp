@@ -142,45 +142,34 @@ void LoadAndBuildLevel(benchmark::State& state) {
 }
 BENCHMARK(LoadAndBuildLevel)->Unit(benchmark::kMillisecond);
 
-// A 4-cell block released over row 0: the pick-up's casts, the grid's check,
-// the snap and the cells filled. Only TouchEnd is timed; undo puts it back.
-void TouchEndDropTest(benchmark::State& state) {
+// A 4-cell block released with its first cell at x (row 0); only TouchEnd is
+// timed. An accepted drop is taken back with undo; a refused one goes back by
+// itself, with its colliders on again and a shrink tween started.
+void TimeDrop(benchmark::State& state, float x, bool accepted) {
   Session s;
   Block* b = s.gm->blocks[0].get();
   b->transform()->localScale = {1, 1, 1};
   b->SetEnableCollider(false);
   for (auto _ : state) {
     s.gm->block.Reset(b);
-    b->SetPosition({-1.5f, -0.5f, 0});
+    b->SetPosition({x, -0.5f, 0});
     const auto begin = std::chrono::steady_clock::now();
     s.gm->TouchEnd();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    if (!b->Mapped) state.SkipWithError("the drop was refused");
-    s.gm->Undo();
+    if (b->Mapped != accepted)
+      state.SkipWithError(accepted ? "the drop was refused" : "the drop was accepted");
+    if (accepted) s.gm->Undo();
     engine::Tween::KillTarget(b->transform());
     b->SetEnableCollider(false);
   }
 }
+
+// Over row 0 of the grid: the pick-up's casts, the grid's check, the snap and the cells filled.
+void TouchEndDropTest(benchmark::State& state) { TimeDrop(state, -1.5f, true); }
 BENCHMARK(TouchEndDropTest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20000);
 
-// The same block with its last cell on the right-hand ground: refused, it goes
-// back with its colliders switched on again and a shrink tween started.
-void TouchEndRefusedDrop(benchmark::State& state) {
-  Session s;
-  Block* b = s.gm->blocks[0].get();
-  b->transform()->localScale = {1, 1, 1};
-  b->SetEnableCollider(false);
-  for (auto _ : state) {
-    s.gm->block.Reset(b);
-    b->SetPosition({-2 + 7.5f, -0.5f, 0});
-    const auto begin = std::chrono::steady_clock::now();
-    s.gm->TouchEnd();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    if (b->Mapped) state.SkipWithError("the drop was accepted");
-    engine::Tween::KillTarget(b->transform());
-    b->SetEnableCollider(false);
-  }
-}
+// The last cell on the right-hand ground: refused.
+void TouchEndRefusedDrop(benchmark::State& state) { TimeDrop(state, -2 + 7.5f, false); }
 BENCHMARK(TouchEndRefusedDrop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20000);
 
 }  // namespace

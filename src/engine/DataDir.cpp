@@ -8,7 +8,7 @@
 namespace engine {
 
 std::filesystem::path DataDir::Default() {
-  // The XDG specification ignores a relative XDG_DATA_HOME.
+  // A relative XDG_DATA_HOME is to be ignored, as desktops do.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
     return std::filesystem::path(xdg) / "gapfill";
   const char* home = std::getenv("HOME");
