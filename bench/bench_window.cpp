@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,25 +90,37 @@ std::unique_ptr<engine::SdlWindow> OpenWindow() {
   return engine::SdlWindow::Open(o, &why);
 }
 
+// Clears, draws one texture and presents: the least a frame can cost here.
+class BareLoop {
+ public:
+  BareLoop() : window_(OpenWindow()), r_(window_->renderer()) {
+    tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
+    std::vector<uint32_t> pixels(256 * 256, 0xff3080f0u);
+    SDL_UpdateTexture(tex_, nullptr, pixels.data(), 256 * 4);
+  }
+  ~BareLoop() { SDL_DestroyTexture(tex_); }
+  double Frame() {
+    const auto t0 = Clock::now();
+    SDL_SetRenderDrawColor(r_, 30, 30, 40, 255);
+    SDL_RenderClear(r_);
+    const SDL_Rect dst{142, 352, 256, 256};
+    SDL_RenderCopy(r_, tex_, nullptr, &dst);
+    SDL_RenderPresent(r_);
+    SDL_PumpEvents();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+
+ private:
+  std::unique_ptr<engine::SdlWindow> window_;
+  SDL_Renderer* r_;
+  SDL_Texture* tex_ = nullptr;
+};
+
 void BM_BareSdlLoop(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
-  auto window = OpenWindow();
-  SDL_Renderer* r = window->renderer();
-  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
-  std::vector<uint32_t> pixels(256 * 256, 0xff3080f0u);
-  SDL_UpdateTexture(tex, nullptr, pixels.data(), 256 * 4);
+  BareLoop bare;
   std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    SDL_SetRenderDrawColor(r, 30, 30, 40, 255);
-    SDL_RenderClear(r);
-    const SDL_Rect dst{142, 352, 256, 256};
-    SDL_RenderCopy(r, tex, nullptr, &dst);
-    SDL_RenderPresent(r);
-    SDL_PumpEvents();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  SDL_DestroyTexture(tex);
+  for (auto _ : state) ms.push_back(bare.Frame());
   Report(state, ms);
 }
 BENCHMARK(BM_BareSdlLoop)->Iterations(600)->Unit(benchmark::kMillisecond);
@@ -120,6 +133,8 @@ void BM_LevelFrame(benchmark::State& state) {
   auto engine = std::make_unique<engine::Engine>();
   auto renderer = std::make_unique<engine::SdlRenderBackend>(*window);
   renderer->Init();
+  const engine::SdlRenderBackend* backend = renderer.get();
+  double pixels = 0, regions = 0;
   engine->SetRenderBackend(std::move(renderer));
   engine->LoadSceneFromText("Level", kLevel);
   for (int i = 0; i < 30; ++i) engine->Frame(1.0f / 60);  // warm the text cache and the particles
@@ -130,8 +145,13 @@ void BM_LevelFrame(benchmark::State& state) {
     engine->Frame(1.0f / 60);
     window->Present();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    pixels += static_cast<double>(backend->painter().lastPixels());
+    regions += static_cast<double>(backend->painter().lastRegions().size());
   }
   Report(state, ms);
+  // How much of the screen a frame drew again, on average.
+  state.counters["redrawn_share"] = pixels / static_cast<double>(state.iterations()) / (540.0 * 960.0);
+  state.counters["regions"] = regions / static_cast<double>(state.iterations());
   engine->SetRenderBackend(nullptr);
   engine.reset();
 }
@@ -200,6 +220,62 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
   Report(state, ms);
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Everything the game writes to its log until it ends.
+std::string ReadToEnd(int fd) {
+  std::string seen;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
+  return seen;
+}
+
+// The real game in its window, paced as a player sees it: level 1 with its
+// tutorial played through the pointer to the win, the frame costs the game
+// itself logs for the level, against the bare loop measured just before in
+// this run.
+void BM_GameLevel1Frame(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const auto data = std::filesystem::temp_directory_path() / ("gapfill-bench-play-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::vector<double> bare;
+    {
+      BareLoop loop;
+      for (int i = 0; i < 600; ++i) bare.push_back(loop.Frame());
+    }
+    std::sort(bare.begin(), bare.end());
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const auto script = data / "play.txt";
+    std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\n"
+                             "drag @Block1 0 -1 0.5\nwait 3\n";
+    int fd = -1;
+    const pid_t pid = Spawn({"--data-dir", data.string(), "--seconds", "16", "--script", script.string()}, fd);
+    if (pid < 0) {
+      state.SkipWithError("the game did not start");
+      break;
+    }
+    const std::string log = ReadToEnd(fd);
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto at = log.find("Frames of Level1: ");
+    size_t frames = 0;
+    double median = 0, p99 = 0;
+    if (at == std::string::npos ||
+        std::sscanf(log.c_str() + at, "Frames of Level1: %zu, median %lf ms, 99th percentile %lf ms", &frames,
+                    &median, &p99) != 3) {
+      state.SkipWithError("the game logged no frames of level 1");
+      break;
+    }
+    state.counters["bare_median_ms"] = bare[bare.size() / 2];
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["ratio"] = median / bare[bare.size() / 2];
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GameLevel1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ResidentWhilePlaying(benchmark::State& state) {
   if (!HaveDisplay(state)) return;

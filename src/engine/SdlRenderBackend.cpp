@@ -19,7 +19,12 @@
 #include "engine/SystemAllocations.h"
 
 namespace engine {
-SdlRenderBackend::SdlRenderBackend(SdlWindow& window) : window_(window), renderer_(window.renderer()) {}
+SdlRenderBackend::SdlRenderBackend(SdlWindow& window) : window_(window), renderer_(window.renderer()) {
+  // The software renderer draws into the window's own pixels, which stay
+  // from one frame to the next; other renderers' back buffers do not.
+  SDL_RendererInfo info{};
+  keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderBackend::~SdlRenderBackend() = default;
 
@@ -36,27 +41,33 @@ bool SdlRenderBackend::Init() {
 }
 
 void SdlRenderBackend::Render(Engine& engine) {
-  SpriteBatch batch(renderer_, window_.letterbox());
-  const Letterbox& box = batch.box();
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const Letterbox box = window_.letterbox();
+  list_.Clear();
   // The bars are black; without bars the background below covers every pixel.
-  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
+  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)
+    list_.Fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 0, 255},
+               SDL_BLENDMODE_NONE);
+  // Nothing may spill into the bars.
+  list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
+                 static_cast<int>(box.designWidth * box.scale + 0.5f),
+                 static_cast<int>(box.designHeight * box.scale + 0.5f)});
+  SpriteBatch batch(list_, box);
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
   batch.FillRect({0, 0}, {box.designWidth, box.designHeight}, {bg.r, bg.g, bg.b, 1});
-  // Nothing may spill into the bars.
-  const SDL_Rect clip{static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
-                      static_cast<int>(box.designWidth * box.scale + 0.5f),
-                      static_cast<int>(box.designHeight * box.scale + 0.5f)};
-  SDL_RenderSetClipRect(renderer_, &clip);
   if (cam) world_->Draw(engine, *cam, batch);
   ui_->Draw(batch);
   for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  lastDrawCalls_ = static_cast<int>(list_.size());
+
+  if (window_.renderResets() != renderResets_) {
+    renderResets_ = window_.renderResets();
+    painter_.Invalidate();
+  }
+  painter_.Paint(renderer_, list_, width, height, keepsPicture_);
   text_->EndFrame();
-  lastDrawCalls_ = batch.drawCalls();
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/DrawList.h"
+#include "engine/FramePainter.h"
 #include "engine/Letterbox.h"
 #include "engine/RenderBackend.h"
 
@@ -39,6 +41,7 @@ class SdlRenderBackend : public RenderBackend {
   using Overlay = std::function<void(SpriteBatch& batch, UiPainter& ui, const TextureAtlas& atlas)>;
   void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
   int lastDrawCalls() const { return lastDrawCalls_; }
+  const FramePainter& painter() const { return painter_; }
 
  private:
   SdlWindow& window_;
@@ -48,7 +51,11 @@ class SdlRenderBackend : public RenderBackend {
   std::unique_ptr<WorldPainter> world_;
   std::unique_ptr<UiPainter> ui_;
   std::vector<Overlay> overlays_;
+  DrawList list_;
+  FramePainter painter_;
+  bool keepsPicture_ = false;
   int lastDrawCalls_ = 0;
+  int renderResets_ = 0;
 };
 
 }  // namespace engine

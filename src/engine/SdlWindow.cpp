@@ -171,6 +171,10 @@ void SdlWindow::PumpEvents(Engine& engine) {
           engine.SendApplicationFocus(focused);
         }
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        ++renderResets_;
+        break;
       case SDL_KEYDOWN:
         if (onKeyDown && !e.key.repeat) onKeyDown(e.key.keysym.sym);
         break;

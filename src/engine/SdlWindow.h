@@ -44,6 +44,8 @@ class SdlWindow {
   // to the focus callback and then every component, keys and text to theirs.
   void PumpEvents(Engine& engine);
   bool closeRequested() const { return closeRequested_; }
+  // Counts the times the renderer lost what it had drawn into textures.
+  int renderResets() const { return renderResets_; }
   void Present() { SDL_RenderPresent(renderer_); }
 
   // Sees every pointer event first (in design pixels); true keeps it from the
@@ -61,6 +63,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool closeRequested_ = false;
+  int renderResets_ = 0;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
 };

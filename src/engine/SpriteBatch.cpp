@@ -11,13 +11,12 @@ Uint8 Byte(float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5
 }  // namespace
 
 void SpriteBatch::Draw(const AtlasRegion& region, const Quad& q, Vector2 partMin, Vector2 partMax) {
-  if (region.opaque)
-    SDL_SetTextureBlendMode(region.texture, q.color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  Draw(region.texture, region.rect, q, partMin, partMax);
+  const bool plain = region.opaque && q.color.a >= 0.999f;
+  Draw(region.texture, 0, region.rect, q, partMin, partMax, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-void SpriteBatch::Draw(SDL_Texture* texture, const SDL_Rect& source, const Quad& q, Vector2 partMin,
-                       Vector2 partMax) {
+void SpriteBatch::Draw(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, const Quad& q,
+                       Vector2 partMin, Vector2 partMax, SDL_BlendMode blend) {
   if (!texture || q.color.a <= 0.002f) return;
   const float w = std::abs(q.size.x) * box_.scale, h = std::abs(q.size.y) * box_.scale;
   if (w < 0.01f || h < 0.01f || partMax.x <= partMin.x || partMax.y <= partMin.y) return;
@@ -32,11 +31,9 @@ void SpriteBatch::Draw(SDL_Texture* texture, const SDL_Rect& source, const Quad&
   // The pivot within the drawn part, measured top down as SDL wants it.
   const float px = (q.pivot.x - partMin.x) * w, py = (partMax.y - q.pivot.y) * h;
   const SDL_FRect dst{at.x - px, at.y - py, (partMax.x - partMin.x) * w, (partMax.y - partMin.y) * h};
-  ++drawCalls_;
+  const SDL_Color tint{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
   if (q.rotation == 0 && q.size.x > 0 && q.size.y > 0) {
-    SDL_SetTextureColorMod(texture, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
-    SDL_SetTextureAlphaMod(texture, Byte(q.color.a));
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    list_.Copy(texture, serial, src, dst, tint, blend);
     return;
   }
   // Turned or mirrored pictures go as two triangles: the renderers' own
@@ -50,17 +47,14 @@ void SpriteBatch::Draw(SDL_Texture* texture, const SDL_Rect& source, const Quad&
   if (q.size.x < 0) std::swap(u0, u1);
   if (q.size.y < 0) std::swap(v0, v1);
   const float turn = -q.rotation * Mathf::Deg2Rad, cs = std::cos(turn), sn = std::sin(turn);
-  const SDL_Color tint{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
   auto corner = [&](float x, float y, float u, float v) {  // x, y: from the picture's top left, output pixels
     const float dx = x - px, dy = y - py;
     return SDL_Vertex{{at.x + dx * cs - dy * sn, at.y + dx * sn + dy * cs}, tint, {u, v}};
   };
-  const SDL_Vertex quad[4] = {corner(0, 0, u0, v0), corner(dst.w, 0, u1, v0), corner(dst.w, dst.h, u1, v1),
-                              corner(0, dst.h, u0, v1)};
-  static constexpr int kTriangles[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_RenderGeometry(renderer_, texture, quad, 4, kTriangles, 6);
+  const SDL_Vertex a = corner(0, 0, u0, v0), b = corner(dst.w, 0, u1, v0), c = corner(dst.w, dst.h, u1, v1),
+                   d = corner(0, dst.h, u0, v1);
+  const SDL_Vertex triangles[6] = {a, b, c, a, c, d};
+  list_.Triangles(texture, serial, triangles, 6, blend);
 }
 
 void SpriteBatch::DrawRadial(const AtlasRegion& region, const Quad& q, float fill) {
@@ -78,10 +72,7 @@ void SpriteBatch::DrawRadial(const AtlasRegion& region, const Quad& q, float fil
     if (c < end) angles.push_back(c);
   angles.push_back(end);
   std::sort(angles.begin(), angles.end());
-  const SDL_Color tint{static_cast<Uint8>(Mathf::Clamp01(q.color.r) * 255),
-                       static_cast<Uint8>(Mathf::Clamp01(q.color.g) * 255),
-                       static_cast<Uint8>(Mathf::Clamp01(q.color.b) * 255),
-                       static_cast<Uint8>(Mathf::Clamp01(q.color.a) * 255)};
+  const SDL_Color tint{Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
   int tw = 0, th = 0;
   SDL_QueryTexture(region.texture, nullptr, nullptr, &tw, &th);
   const float r = -q.rotation * Mathf::Deg2Rad, cs = std::cos(r), sn = std::sin(r);
@@ -108,8 +99,7 @@ void SpriteBatch::DrawRadial(const AtlasRegion& region, const Quad& q, float fil
     if (i > 0) fan_.insert(fan_.end(), {centre, prev, p});
     prev = p;
   }
-  SDL_RenderGeometry(renderer_, region.texture, fan_.data(), static_cast<int>(fan_.size()), nullptr, 0);
-  ++drawCalls_;
+  list_.Triangles(region.texture, 0, fan_.data(), static_cast<int>(fan_.size()), SDL_BLENDMODE_BLEND);
 }
 
 void SpriteBatch::FillRect(Vector2 min, Vector2 max, Color color) {
@@ -117,11 +107,8 @@ void SpriteBatch::FillRect(Vector2 min, Vector2 max, Color color) {
   const Vector2 a = box_.ToOutput({min.x, max.y}), b = box_.ToOutput({max.x, min.y});
   const SDL_FRect r{a.x, a.y, b.x - a.x, b.y - a.y};
   // An opaque fill is a plain store; blending it would read every pixel back.
-  SDL_SetRenderDrawBlendMode(renderer_, color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-  SDL_RenderFillRectF(renderer_, &r);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  ++drawCalls_;
+  list_.Fill(r, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
+             color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 // Puts atlas pictures and text on the window: positions and sizes in design
 // pixels (origin bottom left, y up), scaled into the letterboxed screen, with
-// tint, alpha, rotation and mirroring.
+// tint, alpha, rotation and mirroring. What it draws is written into a draw
+// list, which a painter then puts on the screen.
 #pragma once
 #include <SDL2/SDL.h>
 
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/Letterbox.h"
 #include "engine/Math.h"
 
@@ -23,22 +25,21 @@ struct Quad {
 
 class SpriteBatch {
  public:
-  SpriteBatch(SDL_Renderer* renderer, const Letterbox& box) : renderer_(renderer), box_(box) {}
+  SpriteBatch(DrawList& list, const Letterbox& box) : list_(list), box_(box) {}
   // `part` selects a sub-rectangle of the picture (0..1, origin bottom left), for fills.
   void Draw(const AtlasRegion& region, const Quad& q, Vector2 partMin = {0, 0}, Vector2 partMax = {1, 1});
-  void Draw(SDL_Texture* texture, const SDL_Rect& source, const Quad& q, Vector2 partMin = {0, 0},
-            Vector2 partMax = {1, 1});
+  // `serial` tells the texture apart from others that had its address (text).
+  void Draw(SDL_Texture* texture, uint64_t serial, const SDL_Rect& source, const Quad& q,
+            Vector2 partMin = {0, 0}, Vector2 partMax = {1, 1}, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   // The part of the picture swept clockwise from the top through `fill` of a turn (a countdown ring).
   void DrawRadial(const AtlasRegion& region, const Quad& q, float fill);
   // A plain rectangle, axis aligned, corners in design pixels.
   void FillRect(Vector2 min, Vector2 max, Color color);
   const Letterbox& box() const { return box_; }
-  int drawCalls() const { return drawCalls_; }
 
  private:
-  SDL_Renderer* renderer_;
+  DrawList& list_;
   Letterbox box_;
-  int drawCalls_ = 0;
   std::vector<SDL_Vertex> fan_;
 };
 

@@ -35,10 +35,17 @@ void TextCache::SetSize(int pixelSize) {
 
 int TextCache::Measure(const std::string& text, int pixelSize) {
   if (!font_ || text.empty()) return 0;
-  SetSize(pixelSize);
-  int w = 0, h = 0;
-  TTF_SizeUTF8(font_, text.c_str(), &w, &h);
-  return w;
+  // Wrapping measures the same words every frame; laying them out is dear.
+  std::string key = std::to_string(pixelSize) + '\n' + text;
+  auto it = widths_.find(key);
+  if (it == widths_.end()) {
+    SetSize(pixelSize);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font_, text.c_str(), &w, &h);
+    it = widths_.emplace(std::move(key), Width{w, 0}).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.width;
 }
 
 const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize) {
@@ -53,6 +60,7 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize) {
     e.texture = SDL_CreateTextureFromSurface(renderer_, s);
     e.width = s->w;
     e.height = s->h;
+    e.serial = ++serials_;
     SDL_FreeSurface(s);
     if (!e.texture) return nullptr;
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -72,6 +80,7 @@ void TextCache::EndFrame() {
     SDL_DestroyTexture(entries_[key].texture);
     entries_.erase(key);
   }
+  std::erase_if(widths_, [&](const auto& w) { return frame_ - w.second.lastUsed > 180; });
 }
 
 }  // namespace engine

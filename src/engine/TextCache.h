@@ -26,6 +26,8 @@ class TextCache {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     uint64_t lastUsed = 0;
+    // Never the same for two textures, though a freed texture's address may come back.
+    uint64_t serial = 0;
   };
   // The texture of one line of text at a pixel size; none for empty text or without a font.
   const Entry* Get(const std::string& text, int pixelSize);
@@ -39,7 +41,13 @@ class TextCache {
   TTF_Font* font_ = nullptr;
   int size_ = 0;
   uint64_t frame_ = 0;
+  uint64_t serials_ = 0;
   std::unordered_map<std::string, Entry> entries_;
+  struct Width {
+    int width = 0;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<std::string, Width> widths_;
 };
 
 }  // namespace engine

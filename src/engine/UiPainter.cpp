@@ -83,6 +83,11 @@ std::vector<std::string> UiPainter::Wrap(const std::string& text, int pixelSize,
   while (start <= text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
     const std::string para = text.substr(start, end - start);
+    if (width < 0) {  // not wrapped: one line a paragraph
+      lines.push_back(para);
+      start = end + 1;
+      continue;
+    }
     std::string line;
     size_t i = 0;
     while (i < para.size()) {
@@ -112,7 +117,7 @@ void UiPainter::DrawText(SpriteBatch& batch, const std::string& text, int fontSi
       std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale * outputPerDesign)));
   const float toDesign = 1 / outputPerDesign;
   const float width = (rectMax.x - rectMin.x) * outputPerDesign;
-  const std::vector<std::string> lines = wrap ? Wrap(text, pixelSize, width) : Wrap(text, pixelSize, 1e9f);
+  const std::vector<std::string> lines = Wrap(text, pixelSize, wrap ? width : -1);
   const float lineHeight = static_cast<float>(pixelSize) * 1.2f * toDesign;
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   // The block of lines sits in the rectangle at the alignment point.
@@ -125,7 +130,7 @@ void UiPainter::DrawText(SpriteBatch& batch, const std::string& text, int fontSi
       q.centre = {left + w / 2, top - lineHeight / 2};
       q.size = {w, h};
       q.color = color;
-      batch.Draw(e->texture, SDL_Rect{0, 0, e->width, e->height}, q);
+      batch.Draw(e->texture, e->serial, SDL_Rect{0, 0, e->width, e->height}, q);
     }
     top -= lineHeight;
   }

@@ -30,6 +30,7 @@ class UiPainter {
  private:
   void DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Image& image);
   void DrawLabel(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Text& text);
+  // The lines of `text` in `width` pixels; a negative width only breaks at line ends.
   std::vector<std::string> Wrap(const std::string& text, int pixelSize, float width);
 
   const TextureAtlas& atlas_;

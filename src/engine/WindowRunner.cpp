@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/FrameCosts.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
@@ -43,6 +44,7 @@ int WindowRunner::Run() {
   auto last = Clock::now();
   bool first = true;
   bool saved = false;
+  FrameCosts costs;
   while (true) {
     const auto frameStart = Clock::now();
     if (const bool wanted = engine_.ui().wantsTextInput(); wanted != textInput_) {
@@ -68,9 +70,12 @@ int WindowRunner::Run() {
     }
     window_.Present();
     if (first) Log::Info("First frame presented");
+    if (const Scene* scene = engine_.activeScene(); scene && !first)
+      costs.Add(scene->name(), std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     first = false;
     if (!screenshot) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / fps));
   }
+  costs.Report();
   if (stepper.failed()) return 1;
   if (screenshot && !saved) {
     Log::Error("The run ended before the screenshot was taken: nothing saved to " + options_.screenshotPath);

@@ -1,0 +1,166 @@
+// Drawing only what changed must give the very picture a whole redraw gives.
+// Two software renderers get the same frames: one paints them as the window
+// does (changes only, over the picture it keeps), the other redraws each
+// frame whole; after every frame their pixels must match exactly.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/FramePainter.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kW = 120, kH = 160;
+
+// What a frame shows; each step of the table below changes some of it.
+struct Frame {
+  std::string what;
+  float ax = 10, ay = 20;     // a blended sprite
+  float turn = 0;             // a turned sprite, degrees
+  Uint8 tintAlpha = 200;      // a magnified, tinted copy
+  float big = 48;             // its size
+  bool extra = true;          // a sprite that comes and goes, over the first
+  bool extraFirst = false;    // drawn below the first instead of above it
+  int clipTop = 0;            // the clip of the last sprite
+  Uint8 texel = 90;           // the changing texture's content (a new serial each time it changes)
+  size_t maxPixels = kW * kH; // what drawing it again may cost at most
+};
+
+struct Target {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* art = nullptr;
+  SDL_Texture* label = nullptr;
+  DrawList list;
+  FramePainter painter;
+
+  Target() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    // A picture with soft, transparent edges, so blending and sampling show.
+    std::vector<Uint32> pixels(32 * 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const Uint32 a = static_cast<Uint32>(std::min(255, (std::min(std::min(x, 31 - x), std::min(y, 31 - y))) * 40));
+        pixels[static_cast<size_t>(y * 32 + x)] = a << 24 | static_cast<Uint32>(x * 8) << 16 |
+                                                  static_cast<Uint32>(y * 8) << 8 | 0x40u;
+      }
+    art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
+    SDL_UpdateTexture(art, nullptr, pixels.data(), 32 * 4);
+    label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 8);
+  }
+  ~Target() {
+    SDL_DestroyTexture(art);
+    SDL_DestroyTexture(label);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+
+  void Record(const Frame& f, Uint8& shownTexel, uint64_t& serial) {
+    if (f.texel != shownTexel) {
+      std::vector<Uint32> px(16 * 8, 0xff000000u | static_cast<Uint32>(f.texel) << 8);
+      SDL_UpdateTexture(label, nullptr, px.data(), 16 * 4);
+      shownTexel = f.texel;
+      ++serial;
+    }
+    list.SetClip({0, 0, kW, kH});
+    list.Fill({0, 0, kW, kH}, {30, 40, 50, 255}, SDL_BLENDMODE_NONE);
+    list.Copy(art, 0, {0, 0, 32, 32}, {60, 100, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+    auto first = [&] {
+      list.Copy(art, 0, {0, 0, 32, 32}, {f.ax, f.ay, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+    };
+    auto extra = [&] {
+      list.Copy(art, 0, {4, 4, 24, 24}, {f.ax + 12, f.ay + 6, 24, 24}, {255, 120, 120, 180}, SDL_BLENDMODE_BLEND);
+    };
+    if (f.extra && f.extraFirst) extra();
+    first();
+    if (f.extra && !f.extraFirst) extra();
+    // Magnified one and a half times: resampled.
+    list.Copy(art, 0, {0, 0, 32, 32}, {30, 40, f.big, f.big}, {200, 255, 160, f.tintAlpha}, SDL_BLENDMODE_BLEND);
+    // Turned about its centre, as two triangles.
+    const float c = std::cos(f.turn * 3.14159265f / 180), s = std::sin(f.turn * 3.14159265f / 180);
+    auto at = [&](float x, float y, float u, float v) {
+      return SDL_Vertex{{70 + x * c - y * s, 60 + x * s + y * c}, {255, 255, 255, 230}, {u, v}};
+    };
+    const SDL_Vertex a = at(-20, -12, 0, 0), b = at(20, -12, 1, 0), d = at(20, 12, 1, 1), e = at(-20, 12, 0, 1);
+    const SDL_Vertex tri[6] = {a, b, d, a, d, e};
+    list.Triangles(art, 0, tri, 6, SDL_BLENDMODE_BLEND);
+    list.Fill({5, 130, 50, 10.5f}, {255, 255, 0, 90}, SDL_BLENDMODE_BLEND);
+    list.Copy(label, serial, {0, 0, 16, 8}, {90, 140, 16, 8}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+    list.SetClip({0, f.clipTop, kW, kH - f.clipTop});
+    list.Copy(art, 0, {0, 0, 32, 32}, {80, 0, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+  }
+
+  std::vector<Uint8> Pixels() const {
+    SDL_RenderFlush(renderer);
+    const auto* p = static_cast<const Uint8*>(surface->pixels);
+    std::vector<Uint8> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int k = 0; k < 3; ++k) out.push_back(p[y * surface->pitch + x * 4 + k]);  // not the unused byte
+    return out;
+  }
+};
+
+TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
+  const std::vector<Frame> frames = {
+      {.what = "first frame, drawn whole"},
+      {.what = "nothing changed", .maxPixels = 0},
+      {.what = "a sprite moved, under the magnified one", .ax = 22, .ay = 30, .maxPixels = 6000},
+      {.what = "a sprite moved by a fraction", .ax = 22.4f, .ay = 30.7f, .maxPixels = 6000},
+      {.what = "the turned sprite turned", .ax = 22.4f, .ay = 30.7f, .turn = 17, .maxPixels = 6000},
+      {.what = "one sprite went", .ax = 22.4f, .ay = 30.7f, .turn = 17, .extra = false, .maxPixels = 6000},
+      {.what = "it came back below the other",
+       .ax = 22.4f, .ay = 30.7f, .turn = 17, .extraFirst = true, .maxPixels = 6000},
+      {.what = "the two swapped places in the order",
+       .ax = 22.4f, .ay = 30.7f, .turn = 17, .extraFirst = false, .maxPixels = 6000},
+      {.what = "the tint faded", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60, .maxPixels = 6000},
+      {.what = "the magnified one grew", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60, .big = 53.5f,
+       .maxPixels = 6000},
+      {.what = "a clip moved", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60, .clipTop = 10,
+       .maxPixels = 6000},
+      {.what = "a texture got new content", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60,
+       .clipTop = 10, .texel = 200, .maxPixels = 1000},
+      {.what = "everything at once", .ax = 70, .ay = 90, .turn = 200, .tintAlpha = 255, .extra = true,
+       .extraFirst = true, .clipTop = 3, .texel = 20},
+  };
+  Target kept, whole;
+  ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+  ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
+  Uint8 keptTexel = 0, wholeTexel = 0;
+  uint64_t keptSerial = 0, wholeSerial = 0;
+  for (const Frame& f : frames) {
+    kept.Record(f, keptTexel, keptSerial);
+    kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
+    whole.Record(f, wholeTexel, wholeSerial);
+    whole.painter.Paint(whole.renderer, whole.list, kW, kH, false);
+    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what;
+    EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what;
+  }
+}
+
+TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
+  Target t;
+  ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+  Uint8 texel = 0;
+  uint64_t serial = 0;
+  auto paint = [&](int w, int h) {
+    t.Record({}, texel, serial);
+    t.painter.Paint(t.renderer, t.list, w, h, true);
+    return t.painter.lastPixels();
+  };
+  paint(kW, kH);
+  EXPECT_EQ(paint(kW, kH), 0);
+  EXPECT_EQ(paint(kW, kH - 10), kW * (kH - 10)) << "a new size";
+  t.painter.Invalidate();
+  EXPECT_EQ(paint(kW, kH - 10), kW * (kH - 10)) << "after the renderer lost its targets";
+  EXPECT_TRUE(t.list.size() == 0) << "the painter keeps the list it was given";
+}
+
+}  // namespace
