@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -28,22 +29,45 @@ SdlRenderBackend::SdlRenderBackend(SdlWindow& window) : window_(window), rendere
 
 SdlRenderBackend::~SdlRenderBackend() = default;
 
+namespace {
+// The art is painted at the size the window shows it, never more than the design's own detail.
+float PaintScale(const Letterbox& box) { return std::clamp(box.scale, 0.25f, 1.0f); }
+}  // namespace
+
 bool SdlRenderBackend::Init() {
-  // Painted for the window's size at start-up; a window made larger later
-  // shows it magnified, never more than the design's own detail.
-  atlas_ = TextureAtlas::Build(renderer_, GameArt(), std::clamp(window_.letterbox().scale, 0.25f, 1.0f));
+  text_ = std::make_unique<TextCache>(renderer_);
+  PaintArt(PaintScale(window_.letterbox()));
+  return text_->Open();
+}
+
+void SdlRenderBackend::PaintArt(float scale) {
+  auto atlas = TextureAtlas::Build(renderer_, GameArt(), scale);
   // The painters' scratch pictures are gone; hand their pages back.
   malloc_trim(0);
-  text_ = std::make_unique<TextCache>(renderer_);
-  world_ = std::make_unique<WorldPainter>(*atlas_);
-  ui_ = std::make_unique<UiPainter>(*atlas_, *text_);
-  return text_->Open();
+  world_ = std::make_unique<WorldPainter>(*atlas);
+  ui_ = std::make_unique<UiPainter>(*atlas, *text_);
+  atlas_ = std::move(atlas);
+  artScale_ = scale;
+  // The old textures are gone and new ones may have their addresses.
+  painter_.Invalidate();
+}
+
+void SdlRenderBackend::FollowWindowSize(const Letterbox& box) {
+  // Painted anew once a window made larger or smaller has kept its size a
+  // moment, so a resize by dragging paints once at its end.
+  const float wanted = PaintScale(box);
+  if (wanted != lastWanted_) settled_ = 0;
+  lastWanted_ = wanted;
+  if (std::abs(wanted - artScale_) < kRepaintStep || ++settled_ < kSettleFrames) return;
+  settled_ = 0;
+  PaintArt(wanted);
 }
 
 void SdlRenderBackend::Render(Engine& engine) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Letterbox box = window_.letterbox();
+  FollowWindowSize(box);
   list_.Clear();
   // The bars are black; without bars the background below covers every pixel.
   if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)

@@ -1,7 +1,10 @@
 // Draws the engine's frame into the window through SDL2's renderer: the main
 // camera's world (sprites, skeletons, particles in sorting order), then the
 // screen-space interface, all scaled into the letterboxed design screen.
-// Textures come from the atlas painted at start-up and the text cache.
+// Textures come from the atlas, painted at start-up for the window's size and
+// again when the window is made much larger or smaller, and the text cache.
+// Frames go through a draw list and the frame painter, which draws again only
+// what changed where the renderer keeps its picture.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -26,6 +29,11 @@ class WorldPainter;
 
 class SdlRenderBackend : public RenderBackend {
  public:
+  // A window whose size asks for art this much finer or coarser gets it
+  // painted anew, once its size has held for this many frames.
+  static constexpr float kRepaintStep = 0.05f;
+  static constexpr int kSettleFrames = 20;
+
   explicit SdlRenderBackend(SdlWindow& window);
   ~SdlRenderBackend() override;
   // Paints the art and opens the font; false (with the reason logged) when
@@ -35,6 +43,8 @@ class SdlRenderBackend : public RenderBackend {
   void Render(Engine& engine) override;
   bool SaveScreenshot(const std::string& path) override;
   const TextureAtlas* atlas() const { return atlas_.get(); }
+  // Output pixels per design pixel the art is painted at.
+  float artScale() const { return artScale_; }
 
   // Drawn over the interface, in the order added: what layers above the engine
   // show on the whole screen (the ad network's ads and banner).
@@ -44,6 +54,9 @@ class SdlRenderBackend : public RenderBackend {
   const FramePainter& painter() const { return painter_; }
 
  private:
+  void PaintArt(float scale);
+  void FollowWindowSize(const Letterbox& box);
+
   SdlWindow& window_;
   SDL_Renderer* renderer_;
   std::unique_ptr<TextureAtlas> atlas_;
@@ -56,6 +69,9 @@ class SdlRenderBackend : public RenderBackend {
   bool keepsPicture_ = false;
   int lastDrawCalls_ = 0;
   int renderResets_ = 0;
+  float artScale_ = 1;
+  float lastWanted_ = 1;
+  int settled_ = 0;
 };
 
 }  // namespace engine

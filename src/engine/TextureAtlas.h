@@ -1,4 +1,4 @@
-// The game's textures: every piece of art painted once at start-up and packed
+// The game's textures: every piece of art painted at one scale and packed
 // into a few large pages, so drawing never loads or uploads anything.
 #pragma once
 #include <SDL2/SDL.h>

@@ -43,6 +43,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
   void UseRenderer() {
     auto r = std::make_unique<SdlRenderBackend>(*window);
     ASSERT_TRUE(r->Init());
+    backend = r.get();
     engine().SetRenderBackend(std::move(r));
   }
   void Push(Uint32 type, float x, float y) {
@@ -64,6 +65,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
   VirtualDisplay display;
   int width = 540, height = 960;
   std::unique_ptr<SdlWindow> window;
+  SdlRenderBackend* backend = nullptr;
   TempDir tmp;
 };
 
@@ -125,6 +127,45 @@ TEST_F(WindowTest, SpritesDrawInSortingOrderAndTheInterfaceWithItsFillsAndFades)
   int white = 0;                  // the label's letters
   for (int x = 300; x < 780; x += 4) white += at(static_cast<float>(x), 1260).r > 200;
   EXPECT_GT(white, 10);
+}
+
+class SmallWindowTest : public WindowTest {
+ protected:
+  SmallWindowTest() { width = 270, height = 480; }
+};
+
+TEST_F(SmallWindowTest, AWindowMadeLargerGetsItsArtPaintedForItsNewSize) {
+  UseRenderer();
+  EXPECT_FLOAT_EQ(backend->artScale(), 0.25f);
+  LoadSceneText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "block", "components": [{"type": "SpriteRenderer", "sprite": "ui_white", "size": [2, 2],
+      "color": [0, 0, 1, 1]}]}]})");
+  Step();
+  SDL_SetWindowSize(window->window(), 540, 960);
+  // Painted anew only once the size has held a while.
+  for (int i = 0; i < SdlRenderBackend::kSettleFrames / 2; ++i) {
+    SDL_Delay(5);
+    window->PumpEvents(engine());
+    Step();
+  }
+  EXPECT_FLOAT_EQ(backend->artScale(), 0.25f);
+  for (int i = 0; i < SdlRenderBackend::kSettleFrames; ++i) {
+    SDL_Delay(5);
+    window->PumpEvents(engine());
+    Step();
+  }
+  EXPECT_FLOAT_EQ(backend->artScale(), 0.5f);
+  const auto path = (tmp / "larger.png").string();
+  ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.w(), 540);
+  // Two units are 100 pixels now, drawn from the new art.
+  EXPECT_EQ(png.At(270 + 45, 480).b, 255);
+  EXPECT_EQ(png.At(270 + 55, 480).b, 0);
+  EXPECT_EQ(png.At(270, 480 - 45).b, 255);
 }
 
 TEST_F(WideWindowTest, MouseEventsBecomeThePointerInDesignPixels) {
