@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameHost.h"
@@ -232,15 +233,22 @@ std::string ReadToEnd(int fd) {
 // The real game in its window, paced as a player sees it: level 1 with its
 // tutorial played through the pointer to the win, the frame costs the game
 // itself logs for the level, against the bare loop measured just before in
-// this run.
+// this run at the same pace.
 void BM_GameLevel1Frame(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   const auto data = std::filesystem::temp_directory_path() / ("gapfill-bench-play-" + std::to_string(getpid()));
   for (auto _ : state) {
+    // Paced the way the game paces its frames, so both start their frames
+    // after the same rest (a frame after a rest costs more than one straight
+    // after another).
     std::vector<double> bare;
     {
       BareLoop loop;
-      for (int i = 0; i < 600; ++i) bare.push_back(loop.Frame());
+      for (int i = 0; i < 600; ++i) {
+        const auto start = Clock::now();
+        bare.push_back(loop.Frame());
+        std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / 60));
+      }
     }
     std::sort(bare.begin(), bare.end());
     std::filesystem::remove_all(data);

@@ -43,6 +43,12 @@ float Snap(float v) {
 
 SDL_FRect Snap(const SDL_FRect& r) { return {Snap(r.x), Snap(r.y), Snap(r.w), Snap(r.h)}; }
 
+// The whole pixels the software renderer draws a float rectangle at: it cuts the fractions off.
+SDL_Rect Whole(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+          std::max(static_cast<int>(r.h), 1)};
+}
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 bool SameRect(const SDL_FRect& a, const SDL_FRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -60,6 +66,11 @@ void DrawList::Clear() {
 void DrawList::Finish(DrawCommand& c, SDL_Rect reach) {
   c.clip = clip_;
   if (!SDL_IntersectRect(&reach, &clip_, &c.bounds)) c.bounds = {0, 0, 0, 0};
+  if (c.blend == SDL_BLENDMODE_NONE && c.kind != DrawCommand::Kind::Geometry) {
+    const SDL_Rect drawn = Whole(c.dst);
+    const SDL_Rect inner{drawn.x + 1, drawn.y + 1, drawn.w - 2, drawn.h - 2};
+    if (!SDL_IntersectRect(&inner, &clip_, &c.covers)) c.covers = {0, 0, 0, 0};
+  }
   uint64_t h = static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(c.blend) << 8;
   h = Mix(h, reinterpret_cast<uintptr_t>(c.texture));
   h = Mix(h, c.serial);
@@ -147,9 +158,8 @@ bool DrawList::Replay(SDL_Renderer* renderer, size_t i, const SDL_Rect& clip, Sc
     case DrawCommand::Kind::Copy: {
       SDL_Texture* texture = c.texture;
       const SDL_Rect* src = &c.src;
-      // Placed where the renderer itself would put it: it cuts the fractions off.
-      const SDL_Rect whole{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
-                           std::max(static_cast<int>(c.dst.w), 1), std::max(static_cast<int>(c.dst.h), 1)};
+      // Placed where the renderer itself would put it.
+      const SDL_Rect whole = Whole(c.dst);
       if (c.resampled && scaled) {
         if (SDL_Texture* picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h)) {
           texture = picture;

@@ -23,6 +23,9 @@ struct DrawCommand {
   uint32_t firstVertex = 0, vertexCount = 0;  // triangles, in the list's vertices
   SDL_Rect clip{};                            // output pixels
   SDL_Rect bounds{};  // the output pixels it may change: inside the clip, maybe empty
+  // The output pixels it surely overwrites, whatever was there: those of an
+  // unblended copy or fill, less a pixel a side for rounding; else empty.
+  SDL_Rect covers{};
   // A copy to another size than the texture part's own (in whole pixels).
   bool resampled = false;
   uint64_t hash = 0;

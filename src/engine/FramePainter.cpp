@@ -12,6 +12,11 @@ bool Touch(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect u;
   SDL_UnionRect(&a, &b, &u);
@@ -88,7 +93,11 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   bool exact = true;
   for (const SDL_Rect& r : regions_) {
     if (Empty(r)) continue;
-    for (size_t i = 0; i < list.size(); ++i) {
+    // What an unblended picture over the whole region overwrites need not be drawn.
+    size_t first = list.size();
+    while (first > 0 && !Contains(list.commands()[first - 1].covers, r)) --first;
+    if (first > 0) --first;
+    for (size_t i = first; i < list.size(); ++i) {
       const DrawCommand& c = list.commands()[i];
       SDL_Rect clip;
       if (!SDL_HasIntersection(&c.bounds, &r) || !SDL_IntersectRect(&r, &c.clip, &clip)) continue;

@@ -29,6 +29,7 @@ struct Frame {
   bool extraFirst = false;    // drawn below the first instead of above it
   int clipTop = 0;            // the clip of the last sprite
   Uint8 texel = 90;           // the changing texture's content (a new serial each time it changes)
+  Uint8 dot = 255;            // the red of a sprite on an unblended one
   size_t maxPixels = kW * kH; // what drawing it again may cost at most
 };
 
@@ -72,6 +73,7 @@ struct Target {
     list.SetClip({0, 0, kW, kH});
     list.Fill({0, 0, kW, kH}, {30, 40, 50, 255}, SDL_BLENDMODE_NONE);
     list.Copy(art, 0, {0, 0, 32, 32}, {60, 100, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+    list.Copy(art, 0, {8, 8, 12, 12}, {68.5f, 108, 12, 12}, {f.dot, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     auto first = [&] {
       list.Copy(art, 0, {0, 0, 32, 32}, {f.ax, f.ay, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     };
@@ -127,6 +129,8 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
        .maxPixels = 6000},
       {.what = "a texture got new content", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60,
        .clipTop = 10, .texel = 200, .maxPixels = 1000},
+      {.what = "a sprite on an unblended one changed", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60,
+       .clipTop = 10, .texel = 200, .dot = 40, .maxPixels = 400},
       {.what = "everything at once", .ax = 70, .ay = 90, .turn = 200, .tintAlpha = 255, .extra = true,
        .extraFirst = true, .clipTop = 3, .texel = 20},
   };
