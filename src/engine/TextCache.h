@@ -1,6 +1,7 @@
 // Text drawn with the packaged font: each distinct string and size is
 // rendered once, in white (tinted when drawn), and dropped after a few
-// seconds without use, so changing labels never pile up textures.
+// seconds without use, so changing labels never pile up textures. Widths
+// measured for wrapping are kept the same way.
 #pragma once
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

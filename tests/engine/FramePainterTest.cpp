@@ -1,4 +1,5 @@
-// Drawing only what changed must give the very picture a whole redraw gives.
+// Drawing only what changed must give the very picture a whole redraw gives,
+// and what the frames cost is told scene by scene.
 // Two software renderers get the same frames: one paints them as the window
 // does (changes only, over the picture it keeps), the other redraws each
 // frame whole; after every frame their pixels must match exactly.
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/FrameCosts.h"
 #include "engine/FramePainter.h"
+#include "engine/LogCapture.h"
 
 namespace {
 
@@ -165,6 +168,24 @@ TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
   t.painter.Invalidate();
   EXPECT_EQ(paint(kW, kH - 10), kW * (kH - 10)) << "after the renderer lost its targets";
   EXPECT_TRUE(t.list.size() == 0) << "the painter keeps the list it was given";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameCosts, EachSceneIsToldWhenItEndsWithItsMedianAndSlowestFrames) {
+  engine::LogCapture log;
+  engine::FrameCosts costs;
+  for (double ms : {3.0, 1.0, 2.0}) costs.Add("Initial", ms);
+  EXPECT_TRUE(log.Texts().empty()) << "nothing is told while the scene runs";
+  costs.Add("Level1", 0.5);
+  costs.Add("Level1", 40);
+  costs.Report();
+  costs.Report();  // nothing left to tell
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                             "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms",
+                             "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms"}));
 }
 
 }  // namespace
