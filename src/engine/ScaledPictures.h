@@ -30,7 +30,6 @@ class ScaledPictures {
   void EndFrame();
   // Drops every picture (the renderer lost its targets).
   void Clear();
-  size_t size() const { return pictures_.size(); }
 
  private:
   using Key = std::tuple<SDL_Texture*, uint64_t, int, int, int, int, int, int>;

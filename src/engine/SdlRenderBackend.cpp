@@ -84,7 +84,6 @@ void SdlRenderBackend::Render(Engine& engine) {
   if (cam) world_->Draw(engine, *cam, batch);
   ui_->Draw(batch);
   for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
-  lastDrawCalls_ = static_cast<int>(list_.size());
 
   if (window_.renderResets() != renderResets_) {
     renderResets_ = window_.renderResets();

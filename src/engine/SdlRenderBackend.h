@@ -50,7 +50,6 @@ class SdlRenderBackend : public RenderBackend {
   // show on the whole screen (the ad network's ads and banner).
   using Overlay = std::function<void(SpriteBatch& batch, UiPainter& ui, const TextureAtlas& atlas)>;
   void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
-  int lastDrawCalls() const { return lastDrawCalls_; }
   const FramePainter& painter() const { return painter_; }
 
  private:
@@ -67,7 +66,6 @@ class SdlRenderBackend : public RenderBackend {
   DrawList list_;
   FramePainter painter_;
   bool keepsPicture_ = false;
-  int lastDrawCalls_ = 0;
   int renderResets_ = 0;
   float artScale_ = 1;
   float lastWanted_ = 1;
