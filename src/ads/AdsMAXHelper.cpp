@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "app/GameServices.h"
-#include "engine/Fields.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdRequest.h"
 #include "sdk/BannerView.h"
@@ -17,6 +17,7 @@
 #include "sdk/NativeAd.h"
 #include "sdk/NativeAdLoader.h"
 #include "sdk/RewardedAd.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(AdsMAXHelper)
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ads/IAdPaid.h"
-#include "app/SingletonMono.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/SingletonMono.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 #include "sdk/AdError.h"
 #include "sdk/AdSize.h"
 #include "sdk/PaidValue.h"

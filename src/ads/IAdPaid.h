@@ -6,7 +6,7 @@
 #include "ads/AdType.h"
 #include "ads/AdValue.h"
 #include "ads/AdsPlatform.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class IAdPaid {
  public:

@@ -4,16 +4,17 @@
 #include <cmath>
 
 #include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AppOpenAd.h"
 #include "sdk/BannerView.h"
 #include "sdk/InterstitialAd.h"
 #include "sdk/MainThreadExecutor.h"
 #include "sdk/RewardedAd.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(TestAdmobAds)
 

@@ -9,7 +9,7 @@
 #include "ads/ImpressionData.h"
 #include "analytics/ANALYTIC_MODULE.h"
 #include "analytics/AnalyticDictionary.h"
-#include "app/SingletonMono.h"
+#include "engine/core/SingletonMono.h"
 #include "sdk/TextDictionary.h"
 
 class AnalyticService : public SingletonMono<AnalyticService> {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ads/IAdPaid.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class KestroHelper : public engine::Component, public IAdPaid {
   GF_COMPONENT(KestroHelper)

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/LaunchOptions.h"
-#include "engine/InputScript.h"
-#include "engine/sound/GameSounds.h"
+#include "engine/runtime/InputScript.h"
+#include "content/GameSounds.h"
 
 namespace engine {
 class Engine;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 
 namespace engine {
 class Text;

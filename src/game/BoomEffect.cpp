@@ -1,8 +1,9 @@
 #include "game/BoomEffect.h"
 
 #include "app/AudioManager.h"
-#include "engine/Fields.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Fields.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(BoomEffect)
 

@@ -5,13 +5,13 @@
 #include "app/AudioManager.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/Tween.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/BoomEffect.h"
 #include "game/Const.h"
@@ -19,6 +19,7 @@
 #include "game/InputHelper.h"
 #include "game/PointCast.h"
 #include "game/ThemeManager.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(GameManager)
 

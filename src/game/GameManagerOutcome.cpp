@@ -6,13 +6,14 @@
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "app/VibrateManager.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
 #include "game/ThemeManager.h"
+#include "engine/sched/Routine.h"
 
 void GameManager::LogEventEnd(bool isWin) {
   // Whole seconds, cut towards zero: 12.9 s is reported as 12.

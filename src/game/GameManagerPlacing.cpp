@@ -3,8 +3,8 @@
 #include "app/AudioManager.h"
 #include "app/UIManager.h"
 #include "app/VibrateManager.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"
@@ -12,6 +12,7 @@
 #include "game/HoldTile.h"
 #include "game/InputHelper.h"
 #include "game/PointCast.h"
+#include "engine/sched/Routine.h"
 
 void GameManager::SelectBlock(engine::Transform* blockChild) {
   if (UIManager* hud = Hud(); hud && hud->Pause) return;

@@ -6,7 +6,7 @@
 
 #include "ads/AdsMAXHelper.h"
 #include "ads/IAdPaid.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
 #include "support/HeadlessFixture.h"

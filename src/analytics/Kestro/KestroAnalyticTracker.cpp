@@ -5,7 +5,7 @@
 #include "ads/AdType.h"
 #include "analytics/AnalyticValue.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "sdk/AdRevenue.h"
 #include "sdk/Analytics.h"
 
