@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameServices.h"
 #include "engine/Fields.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -363,8 +362,5 @@ void AdsMAXHelper::ToggleMRecVisibility(bool isShow) {
 }
 
 int32_t AdsMAXHelper::NativeRefreshDelay() {
-  if (GameServices* services = GameServices::Instance())
-    if (const FirebaseConfig* config = services->FirebaseRemoteConfig())
-      return config->native_ad_refresh_after_display;
-  return FirebaseConfig{}.native_ad_refresh_after_display;
+  return NativeRefreshDelayProvider ? NativeRefreshDelayProvider() : kDefaultNativeRefreshDelay;
 }

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "ads/AdsPlatform.h"
+#include "adtypes/AdsPlatform.h"
 #include "ads/AdsState.h"
-#include "analytics/Kestro/AdTypeLog.h"
+#include "adtypes/AdTypeLog.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "app/SoundFx.h"
+#include "game/SoundFx.h"
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"

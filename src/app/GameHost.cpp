@@ -10,6 +10,7 @@
 #include "app/AppComponents.h"
 #include "app/DesktopKeys.h"
 #include "app/FrameDriver.h"
+#include "app/LayerWiring.h"
 #include "app/ScriptTargets.h"
 #include "engine/AudioBackend.h"
 #include "engine/DataDir.h"
@@ -45,6 +46,7 @@ void GameHost::RegisterAllComponents() {
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
   RegisterGameComponents();
+  ConnectLayers();
 }
 
 int GameHost::Run() {
