@@ -352,6 +352,6 @@ void TestAdmobAds::HandleAdPaidEvent(const void*, const sdk::PaidValue& args, Ad
   // 2,500 micros report 0.0024999999441206455.
   float revenue = static_cast<float>(args.valueMicros) / 1000000.0f;
   if (IAdRevenueLog* log = IAdRevenueLog::Current())
-    log->LogRevenue(platform, adapter, static_cast<double>(revenue), std::string(sdk::ToString(args.precision)),
-                    adType, args.currencyCode);
+    log->LogRevenue(platform, adapter, static_cast<double>(revenue),
+                    std::string(sdk::ToString(args.precision)), adType, args.currencyCode);
 }

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "adtypes/AdsPlatform.h"
 #include "ads/AdsState.h"
 #include "adtypes/AdTypeLog.h"
+#include "adtypes/AdsPlatform.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"

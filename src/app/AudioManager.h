@@ -3,10 +3,10 @@
 #pragma once
 #include <vector>
 
-#include "game/SoundFx.h"
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "game/SoundFx.h"
 
 namespace engine {
 class AudioSource;

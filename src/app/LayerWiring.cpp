@@ -1,7 +1,7 @@
 #include "app/LayerWiring.h"
 
-#include "adtypes/IAdRevenueLog.h"
 #include "ads/AdsMAXHelper.h"
+#include "adtypes/IAdRevenueLog.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/Kestro/KestroRevenueLog.h"
 #include "app/AppLevelHost.h"
@@ -15,6 +15,7 @@ void ConnectLayers() {
   AdsMAXHelper::NativeRefreshDelayProvider = [] {
     GameServices* services = GameServices::Instance();
     const FirebaseConfig* config = services ? services->FirebaseRemoteConfig() : nullptr;
-    return config ? config->native_ad_refresh_after_display : FirebaseConfig{}.native_ad_refresh_after_display;
+    return config ? config->native_ad_refresh_after_display
+                  : FirebaseConfig{}.native_ad_refresh_after_display;
   };
 }

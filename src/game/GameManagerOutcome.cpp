@@ -14,8 +14,7 @@
 
 void GameManager::LogEventEnd(bool isWin) {
   // Whole seconds, cut towards zero: 12.9 s is reported as 12.
-  KestroHelper::LevelEnd(Host().CurrentLevel(), boosterCount, isWin,
-                         static_cast<int>(playTime));
+  KestroHelper::LevelEnd(Host().CurrentLevel(), boosterCount, isWin, static_cast<int>(playTime));
 }
 
 engine::Routine GameManager::DoAnimDone() {

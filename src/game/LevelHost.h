@@ -27,8 +27,12 @@ class LevelHost {
     static LevelHost none;
     return current_ ? *current_ : none;
   }
-  // `host` must outlive its use; none uninstalls.
-  static void Install(LevelHost* host) { current_ = host; }
+  // `host` must outlive its use; none uninstalls. Answers the host it replaced.
+  static LevelHost* Install(LevelHost* host) {
+    LevelHost* previous = current_;
+    current_ = host;
+    return previous;
+  }
 
  private:
   static inline LevelHost* current_ = nullptr;

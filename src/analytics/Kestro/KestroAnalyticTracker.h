@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "adtypes/AdsPlatform.h"
 #include "adtypes/AdTypeLog.h"
+#include "adtypes/AdsPlatform.h"
 
 namespace Kestro {
 

@@ -12,7 +12,8 @@ KestroRevenueLog& KestroRevenueLog::Get() {
 bool KestroRevenueLog::FirebaseReady() const { return KestroAnalyticTracker::FirebaseReady; }
 
 void KestroRevenueLog::LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue,
-                                  const std::string& precision, AdTypeLog adType, const std::string& currencyCode) {
+                                  const std::string& precision, AdTypeLog adType,
+                                  const std::string& currencyCode) {
   KestroAnalyticTracker::LogRevenue(platform, adapter, revenue, precision, adType, currencyCode);
 }
 

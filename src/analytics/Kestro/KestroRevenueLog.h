@@ -11,8 +11,8 @@ class KestroRevenueLog : public IAdRevenueLog {
   static KestroRevenueLog& Get();
 
   bool FirebaseReady() const override;
-  void LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue, const std::string& precision,
-                  AdTypeLog adType, const std::string& currencyCode) override;
+  void LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue,
+                  const std::string& precision, AdTypeLog adType, const std::string& currencyCode) override;
 };
 
 }  // namespace Kestro
