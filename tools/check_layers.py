@@ -14,15 +14,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Bottom to top. A module may only depend on modules earlier in the list.
 ORDER = [
-    "engine/core", "engine/sched", "engine/tween", "engine/physics", "engine/ui",
-    "engine/render", "engine/audio", "engine/storage", "engine/platform", "engine/runtime",
+    "engine/core", "engine/sched", "engine/tween", "engine/physics", "engine/platform",
+    "engine/ui", "engine/render", "engine/audio", "engine/storage", "engine/runtime",
     "sdk", "adtypes", "ads", "analytics", "content", "game", "app", "main",
 ]
 # Siblings that must never include each other even though one is listed first.
 FORBIDDEN = {("analytics", "ads"), ("ads", "analytics")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-DECL = re.compile(r'gapfill_module\(\s*(\S+)\s+(\S+)([^)]*)\)', re.S)
+DECL = re.compile(r'gapfill_module\(\s*(\S+)\s+([^\s)]+)([^)]*)\)', re.S)
 
 
 def target_of(path):

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameServices.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/core/Log.h"
@@ -364,8 +363,5 @@ void AdsMAXHelper::ToggleMRecVisibility(bool isShow) {
 }
 
 int32_t AdsMAXHelper::NativeRefreshDelay() {
-  if (GameServices* services = GameServices::Instance())
-    if (const FirebaseConfig* config = services->FirebaseRemoteConfig())
-      return config->native_ad_refresh_after_display;
-  return FirebaseConfig{}.native_ad_refresh_after_display;
+  return NativeRefreshDelayProvider ? NativeRefreshDelayProvider() : kDefaultNativeRefreshDelay;
 }

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "ads/AdsPlatform.h"
 #include "ads/AdsState.h"
-#include "analytics/Kestro/AdTypeLog.h"
+#include "adtypes/AdTypeLog.h"
+#include "adtypes/AdsPlatform.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/sched/Routine.h"

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "ads/ImpressionData.h"
+#include "adtypes/ImpressionData.h"
 #include "analytics/ANALYTIC_MODULE.h"
 #include "analytics/AnalyticDictionary.h"
 #include "engine/core/SingletonMono.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/IAdPaid.h"
+#include "adtypes/IAdPaid.h"
 #include "engine/core/Component.h"
 
 class KestroHelper : public engine::Component, public IAdPaid {

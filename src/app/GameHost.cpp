@@ -10,6 +10,7 @@
 #include "app/AppComponents.h"
 #include "app/DesktopKeys.h"
 #include "app/FrameDriver.h"
+#include "app/LayerWiring.h"
 #include "app/ScriptTargets.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/DataDir.h"
@@ -46,6 +47,7 @@ void GameHost::RegisterAllComponents() {
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
   RegisterGameComponents();
+  ConnectLayers();
 }
 
 int GameHost::Run() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ads/AdsMAXHelper.h"
-#include "ads/IAdPaid.h"
+#include "adtypes/IAdPaid.h"
 #include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ads/AdType.h"
+#include "adtypes/AdType.h"
 #include "analytics/AnalyticValue.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
 #include "engine/core/Log.h"

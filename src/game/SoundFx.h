@@ -1,4 +1,5 @@
-// The sound effects; each value is the index of its clip in AudioManager's clips.
+// The sound effects a level and the HUD ask for; each value is the index of
+// its clip in the sound manager's clips.
 #pragma once
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-#include "ads/AdType.h"
-#include "ads/AdValue.h"
-#include "ads/AdsPlatform.h"
+#include "adtypes/AdType.h"
+#include "adtypes/AdValue.h"
+#include "adtypes/AdsPlatform.h"
 #include "engine/core/Object.h"
 
 class IAdPaid {
