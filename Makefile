@@ -25,8 +25,11 @@ sanitize-test: deps
 	@cmake --build build/sanitize -j$(JOBS)
 	@ctest --test-dir build/sanitize --output-on-failure -j$(JOBS)
 
+# The window benchmarks need a display: a virtual one where there is none.
 bench: build
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
 
 clean:
 	@rm -rf build

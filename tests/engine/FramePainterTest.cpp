@@ -184,8 +184,8 @@ TEST(FrameCosts, EachSceneIsToldWhenItEndsWithItsMedianAndSlowestFrames) {
   costs.Report();
   costs.Report();  // nothing left to tell
   EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                             "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms",
-                             "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms"}));
+                             "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms, slowest 3.00 ms",
+                             "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms, slowest 40.00 ms"}));
 }
 
 }  // namespace
