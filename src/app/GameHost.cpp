@@ -11,6 +11,7 @@
 #include "app/DesktopKeys.h"
 #include "app/FrameDriver.h"
 #include "app/ScriptTargets.h"
+#include "engine/Application.h"
 #include "engine/AudioBackend.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
@@ -148,6 +149,10 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
+  struct Headless {
+    Headless() { engine::Application::headless = true; }
+    ~Headless() { engine::Application::headless = false; }
+  } marked;
   if (!driver_) return runner.Run();
   driver_->Begin(engine);
   if (!runner.OpenFirstScene()) return 1;

@@ -26,7 +26,10 @@ std::optional<RetryAfter::Clock::time_point> RetryAfter::Parse(std::string_view 
   in.imbue(std::locale::classic());
   in >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S GMT");
   if (in.fail()) return std::nullopt;
-  return std::min(Clock::from_time_t(timegm(&tm)), now + kLongest);
+  // Compared as seconds: a date centuries away would overflow the clock.
+  const time_t when = timegm(&tm);
+  if (when > Clock::to_time_t(now + kLongest)) return now + kLongest;
+  return Clock::from_time_t(when);
 }
 
 }  // namespace sdk
