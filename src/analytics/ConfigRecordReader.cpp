@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/BoundedJson.h"
+#include "engine/core/BoundedJson.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/BoundedJson.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/BoundedJson.h"
 
 PlayerDataService* PlayerDataService::_instance = nullptr;
 

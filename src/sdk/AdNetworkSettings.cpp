@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/BoundedJson.h"
+#include "engine/core/BoundedJson.h"
 
 namespace sdk {
 namespace {

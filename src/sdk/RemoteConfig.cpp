@@ -3,11 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/BoundedJson.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/MainThreadDispatcher.h"
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
+#include "sdk/HttpRequest.h"
+#include "engine/core/BoundedJson.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/sched/MainThreadDispatcher.h"
 #include "sdk/RetryAfter.h"
 #include "sdk/Services.h"
 

@@ -1,4 +1,4 @@
-#include "engine/BoundedJson.h"
+#include "engine/core/BoundedJson.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,12 @@
 #include <functional>
 #include <thread>
 
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/RetryAfter.h"
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {
