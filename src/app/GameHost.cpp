@@ -26,6 +26,7 @@
 #include "engine/SdlAudioBackend.h"
 #include "engine/SdlRenderBackend.h"
 #include "engine/SdlWindow.h"
+#include "engine/StopSignal.h"
 #include "engine/WebOpener.h"
 #include "engine/WindowRunner.h"
 #include "engine/art/RegisterGameArt.h"
@@ -48,6 +49,8 @@ void GameHost::RegisterAllComponents() {
 }
 
 int GameHost::Run() {
+  // Before the window: SDL leaves handlers already installed alone.
+  engine::StopSignal::Install();
   const bool screenshot = !options_.screenshotPath.empty();
   if (options_.headless || driver_) {
     if (screenshot) {
@@ -138,6 +141,10 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
+  if (const int signal = engine::StopSignal::Received()) {
+    engine::Log::Info("Stopped by signal " + std::to_string(signal));
+    return 128 + signal;
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/InputFile.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -39,11 +40,10 @@ void InputScript::RegisterCommand(const std::string& name, Command command) {
 void InputScript::SetScreenPointResolver(ScreenPointResolver resolver) { Resolver() = std::move(resolver); }
 
 InputScript InputScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ScriptError(path + ": cannot read the script");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string why;
+  auto text = InputFile::Read(path, why);
+  if (!text) throw ScriptError(path + ": cannot read the script (" + why + ")");
+  return Parse(*text, path);
 }
 
 InputScript InputScript::Parse(const std::string& text, const std::string& file) {

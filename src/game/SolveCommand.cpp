@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/InputFile.h"
 #include "engine/Log.h"
 #include "engine/LogCapture.h"
 #include "engine/SceneError.h"
@@ -35,15 +36,14 @@ std::string Load(engine::Engine& engine, const std::string& level, std::ostream&
   try {
     const std::filesystem::path path(level);
     if (!IsNumber(level) && path.extension() == ".json") {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        err << level << ": cannot read the scene file\n";
+      std::string why;
+      auto text = engine::InputFile::Read(path, why);
+      if (!text) {
+        err << level << ": cannot read the scene file (" << why << ")\n";
         return {};
       }
-      std::stringstream text;
-      text << in.rdbuf();
       name = path.stem().string();
-      engine.LoadSceneFromText(name, text.str());
+      engine.LoadSceneFromText(name, *text);
     } else {
       engine.LoadSceneNow(name);
     }

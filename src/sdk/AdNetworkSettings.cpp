@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/InputFile.h"
+
 namespace sdk {
 namespace {
 
@@ -180,11 +182,10 @@ AdNetworkSettings AdNetworkSettings::Parse(const std::string& jsonText, const st
 }
 
 AdNetworkSettings AdNetworkSettings::LoadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw AdNetworkSettingsError(path + ": cannot read the ad network settings");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string why;
+  auto text = engine::InputFile::Read(path, why);
+  if (!text) throw AdNetworkSettingsError(path + ": cannot read the ad network settings (" + why + ")");
+  return Parse(*text, path);
 }
 
 AdNetworkSettings AdNetworkSettings::Current() {
