@@ -2,7 +2,7 @@
 // the main camera's forward direction (reduced to x and y). With the camera
 // looking along z that finds the collider under the point, triggers included.
 #pragma once
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class GameObject;

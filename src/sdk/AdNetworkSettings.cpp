@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/InputFile.h"
+#include "engine/core/InputFile.h"
 
 namespace sdk {
 namespace {
