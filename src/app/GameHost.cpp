@@ -31,6 +31,7 @@
 #include "engine/runtime/WindowRunner.h"
 #include "content/GameArt.h"
 #include "content/RegisterGameArt.h"
+#include "engine/core/Application.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -151,6 +152,10 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
+  struct Headless {
+    Headless() { engine::Application::headless = true; }
+    ~Headless() { engine::Application::headless = false; }
+  } marked;
   if (!driver_) return runner.Run();
   driver_->Begin(engine);
   if (!runner.OpenFirstScene()) return 1;

@@ -75,7 +75,7 @@ std::string Attribution::GetAttributionId() {
 }
 
 void Attribution::DebugLog(std::string_view tag, std::string_view text) {
-  engine::Log::Info("[attribution] " + std::string(tag) + ": " + std::string(text));
+  engine::Log::Info("[attribution] " + std::string(tag) + ": " + engine::Log::Excerpt(text));
 }
 
 }  // namespace sdk
