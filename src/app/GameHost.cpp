@@ -32,6 +32,7 @@
 #include "content/GameArt.h"
 #include "content/RegisterGameArt.h"
 #include "engine/core/Application.h"
+#include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -52,6 +53,8 @@ void GameHost::RegisterAllComponents() {
 }
 
 int GameHost::Run() {
+  // Before the window: SDL leaves handlers already installed alone.
+  engine::StopSignal::Install();
   const bool screenshot = !options_.screenshotPath.empty();
   if (options_.headless || driver_) {
     if (screenshot) {
@@ -142,6 +145,10 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
+  if (const int signal = engine::StopSignal::Received()) {
+    engine::Log::Info("Stopped by signal " + std::to_string(signal));
+    return 128 + signal;
+  }
   return result;
 }
 

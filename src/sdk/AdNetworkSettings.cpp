@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/BoundedJson.h"
+#include "engine/core/InputFile.h"
 
 namespace sdk {
 namespace {
@@ -188,11 +189,10 @@ AdNetworkSettings AdNetworkSettings::Parse(const std::string& jsonText, const st
 }
 
 AdNetworkSettings AdNetworkSettings::LoadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw AdNetworkSettingsError(path + ": cannot read the ad network settings");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string why;
+  auto text = engine::InputFile::Read(path, why);
+  if (!text) throw AdNetworkSettingsError(path + ": cannot read the ad network settings (" + why + ")");
+  return Parse(*text, path);
 }
 
 AdNetworkSettings AdNetworkSettings::Current() {
