@@ -6,12 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/GameHost.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/LevelSolver.h"
 #include "game/SolveCommand.h"
+#include "support/HeadlessFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,7 +59,10 @@ std::string Level(const std::string& hold, int columns, int rows, const std::vec
 
 class LevelSolverTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { GameHost::RegisterAllComponents(); }
+  static void SetUpTestSuite() {
+    engine::RegisterEngineComponents();
+    gapfill::test::RegisterTestComponents();
+  }
 
   static SolveLimits Counting() {
     SolveLimits limits;
