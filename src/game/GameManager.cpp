@@ -112,8 +112,7 @@ engine::Routine GameManager::StartSequence() {
   for (auto& b : blocks) {
     if (!b) continue;
     b->gameObject()->SetActive(true);
-    b->transform()->localScale = {0, 0, 0};
-    engine::Tween::Scale(b->transform(), b->startScale, 0.3f);
+    b->ScaleIn(0.3f);
   }
   isReplay = false;
   beginCountdown = true;

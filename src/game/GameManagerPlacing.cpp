@@ -52,6 +52,10 @@ void GameManager::TouchEnd() {
   Block* dropped = block.get();
   if (!dropped) return;
   countdown_directional = true;
+  // A block let go while it still grows is judged and snapped at its full
+  // size, the size it would reach a moment later; its cells then end exactly
+  // on the hold cells they fill.
+  dropped->FinishScale();
 
   HoldTile* holdTileDetect = nullptr;
   bool overFilled = false;

@@ -79,7 +79,8 @@ engine::Vector3 LevelFixture::CellPos(const std::string& blockName, int cellInde
   return block(blockName).transform()->GetChild(cellIndex)->position();
 }
 
-void LevelFixture::Drag(const std::string& blockName, int cellIndex, engine::Vector2 target) {
+void LevelFixture::Drag(const std::string& blockName, int cellIndex, engine::Vector2 target,
+                        int framesBeforeRelease) {
   Block& b = block(blockName);
   const engine::Vector3 press = CellPos(blockName, cellIndex);
   const engine::Vector3 root = b.position();
@@ -90,7 +91,7 @@ void LevelFixture::Drag(const std::string& blockName, int cellIndex, engine::Vec
   const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
                                 target.y - local.y - (root.y - press.y)};
   Move(pointer);
-  StepSeconds(0.6f);
+  Step(1 + framesBeforeRelease);
   Release(pointer);
   Step(2);
 }

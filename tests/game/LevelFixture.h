@@ -34,9 +34,11 @@ class LevelFixture : public AppFixture {
   HoldTile& tile(size_t index);
   // World centre of the hold cell in `column`, `row` of the fixtures' grid.
   static engine::Vector2 Cell(int column, int row) { return {-1.5f + column, -0.5f - row}; }
-  // Presses on cell `cellIndex` of the block, drags until that cell (at full
-  // size) lies over `target`, and releases there.
-  void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target);
+  // Presses on cell `cellIndex` of the block, drags it in the next frame until
+  // that cell (at full size) lies over `target`, and releases there
+  // `framesBeforeRelease` frames later (0: in the frame right after the move;
+  // the default lets the block grow to full size first, a flick does not).
+  void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target, int framesBeforeRelease = 35);
   engine::Vector3 CellPos(const std::string& blockName, int cellIndex);
   bool Shown(const std::string& object) const;
   // The animation on track 0 of a skeleton.
