@@ -60,8 +60,8 @@ void GameManager::TouchEnd() {
   HoldTile* holdTileDetect = nullptr;
   bool overFilled = false;
   for (engine::Transform* cell : dropped->transform()->children()) {
-    engine::GameObject* hit = PointCast::At(cell->position());
-    if (!hit || !hit->CompareTag(Const::TAG_HOLD)) continue;
+    engine::GameObject* hit = PointCast::Find(cell->position(), Const::TAG_HOLD);
+    if (!hit) continue;
     auto* tile = hit->GetComponent<HoldTile>();
     if (!tile) continue;
     if (tile->ConntectedBlock) {

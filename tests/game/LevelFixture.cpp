@@ -54,13 +54,19 @@ std::string LevelFixture::FixturePath(const std::string& fixture) {
   return std::string(GAPFILL_TEST_DIR) + "/game/fixtures/" + fixture + ".json";
 }
 
-void LevelFixture::Play(const std::string& fixture, int level) {
+void LevelFixture::Play(const std::string& fixture, int level) { PlayFile(FixturePath(fixture), level); }
+
+void LevelFixture::PlayShipped(int level) {
+  PlayFile(engine().scenesDir() + "/Level" + std::to_string(level) + ".json", level);
+}
+
+void LevelFixture::PlayFile(const std::string& path, int level) {
   PlayerDataService::Instance()->currentLevel = level;
   if (!UIManager::Instance()) LoadSceneText(kStartup, "Initial");
   // The HUD's level flow closes its popups before the next level.
   for (const char* popup : {"WinPopup", "FailPopup"})
     if (engine::GameObject* go = Find(popup)) go->SetActive(false);
-  LoadLevelOnly(fixture);
+  LoadSceneFile(path);
 }
 
 void LevelFixture::LoadLevelOnly(const std::string& fixture) { LoadSceneFile(FixturePath(fixture)); }

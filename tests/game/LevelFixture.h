@@ -24,6 +24,8 @@ class LevelFixture : public AppFixture {
 
   // Loads the start-up stand-in, then the fixture level as player level `level`.
   void Play(const std::string& fixture, int level);
+  // The same with the game's own scene "LevelN" as player level N.
+  void PlayShipped(int level);
   void LoadLevelOnly(const std::string& fixture);
   // Steps until the blocks are in and play is on.
   void WaitForPlay();
@@ -43,6 +45,9 @@ class LevelFixture : public AppFixture {
   bool Shown(const std::string& object) const;
   // The animation on track 0 of a skeleton.
   std::string Anim(const std::string& skeleton);
+
+ private:
+  void PlayFile(const std::string& path, int level);
 };
 
 }  // namespace gapfill::test
