@@ -44,6 +44,9 @@ class UIManager : public engine::Component {
   std::function<void()> OnUndo;
   std::function<void()> OnAddTime;
   std::function<bool()> CanUndo;
+  // True while the level is still on: once it has ended, won or lost, no extra
+  // time is taken or paid for.
+  std::function<bool()> CanAddTime;
 
   template <class V>
   void Fields(V& v) {

@@ -70,6 +70,7 @@ engine::Routine GameManager::StartSequence() {
   hud->OnUndo = [this] { Undo(); };
   hud->CanUndo = [this] { return CanUndo(); };
   hud->OnAddTime = [this] { AddTime(); };
+  hud->CanAddTime = [this] { return !isEndGame; };
 
   addedBlocks = {};
   if (!isReplay) theme = ThemeForLevel(level);
