@@ -86,10 +86,14 @@ engine::Routine GameManager::StartSequence() {
   }
   themeManager->Init(theme, [this](engine::GameObject* target) { OnCharTrigger(target); });
 
-  if (isReplay) {
+  const std::string& sceneName = gameObject()->scene()->name();
+  if (isReplay && lastCharScene == sceneName) {
     if (engine::Transform* character = women()) character->SetPosition(lastCharPosition);
     PlaceCamera(lastCharPosition);
   } else {
+    // A first start, or a restart before this level's walk-in ended: the
+    // character starts at this level's house, never where another walk stood.
+    lastCharScene.clear();
     themeManager->IdleAnim();
     for (auto& b : blocks)
       if (b) b->gameObject()->SetActive(false);
@@ -107,6 +111,7 @@ engine::Routine GameManager::StartSequence() {
       PlaceCamera(lastCharPosition);
       co_await engine::WaitForEndOfFrame{};
     }
+    lastCharScene = sceneName;
   }
 
   themeManager->IdleAnim();

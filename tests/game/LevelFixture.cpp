@@ -45,6 +45,8 @@ LevelFixture::LevelFixture() {
   }
   GameManager::isReplay = false;
   GameManager::testLevel = -1;
+  GameManager::lastCharPosition = {0, 0, 0};
+  GameManager::lastCharScene.clear();
   GameManager::theme = Theme::Dog;
 }
 
