@@ -23,10 +23,11 @@
 #include <vector>
 
 #include "app/GameHost.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SdlRenderBackend.h"
-#include "engine/SdlWindow.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "content/GameArt.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/platform/SdlWindow.h"
 
 extern char** environ;
 
@@ -132,7 +133,7 @@ void BM_LevelFrame(benchmark::State& state) {
   GameHost::RegisterAllComponents();
   auto window = OpenWindow();
   auto engine = std::make_unique<engine::Engine>();
-  auto renderer = std::make_unique<engine::SdlRenderBackend>(*window);
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(*window, content::GameArt);
   renderer->Init();
   const engine::SdlRenderBackend* backend = renderer.get();
   double pixels = 0, regions = 0;

@@ -4,9 +4,9 @@
 
 #include "app/AutoplayCommand.h"
 #include "app/GameHost.h"
-#include "engine/EventsCommand.h"
+#include "engine/storage/EventsCommand.h"
 #include "game/LevelAuthoring.h"
-#include "engine/PrefsCommand.h"
+#include "engine/storage/PrefsCommand.h"
 #include "game/SolveCommand.h"
 
 namespace {

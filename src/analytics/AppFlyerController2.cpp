@@ -8,14 +8,15 @@
 #include "analytics/AnalyticService.h"
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "engine/Fields.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Fields.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "sdk/AdRevenue.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
 #include "sdk/CrashReports.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(AppFlyerController2)
 

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "sdk/ConversionDataListener.h"
 #include "sdk/Parameter.h"
 #include "sdk/TextDictionary.h"
+#include "engine/sched/Routine.h"
 
 class AppFlyerController2 : public engine::Component, public sdk::ConversionDataListener {
   GF_COMPONENT(AppFlyerController2)

@@ -4,9 +4,9 @@
 
 #include "analytics/DateTimeText.h"
 #include "analytics/JsonText.h"
-#include "engine/Fields.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Resources.h"
+#include "engine/core/Fields.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Resources.h"
 #include "sdk/Analytics.h"
 #include "sdk/App.h"
 #include "sdk/Installations.h"

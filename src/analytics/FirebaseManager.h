@@ -9,8 +9,8 @@
 
 #include "analytics/AnalyticDictionary.h"
 #include "analytics/ConfigRecordReader.h"
-#include "app/SingletonMono.h"
-#include "engine/Log.h"
+#include "engine/core/SingletonMono.h"
+#include "engine/core/Log.h"
 #include "sdk/DependencyStatus.h"
 #include "sdk/Parameter.h"
 #include "sdk/Task.h"

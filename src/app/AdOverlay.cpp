@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/SpriteBatch.h"
-#include "engine/TextureAtlas.h"
-#include "engine/UiPainter.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/UiPainter.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/BannerView.h"
 

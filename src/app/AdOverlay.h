@@ -3,8 +3,8 @@
 // countdown and, once it may be closed, a close button. While a full-screen ad
 // shows it takes the pointer, so the game under it sees nothing.
 #pragma once
-#include "engine/Math.h"
-#include "engine/SdlWindow.h"
+#include "engine/core/Math.h"
+#include "engine/platform/SdlWindow.h"
 
 namespace engine {
 class SpriteBatch;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/FrameDriver.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "game/LevelSolver.h"
 
 class Block;

@@ -2,8 +2,8 @@
 
 #include "app/SettingPopup.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/FadeGroup.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/FadeGroup.h"
 #include "sdk/AdNetwork.h"
 
 void DesktopKeys::Escape() {

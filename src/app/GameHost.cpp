@@ -10,25 +10,27 @@
 #include "app/AppComponents.h"
 #include "app/DesktopKeys.h"
 #include "app/FrameDriver.h"
+#include "app/LayerWiring.h"
 #include "app/ScriptTargets.h"
-#include "engine/AudioBackend.h"
-#include "engine/DataDir.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/EventStore.h"
-#include "engine/HeadlessRunner.h"
-#include "engine/InputScript.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Random.h"
-#include "engine/SceneError.h"
-#include "engine/SdlAudioBackend.h"
-#include "engine/SdlRenderBackend.h"
-#include "engine/SdlWindow.h"
-#include "engine/WebOpener.h"
-#include "engine/WindowRunner.h"
-#include "engine/art/RegisterGameArt.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/DataDir.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/storage/EventStore.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneError.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/WebOpener.h"
+#include "engine/runtime/WindowRunner.h"
+#include "content/GameArt.h"
+#include "content/RegisterGameArt.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -38,13 +40,14 @@
 // Each layer lists its own types; add a layer's function here once.
 void GameHost::RegisterAllComponents() {
   engine::RegisterEngineComponents();
-  engine::RegisterGameArt();  // not components, but every run and test needs the same sprite sizes
+  content::RegisterGameArt();  // not components, but every run and test needs the same sprite sizes
   RegisterAppComponents();
   RegisterScriptTargets();
   RegisterAdsComponents();
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
   RegisterGameComponents();
+  ConnectLayers();
 }
 
 int GameHost::Run() {
@@ -57,7 +60,7 @@ int GameHost::Run() {
     return RunWith(nullptr);
   }
   // The sounds are made while the window opens.
-  sounds_ = std::async(std::launch::async, engine::GameSounds);
+  sounds_ = std::async(std::launch::async, content::GameSounds);
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
   std::string why;
@@ -165,7 +168,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
   });
-  auto renderer = std::make_unique<engine::SdlRenderBackend>(window);
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (auto backend = audio.get()) engine.SetAudioBackend(std::move(backend));
   // In the window an ad stays until the player closes it.

@@ -4,10 +4,11 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/KestroHelper.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Time.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(GameServices)
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
 
 PlayerDataService* PlayerDataService::_instance = nullptr;
 

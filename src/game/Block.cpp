@@ -1,13 +1,13 @@
 #include "game/Block.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Tween.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "game/PatternText.h"
 
 GF_COMPONENT_FIELDS(Block)

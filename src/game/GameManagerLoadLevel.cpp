@@ -3,10 +3,10 @@
 // kept in the prefs store for every later entry.
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/GameManager.h"
 
 void GameManager::LoadLevel(int level) {

@@ -1,8 +1,8 @@
 #include "game/HoldManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/HoldTile.h"

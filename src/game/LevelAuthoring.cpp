@@ -5,12 +5,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/LogCapture.h"
-#include "engine/SceneError.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/SceneError.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/Block.h"
 #include "game/GameComponents.h"
 #include "game/GameManager.h"

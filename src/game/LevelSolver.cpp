@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Physics2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"

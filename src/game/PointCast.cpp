@@ -1,9 +1,9 @@
 #include "game/PointCast.h"
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
 #include "game/InputHelper.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class GameObject;

@@ -6,11 +6,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/LogCapture.h"
-#include "engine/SceneError.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/SceneError.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"

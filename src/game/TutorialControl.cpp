@@ -1,10 +1,11 @@
 #include "game/TutorialControl.h"
 
 #include "analytics/KestroHelper.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Fields.h"
+#include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(TutorialControl)
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/InputScript.h"
-#include "engine/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/core/Random.h"
 #include "sdk/AdNetworkClock.h"
 
 namespace sdk {

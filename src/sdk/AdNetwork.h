@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "sdk/AdError.h"
 #include "sdk/AdFormat.h"
 #include "sdk/AdNetworkSettings.h"

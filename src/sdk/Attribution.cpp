@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/EventStore.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/MainThreadDispatcher.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/sched/MainThreadDispatcher.h"
 #include "sdk/ConversionDataListener.h"
 #include "sdk/RandomText.h"
 #include "sdk/ServiceError.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/EventStore.h"
-#include "engine/Log.h"
+#include "engine/storage/EventStore.h"
+#include "engine/core/Log.h"
 #include "sdk/HttpRequest.h"
 
 namespace sdk {

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/EventStore.h"
-#include "engine/Log.h"
+#include "engine/storage/EventStore.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sdk/NativeAd.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "sdk/AdLoad.h"
 
 namespace sdk {

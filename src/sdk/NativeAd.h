@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Ref.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Ref.h"
 #include "sdk/AdEvent.h"
 #include "sdk/AdNetworkSettings.h"
 #include "sdk/PaidValue.h"

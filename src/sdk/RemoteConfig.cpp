@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 #include "sdk/HttpRequest.h"
 #include "sdk/RetryAfter.h"
 #include "sdk/Services.h"

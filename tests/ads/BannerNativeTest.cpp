@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsFixture.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "sdk/BannerView.h"
 #include "sdk/NativeAd.h"
 

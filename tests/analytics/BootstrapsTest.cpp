@@ -3,7 +3,7 @@
 #include "analytics/FacebookController2.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/TestFireBaseController.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "sdk/Analytics.h"
 #include "sdk/Installations.h"
 #include "sdk/SocialPlatform.h"

@@ -4,13 +4,14 @@
 
 #include "analytics/FirebaseConfig.h"
 #include "analytics/FirebaseManager.h"
-#include "engine/Network.h"
-#include "engine/Resources.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Resources.h"
 #include "sdk/Installations.h"
 #include "sdk/RemoteConfig.h"
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {

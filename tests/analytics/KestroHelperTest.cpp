@@ -9,7 +9,7 @@
 #include "analytics/Kestro/KestroLogShowRate.h"
 #include "analytics/Kestro/KestroLogVideoRewarded.h"
 #include "analytics/KestroHelper.h"
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 #include "support/ServicesFixture.h"
 
 namespace gapfill::test {

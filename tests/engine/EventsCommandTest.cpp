@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/EventStore.h"
-#include "engine/EventsCommand.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/EventsCommand.h"
 #include "support/TempDir.h"
 
 using engine::EventsArgs;

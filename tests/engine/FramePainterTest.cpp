@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/FrameCosts.h"
-#include "engine/FramePainter.h"
-#include "engine/LogCapture.h"
+#include "engine/render/DrawList.h"
+#include "engine/platform/FrameCosts.h"
+#include "engine/render/FramePainter.h"
+#include "engine/core/LogCapture.h"
 
 namespace {
 

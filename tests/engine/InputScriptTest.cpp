@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/InputScript.h"
+#include "engine/core/Input.h"
+#include "engine/runtime/InputScript.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/KeyValueStore.h"
-#include "engine/LogCapture.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/LogCapture.h"
 #include "support/KilledChild.h"
 #include "support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "engine/KeyValueStore.h"
-#include "engine/PrefsCommand.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PrefsCommand.h"
 #include "support/TempDir.h"
 
 using engine::KeyValueStore;

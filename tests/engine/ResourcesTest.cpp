@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/LogCapture.h"
-#include "engine/Resources.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "support/TempDir.h"
 
 using engine::Resources;

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/MainThreadDispatcher.h"
-#include "engine/TweenManager.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/tween/TweenManager.h"
 #include "support/HeadlessFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace {
 

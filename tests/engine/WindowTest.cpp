@@ -4,11 +4,13 @@
 
 #include <filesystem>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/SdlRenderBackend.h"
-#include "engine/SdlWindow.h"
+#include "engine/core/Component.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/SpriteLibrary.h"
 #include "support/HeadlessFixture.h"
 #include "support/PngImage.h"
 #include "support/Process.h"
@@ -23,6 +25,15 @@ using gapfill::test::TempDir;
 using gapfill::test::VirtualDisplay;
 
 using Png = gapfill::test::PngImage;
+
+// The one picture these tests draw: a white square, as the game's art has it.
+std::vector<SpriteArt> WhiteArt() {
+  SpriteInfo info;
+  info.pixelSize = {16, 16};
+  info.pixelsPerUnit = kPixelsPerUnit;
+  SpriteLibrary::Get().Register("ui_white", info);
+  return {{"ui_white", 16, 16, 1, [](PixelImage& p) { p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1}); }}};
+}
 
 class WindowTest : public gapfill::test::HeadlessFixture {
  protected:
@@ -41,7 +52,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
     window.reset();
   }
   void UseRenderer() {
-    auto r = std::make_unique<SdlRenderBackend>(*window);
+    auto r = std::make_unique<SdlRenderBackend>(*window, WhiteArt);
     ASSERT_TRUE(r->Init());
     backend = r.get();
     engine().SetRenderBackend(std::move(r));

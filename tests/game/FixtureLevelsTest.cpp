@@ -4,8 +4,8 @@
 
 #include "LevelFixture.h"
 #include "app/UIManager.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Text.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Text.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldTile.h"

@@ -2,8 +2,8 @@
 
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/SkeletonAnimation.h"
-#include "engine/SkeletonLibrary.h"
+#include "engine/render/SkeletonAnimation.h"
+#include "engine/render/SkeletonLibrary.h"
 #include "game/Block.h"
 #include "game/BoomEffect.h"
 #include "game/GameManager.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/GameHost.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/LevelSolver.h"

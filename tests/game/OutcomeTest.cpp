@@ -5,9 +5,9 @@
 #include "LevelFixture.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "app/UIManager.h"
-#include "engine/Animator.h"
-#include "engine/EventStore.h"
-#include "engine/ParticleSystem.h"
+#include "engine/render/Animator.h"
+#include "engine/storage/EventStore.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/GameManager.h"
 #include "game/ThemeManager.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
-#include "engine/BoxCollider2D.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"

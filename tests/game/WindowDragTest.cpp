@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
-#include "engine/SdlWindow.h"
+#include "engine/platform/SdlWindow.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldTile.h"

@@ -13,6 +13,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {

@@ -2,11 +2,12 @@
 
 #include <atomic>
 
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/RetryAfter.h"
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {

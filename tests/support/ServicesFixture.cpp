@@ -7,9 +7,10 @@
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/KestroHelper.h"
 #include "analytics/TestFireBaseController.h"
-#include "engine/Network.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {

@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EventStore.h"
-#include "engine/KeyValueStore.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "sdk/Services.h"
 #include "support/HeadlessFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "app/UIManager.h"
-#include "engine/Button.h"
-#include "engine/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "sdk/ServicesSettings.h"
 
 namespace gapfill::test {

@@ -1,0 +1,103 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+
+namespace engine {
+namespace {
+
+struct Sinks {
+  std::mutex mutex;
+  std::vector<LogCapture*> captures;
+  bool console = true;
+  std::shared_ptr<spdlog::logger> logger;
+};
+
+Sinks& State() {
+  static Sinks s;
+  return s;
+}
+
+spdlog::logger& Console(Sinks& s) {
+  if (!s.logger) {
+    s.logger = spdlog::stderr_color_mt("gapfill");
+    s.logger->set_pattern("[%l] %v");
+    s.logger->set_level(spdlog::level::info);
+  }
+  return *s.logger;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  for (LogCapture* c : s.captures) c->Add(level, text);
+  if (!s.console) return;
+  auto& logger = Console(s);
+  switch (level) {
+    case LogLevel::Info: logger.info("{}", text); break;
+    case LogLevel::Warning: logger.warn("{}", text); break;
+    case LogLevel::Error: logger.error("{}", text); break;
+  }
+}
+
+void Log::SetConsole(bool on) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.console = on;
+}
+
+LogCapture::LogCapture() {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+void LogCapture::Add(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (auto& l : lines_) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+
+int LogCapture::Count(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.text == text; }));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace engine
