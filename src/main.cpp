@@ -1,6 +1,11 @@
 // The gapfill executable: parses the command line and hands over to the layers.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <string_view>
 
 #include "app/AutoplayCommand.h"
 #include "app/GameHost.h"
@@ -17,6 +22,42 @@ std::optional<bool> ParseOnOff(const std::string& value) {
   return std::nullopt;
 }
 
+// NaN passes every range check (it compares false with everything): refused
+// here, as is infinity.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+      double value = 0;
+      try {
+        size_t used = 0;
+        value = std::stod(text, &used);
+        if (used != text.size()) return "'" + text + "' is not a number";
+      } catch (const std::exception&) {
+        return "'" + text + "' is not a number";
+      }
+      return std::isfinite(value) ? "" : "'" + text + "' is not a finite number";
+    },
+    "FINITE");
+
+// A whole number from `min` to 2^64 - 1, checked on the text: the library
+// would wrap -1 round and saturate what is too large without a word.
+CLI::Validator WholeNumber(uint64_t min) {
+  return CLI::Validator(
+      [min](std::string& text) -> std::string {
+        auto isDigits = [](std::string_view s) {
+          return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const std::string range =
+            "a whole number from " + std::to_string(min) + " to " + std::to_string(UINT64_MAX);
+        const bool negative = text.size() > 1 && text[0] == '-' && isDigits(std::string_view(text).substr(1));
+        if (!negative && !isDigits(text)) return "'" + text + "' is not " + range;
+        uint64_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (negative || ec != std::errc{} || value < min) return "'" + text + "' is out of range: " + range;
+        return "";
+      },
+      "UINT");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,9 +70,11 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", launch.headless, "Run without a window");
   auto* secondsOpt =
       app.add_option("--seconds", launch.seconds, "Seconds of play (headless, or before a screenshot)")
+          ->check(kFinite)
           ->check(CLI::PositiveNumber);
-  app.add_option("--dt", launch.dt, "Fixed frame step in seconds")->check(CLI::Range(0.0001, 1.0));
-  auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed");
+  app.add_option("--dt", launch.dt, "Fixed frame step in seconds")->check(kFinite)->check(CLI::Range(0.0001, 1.0));
+  auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed")
+                      ->check(WholeNumber(0));
   app.add_option("--data-dir", launch.dataDir, "Folder of the store and the recorded events");
   app.add_option("--scene", launch.scene, "Scene to open first");
   app.add_option("--script", launch.scriptPath, "Timed pointer input for a headless run")
@@ -68,7 +111,7 @@ int main(int argc, char** argv) {
   solveCmd->add_option("levels", solve.levels,
                        "Level numbers, scene names or scene files (default: every level)");
   solveCmd->add_option("--cap", solve.cap, "Stop counting winning sequences at this number")
-      ->check(CLI::PositiveNumber);
+      ->check(WholeNumber(1));
 
   AutoplayArgs autoplay;
   std::string autoplayNetwork;
@@ -84,7 +127,8 @@ int main(int argc, char** argv) {
                    "settled: let go once a block has grown to full size; quick: let go at once, mid-grow")
       ->check(CLI::IsMember({"settled", "quick"}));
   auto* autoplaySeedOpt =
-      autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)");
+      autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)")
+          ->check(WholeNumber(0));
   autoplayCmd->add_option("--data-dir", autoplay.launch.dataDir,
                           "Folder of the store and events (default: a scratch folder)");
   autoplayCmd->add_option("--network", autoplayNetwork, "Report the network as on or off (default on)")

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneError.h"
+#include "engine/core/InputFile.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -35,15 +36,14 @@ std::string Load(engine::Engine& engine, const std::string& level, std::ostream&
   try {
     const std::filesystem::path path(level);
     if (!IsNumber(level) && path.extension() == ".json") {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        err << level << ": cannot read the scene file\n";
+      std::string why;
+      auto text = engine::InputFile::Read(path, why);
+      if (!text) {
+        err << level << ": cannot read the scene file (" << why << ")\n";
         return {};
       }
-      std::stringstream text;
-      text << in.rdbuf();
       name = path.stem().string();
-      engine.LoadSceneFromText(name, text.str());
+      engine.LoadSceneFromText(name, *text);
     } else {
       engine.LoadSceneNow(name);
     }

@@ -84,7 +84,7 @@ bool EventUploader::SendOneBatch(bool& more) {
   for (const auto& r : batch) events.push_back(ToJson(r));
   nlohmann::json body = {
       {"installation_id", installationId_}, {"service", service_}, {"events", std::move(events)}};
-  HttpResponse answer = HttpRequest::PostJson(settings_.analyticsUrl, body.dump(), settings_.fetchTimeout);
+  HttpResponse answer = HttpRequest::PostJson(settings_.analyticsUrl, body.dump(), {settings_.fetchTimeout, 64 << 10});
   if (!answer.answered || answer.status < 200 || answer.status >= 300) {
     // Said once per outage, not once per retry.
     if (failed_++ == failedWhenLastAccepted_)
