@@ -107,11 +107,16 @@ int main(int argc, char** argv) {
   authorCmd->add_option("scene", authorScene, "Scene name or scene file")->required();
 
   SolveArgs solve;
-  auto* solveCmd = app.add_subcommand("solve", "Prove levels winnable: a winning sequence and their number");
+  auto* solveCmd =
+      app.add_subcommand("solve", "Prove levels winnable and measure how hard they are: a winning sequence, "
+                                  "the odds of a random player, the number of solutions");
   solveCmd->add_option("levels", solve.levels,
                        "Level numbers, scene names or scene files (default: every level)");
-  solveCmd->add_option("--cap", solve.cap, "Stop counting winning sequences at this number")
+  solveCmd->add_option("--cap", solve.cap, "Stop counting solutions (winning sets of drops) at this number")
       ->check(WholeNumber(1));
+  solveCmd->add_option("--seconds", solve.seconds, "Time limit of one level's analysis")
+      ->check(CLI::PositiveNumber);
+  solveCmd->add_option("--curve", solve.curve, "Also write the levels' difficulty curve to this SVG file");
 
   AutoplayArgs autoplay;
   std::string autoplayNetwork;

@@ -113,8 +113,8 @@ void AutoPlayer::StartAttempt(GameManager& gm) {
   tapped_.clear();
   plan_ = {};
   if (options_.policy == AutoplayOptions::Policy::Solve) {
-    plan_ = LevelSolver::Solve(gm);
-    if (!plan_.winnable)
+    plan_ = LevelSolver::Solve(gm);  // one plan is all it needs: the first winning set
+    if (!plan_.winnable())
       err_ << "autoplay: level " << level_ << " has no winning sequence"
            << (plan_.problem.empty() ? "" : ": " + plan_.problem) << "\n";
   }
