@@ -4,10 +4,17 @@
 
 #include "app/AutoplayCommand.h"
 #include "app/GameHost.h"
+#include "app/NumberArgument.h"
+#include "engine/storage/EngineAnalytics.h"
 #include "engine/storage/EventsCommand.h"
 #include "game/LevelAuthoring.h"
 #include "engine/storage/PrefsCommand.h"
 #include "game/SolveCommand.h"
+#include "sdk/Analytics.h"
+#include "sdk/Attribution.h"
+#include "sdk/CrashReports.h"
+#include "sdk/Haptics.h"
+#include "sdk/SocialPlatform.h"
 
 namespace {
 
@@ -15,6 +22,12 @@ std::optional<bool> ParseOnOff(const std::string& value) {
   if (value == "on") return true;
   if (value == "off") return false;
   return std::nullopt;
+}
+
+// The command line's numbers, checked before they are converted so that
+// "abc" and "-1" get their own messages (app/NumberArgument.h).
+CLI::Validator Number(NumberRule rule, std::string description) {
+  return CLI::Validator([rule](std::string& text) { return CheckNumber(text, rule); }, std::move(description));
 }
 
 }  // namespace
@@ -29,8 +42,9 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", launch.headless, "Run without a window");
   auto* secondsOpt =
       app.add_option("--seconds", launch.seconds, "Seconds of play (headless, or before a screenshot)")
-          ->check(CLI::PositiveNumber);
-  app.add_option("--dt", launch.dt, "Fixed frame step in seconds")->check(CLI::Range(0.0001, 1.0));
+          ->check(Number({.above = 0}, "> 0"));
+  app.add_option("--dt", launch.dt, "Fixed frame step in seconds")
+      ->check(Number({.atLeast = 0.0001, .atMost = 1}, "0.0001 to 1"));
   auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed");
   app.add_option("--data-dir", launch.dataDir, "Folder of the store and the recorded events");
   app.add_option("--scene", launch.scene, "Scene to open first");
@@ -68,7 +82,7 @@ int main(int argc, char** argv) {
   solveCmd->add_option("levels", solve.levels,
                        "Level numbers, scene names or scene files (default: every level)");
   solveCmd->add_option("--cap", solve.cap, "Stop counting winning sequences at this number")
-      ->check(CLI::PositiveNumber);
+      ->check(Number({.whole = true, .atLeast = 1, .atMost = 1e15}, "1 to 1e15"));
 
   AutoplayArgs autoplay;
   std::string autoplayNetwork;
@@ -93,8 +107,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
+    // A mistake inside a subcommand is explained by that subcommand's help.
+    std::string command = "gapfill";
+    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
     std::cerr << "gapfill: " << e.what() << "\n"
-              << "Run 'gapfill --help' for the usage.\n";
+              << "Run '" << command << " --help' for the usage.\n";
     return 2;
   }
   if (*prefsCmd) {
@@ -104,6 +121,9 @@ int main(int argc, char** argv) {
   if (*eventsCmd) {
     if (events.dataDir.empty()) events.dataDir = launch.dataDir;
     if (*serviceOpt) events.service = service;
+    events.knownServices = {engine::EngineAnalytics::kService, sdk::Analytics::kService,
+                            sdk::Attribution::kService,     sdk::SocialPlatform::kService,
+                            sdk::CrashReports::kService,    ::Haptics::kService};
     return engine::RunEventsCommand(events, std::cout, std::cerr);
   }
   if (*authorCmd) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 
 #include "ads/AdsComponents.h"
 #include "analytics/AnalyticsComponents.h"
@@ -50,6 +51,17 @@ void GameHost::RegisterAllComponents() {
   ConnectLayers();
 }
 
+// A window on a virtual display (as under xvfb-run) shows nobody anything:
+// the terminal says where the window is, how it ends and how to see it.
+void GameHost::SayWindowOpened() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+  std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
+            << "; close it, or press Ctrl+C here, to quit.\n"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+               " saves a picture of the window instead.\n";
+}
+
 int GameHost::Run() {
   const bool screenshot = !options_.screenshotPath.empty();
   if (options_.headless || driver_) {
@@ -71,6 +83,8 @@ int GameHost::Run() {
       return 1;
     }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
+  } else if (!screenshot) {
+    SayWindowOpened();
   }
   return RunWith(window.get());
 }

@@ -30,6 +30,7 @@ class GameHost {
   static void RegisterAllComponents();
 
  private:
+  static void SayWindowOpened();
   // The data folder, store, events, random source, network, outside services and script that
   // both ways of running share; no window means headless.
   int RunWith(engine::SdlWindow* window);

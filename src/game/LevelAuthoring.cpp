@@ -9,6 +9,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineComponents.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneError.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Block.h"
@@ -54,12 +55,11 @@ void PrintHold(HoldManager& h, std::ostream& out) {
 
 bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
   std::filesystem::path path(sceneOrPath);
-  if (!std::filesystem::is_regular_file(path))
-    path = std::filesystem::path(GAPFILL_ASSETS_DIR) / "scenes" / (sceneOrPath + ".json");
+  const std::filesystem::path scenes = engine::Resources::AssetsRoot() / "scenes";
+  if (!std::filesystem::is_regular_file(path)) path = scenes / (sceneOrPath + ".json");
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << GAPFILL_ASSETS_DIR
-        << "/scenes)\n";
+    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << scenes.string() << ")\n";
     return false;
   }
   std::stringstream ss;
