@@ -5,6 +5,8 @@
 #include "app/AutoplayCommand.h"
 #include "app/GameHost.h"
 #include "app/NumberArgument.h"
+#include "engine/core/DataDir.h"
+#include "engine/core/Log.h"
 #include "engine/storage/EngineAnalytics.h"
 #include "engine/storage/EventsCommand.h"
 #include "game/LevelAuthoring.h"
@@ -39,14 +41,19 @@ int main(int argc, char** argv) {
   LaunchOptions launch;
   std::string network;
   uint64_t seed = 0;
+  bool verbose = false;
   app.add_flag("--headless", launch.headless, "Run without a window");
+  app.add_flag("--verbose", verbose, "Show every log line here, not only warnings and errors");
   auto* secondsOpt =
       app.add_option("--seconds", launch.seconds, "Seconds of play (headless, or before a screenshot)")
           ->check(Number({.above = 0}, "> 0"));
   app.add_option("--dt", launch.dt, "Fixed frame step in seconds")
       ->check(Number({.atLeast = 0.0001, .atMost = 1}, "0.0001 to 1"));
   auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed");
-  app.add_option("--data-dir", launch.dataDir, "Folder of the store and the recorded events");
+  // Where the saves are is the first thing a player asks: the help says it.
+  const std::string dataDefault = engine::DataDir::Default().string();
+  app.add_option("--data-dir", launch.dataDir,
+                 "Folder of the saves (store, recorded events, log); default " + dataDefault);
   app.add_option("--scene", launch.scene, "Scene to open first");
   app.add_option("--script", launch.scriptPath, "Timed pointer input for a headless run")
       ->check(CLI::ExistingFile);
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
 
   engine::PrefsArgs prefs;
   auto* prefsCmd = app.add_subcommand("prefs", "Read and write the key-value store");
-  prefsCmd->add_option("--data-dir", prefs.dataDir, "Folder of the store");
+  prefsCmd->add_option("--data-dir", prefs.dataDir, "Folder of the store; default " + dataDefault);
   prefsCmd->add_option("action", prefs.action, "list, get KEY, set KEY VALUE or delete KEY")->required();
   prefsCmd->add_option("operands", prefs.operands, "KEY, or KEY VALUE");
   auto* asInt = prefsCmd->add_flag("--int", prefs.asInt, "set: store VALUE as an integer");
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
   engine::EventsArgs events;
   std::string service;
   auto* eventsCmd = app.add_subcommand("events", "Print the recorded events, one JSON object a line");
-  eventsCmd->add_option("--data-dir", events.dataDir, "Folder of the recorded events");
+  eventsCmd->add_option("--data-dir", events.dataDir, "Folder of the recorded events; default " + dataDefault);
   auto* serviceOpt = eventsCmd->add_option("--service", service, "Only this service's events");
 
   std::string authorScene;
@@ -99,6 +106,7 @@ int main(int argc, char** argv) {
                           "Folder of the store and events (default: a scratch folder)");
   autoplayCmd->add_option("--network", autoplayNetwork, "Report the network as on or off (default on)")
       ->check(CLI::IsMember({"on", "off"}));
+  autoplayCmd->add_flag("--verbose", verbose, "Show the game's log lines too");
 
   try {
     app.parse(argc, argv);
@@ -114,6 +122,9 @@ int main(int argc, char** argv) {
               << "Run '" << command << " --help' for the usage.\n";
     return 2;
   }
+  // The full log goes to the data folder's log file; the terminal shows what
+  // a player should read.
+  engine::Log::SetConsoleLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   if (*prefsCmd) {
     if (prefs.dataDir.empty()) prefs.dataDir = launch.dataDir;
     return engine::RunPrefsCommand(prefs, std::cout, std::cerr);
@@ -135,6 +146,9 @@ int main(int argc, char** argv) {
     return RunSolveCommand(solve, std::cout, std::cerr);
   }
   if (*autoplayCmd) {
+    // Its own lines are the report; the game's log goes to the data folder's
+    // log file (--verbose shows it here too).
+    engine::Log::SetConsole(verbose);
     if (*autoplaySeedOpt) autoplay.launch.seed = autoplaySeed;
     // The device counts as online unless told otherwise.
     autoplay.launch.network = autoplayNetwork.empty() ? true : *ParseOnOff(autoplayNetwork);

@@ -96,6 +96,13 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(dir.error);
     return 1;
   }
+  // The terminal shows warnings and errors; the whole log of the run is kept
+  // in the data folder.
+  std::string why;
+  if (!engine::Log::SetFile(dir.path / kLogFileName, &why)) engine::Log::Warning("No log file: " + why);
+  struct CloseLog {
+    ~CloseLog() { engine::Log::SetFile({}); }
+  } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
   engine::KeyValueStore::SetCurrent(&store);

@@ -28,6 +28,8 @@ class GameHost {
   // Every component type of every layer, for scene files and copies, and the
   // links from the lower layers up to the app (ConnectLayers).
   static void RegisterAllComponents();
+  // The run's whole log, in the data folder.
+  static constexpr const char* kLogFileName = "gapfill.log";
 
  private:
   static void SayWindowOpened();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -107,6 +109,28 @@ TEST_F(CommandLineTest, TheAutoplaySummaryCountsInWords) {
   EXPECT_TRUE(std::regex_search(random.out, std::regex(R"(attempts, \d+ won, \d+ lost, \d+ skipped; \d+ frames )"
                                                        R"(\(\d+ s of game time\)(; not won: levels? \d+(, \d+)*)?\n)")))
       << random.out;
+}
+
+// The terminal shows what a player should read (warnings and errors, with
+// their reason); the whole log is in the data folder; --verbose shows it all.
+TEST_F(CommandLineTest, TheTerminalShowsWarningsAndErrorsAndTheLogFileEverything) {
+  const std::string fetchError =
+      "[error] [RemoteConfig] Fetch encountered an error. (remote configuration: no remote configuration "
+      "address is set)\n";
+  auto quiet = RunGapfill({"--headless", "--seconds", "3", "--seed", "1", "--data-dir", dir.string()});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, fetchError);
+  const std::string log = gapfill::test::TempDir::Read(dir / "gapfill.log");
+  EXPECT_NE(log.find("[info] Load EnableRemoteConfigModule\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(fetchError), std::string::npos) << log;
+
+  auto verbose = RunGapfill({"--headless", "--seconds", "3", "--seed", "1", "--data-dir", dir.string(), "--verbose"});
+  EXPECT_EQ(verbose.err, gapfill::test::TempDir::Read(dir / "gapfill.log"));  // the same run, the same lines
+
+  // The built-in player prints its report only.
+  auto autoplay = RunGapfill({"autoplay", "--levels", "1-2"});
+  EXPECT_EQ(autoplay.err, "");
+  EXPECT_EQ(std::count(autoplay.out.begin(), autoplay.out.end(), '\n'), 3) << autoplay.out;
 }
 
 TEST_F(CommandLineTest, PrefsRoundTripThroughTheStoreFile) {
