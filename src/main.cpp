@@ -1,6 +1,10 @@
 // The gapfill executable: parses the command line and hands over to the layers.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
+#include <string_view>
 
 #include "app/AutoplayCommand.h"
 #include "app/GameHost.h"
@@ -32,6 +36,26 @@ CLI::Validator Number(NumberRule rule, std::string description) {
   return CLI::Validator([rule](std::string& text) { return CheckNumber(text, rule); }, std::move(description));
 }
 
+// A whole number from `min` to 2^64 - 1, checked on the text: the library
+// would wrap -1 round and saturate what is too large without a word.
+CLI::Validator WholeNumber(uint64_t min) {
+  return CLI::Validator(
+      [min](std::string& text) -> std::string {
+        auto isDigits = [](std::string_view s) {
+          return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const std::string range =
+            "a whole number from " + std::to_string(min) + " to " + std::to_string(UINT64_MAX);
+        const bool negative = text.size() > 1 && text[0] == '-' && isDigits(std::string_view(text).substr(1));
+        if (!negative && !isDigits(text)) return "'" + text + "' is not " + range;
+        uint64_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (negative || ec != std::errc{} || value < min) return "'" + text + "' is out of range: " + range;
+        return "";
+      },
+      "UINT");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +73,8 @@ int main(int argc, char** argv) {
           ->check(Number({.above = 0}, "> 0"));
   app.add_option("--dt", launch.dt, "Fixed frame step in seconds")
       ->check(Number({.atLeast = 0.0001, .atMost = 1}, "0.0001 to 1"));
-  auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed");
+  auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw, so a run can be replayed")
+                      ->check(WholeNumber(0));
   // Where the saves are is the first thing a player asks: the help says it.
   const std::string dataDefault = engine::DataDir::Default().string();
   app.add_option("--data-dir", launch.dataDir,
@@ -85,11 +110,16 @@ int main(int argc, char** argv) {
   authorCmd->add_option("scene", authorScene, "Scene name or scene file")->required();
 
   SolveArgs solve;
-  auto* solveCmd = app.add_subcommand("solve", "Prove levels winnable: a winning sequence and their number");
+  auto* solveCmd =
+      app.add_subcommand("solve", "Prove levels winnable and measure how hard they are: a winning sequence, "
+                                  "the odds of a random player, the number of solutions");
   solveCmd->add_option("levels", solve.levels,
                        "Level numbers, scene names or scene files (default: every level)");
-  solveCmd->add_option("--cap", solve.cap, "Stop counting winning sequences at this number")
+  solveCmd->add_option("--cap", solve.cap, "Stop counting solutions (winning sets of drops) at this number")
       ->check(Number({.whole = true, .atLeast = 1, .atMost = 1e15}, "1 to 1e15"));
+  solveCmd->add_option("--seconds", solve.seconds, "Time limit of one level's analysis")
+      ->check(Number({.above = 0}, "> 0"));
+  solveCmd->add_option("--curve", solve.curve, "Also write the levels' difficulty curve to this SVG file");
 
   AutoplayArgs autoplay;
   std::string autoplayNetwork;
@@ -101,7 +131,8 @@ int main(int argc, char** argv) {
       ->add_option("--policy", autoplay.policy, "solve: the solver's drops; random: random drops and undos")
       ->check(CLI::IsMember({"solve", "random"}));
   auto* autoplaySeedOpt =
-      autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)");
+      autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)")
+          ->check(WholeNumber(0));
   autoplayCmd->add_option("--data-dir", autoplay.launch.dataDir,
                           "Folder of the store and events (default: a scratch folder)");
   autoplayCmd->add_option("--network", autoplayNetwork, "Report the network as on or off (default on)")

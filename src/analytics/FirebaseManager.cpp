@@ -126,7 +126,8 @@ std::string FirebaseManager::GetRemoteConfigJson() const {
 void FirebaseManager::ShowAllConfigs() {
   try {
     std::string json = GetRemoteConfigJson();
-    engine::Log::Info("ShowAllConfigs::: " + json);
+    // A configuration may be up to a megabyte: the log gets its start.
+    engine::Log::Info("ShowAllConfigs::: " + engine::Log::Excerpt(json));
     if (!json.empty()) defaultsConfig = json;
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
     store.SetString(CONFIG_FIREBASE_LOCAL, defaultsConfig);

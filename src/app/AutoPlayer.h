@@ -47,7 +47,7 @@ class AutoPlayer : public FrameDriver {
   bool PlanRandom(GameManager& gm, Move& move);
   void Outcome(GameManager* gm);
   void Report(bool win);
-  void Retry(const char* skipButton);
+  void Retry(const char* retryButton, const char* skipButton);
   // Taps a button of the HUD or a popup; false when it is not on the screen.
   bool TapNow(const std::string& button);
   // Taps a popup's button and waits for it to take effect.
@@ -63,6 +63,7 @@ class AutoPlayer : public FrameDriver {
   std::mt19937_64 rng_;
   Phase phase_ = Phase::WaitLevel;
   float phaseSince_ = 0;
+  float progressSince_ = 0;
   float offlineSince_ = -1;
   int exitCode_ = 1;
 

@@ -32,6 +32,8 @@
 #include "engine/runtime/WindowRunner.h"
 #include "content/GameArt.h"
 #include "content/RegisterGameArt.h"
+#include "engine/core/Application.h"
+#include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -63,6 +65,8 @@ void GameHost::SayWindowOpened() {
 }
 
 int GameHost::Run() {
+  // Before the window: SDL leaves handlers already installed alone.
+  engine::StopSignal::Install();
   const bool screenshot = !options_.screenshotPath.empty();
   if (options_.headless || driver_) {
     if (screenshot) {
@@ -162,6 +166,10 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
+  if (const int signal = engine::StopSignal::Received()) {
+    engine::Log::Info("Stopped by signal " + std::to_string(signal));
+    return 128 + signal;
+  }
   return result;
 }
 
@@ -172,6 +180,10 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
+  struct Headless {
+    Headless() { engine::Application::headless = true; }
+    ~Headless() { engine::Application::headless = false; }
+  } marked;
   if (!driver_) return runner.Run();
   driver_->Begin(engine);
   if (!runner.OpenFirstScene()) return 1;

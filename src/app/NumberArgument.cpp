@@ -24,8 +24,8 @@ std::string Range(const NumberRule& rule) {
   return what;
 }
 
-// Decimal digits with an optional sign, fraction and exponent; the words
-// strtod also takes ("nan", "inf", hexadecimal) are no numbers to a player.
+// Decimal digits with an optional sign, fraction and exponent; what else
+// strtod takes (hexadecimal, "nan", "inf") is no number to a player.
 bool LooksDecimal(const std::string& text, bool whole) {
   size_t i = 0, digits = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -49,6 +49,10 @@ bool LooksDecimal(const std::string& text, bool whole) {
 std::string CheckNumber(const std::string& text, const NumberRule& rule) {
   // A long number is not echoed back digit by digit.
   const std::string shown = text.size() > 24 ? "the number given" : "'" + text + "'";
+  std::string word;
+  for (char c : text) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+  if (word == "nan" || word == "inf" || word == "infinity") return shown + " is not a finite number";
   if (!LooksDecimal(text, rule.whole)) {
     if (rule.whole && LooksDecimal(text, false)) return shown + " is not a whole number";
     return shown + " is not " + Kind(rule);

@@ -13,5 +13,6 @@ struct NumberRule {
 };
 
 // Empty when `text` is a number the rule takes, else why not, e.g.
-// "'abc' is not a number" or "-1 is out of range: a number above 0".
+// "'abc' is not a number", "'nan' is not a finite number" or
+// "'-1' is out of range: a number above 0".
 std::string CheckNumber(const std::string& text, const NumberRule& rule);

@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneError.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/core/InputFile.h"
 #include "game/Block.h"
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
@@ -56,16 +57,20 @@ void PrintHold(HoldManager& h, std::ostream& out) {
 bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
   std::filesystem::path path(sceneOrPath);
   const std::filesystem::path scenes = engine::Resources::AssetsRoot() / "scenes";
-  if (!std::filesystem::is_regular_file(path)) path = scenes / (sceneOrPath + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) path = scenes / (sceneOrPath + ".json");
+  if (!std::filesystem::exists(path, ec)) {
     err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << scenes.string() << ")\n";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string why;
+  auto bytes = engine::InputFile::Read(path, why);
+  if (!bytes) {
+    err << path.string() << ": cannot read the scene file (" << why << ")\n";
+    return false;
+  }
   name = path.stem().string();
-  text = ss.str();
+  text = std::move(*bytes);
   return true;
 }
 

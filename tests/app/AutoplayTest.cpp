@@ -41,10 +41,12 @@ TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
 }
 
 // Random drops, undos, lost attempts, retries and skips: a few hundred
-// attempts over two seeds, each run to its end.
+// attempts over three seeds, each run to its end. Seed 53 gives an attempt up
+// just as its level is lost: the HUD's Restart then lies under the fail
+// popup, and tapping it again and again is no progress.
 TEST(Autoplay, RandomPlayRunsToTheEndWithoutGettingStuck) {
   int attempts = 0;
-  for (const char* seed : {"3", "4"}) {
+  for (const char* seed : {"3", "4", "53"}) {
     const auto run = RunGapfill({"autoplay", "--policy", "random", "--levels", "1-50", "--seed", seed});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("stuck"), std::string::npos) << run.err;
@@ -53,7 +55,7 @@ TEST(Autoplay, RandomPlayRunsToTheEndWithoutGettingStuck) {
     attempts += std::stoi(m[1]);
     EXPECT_EQ(Count(run.out, "level "), std::stoi(m[1])) << "one line an attempt";
   }
-  EXPECT_GE(attempts, 200);
+  EXPECT_GE(attempts, 300);
 }
 
 TEST(Autoplay, RefusesARangeItCannotPlay) {

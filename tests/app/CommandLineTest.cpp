@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -131,6 +132,44 @@ TEST_F(CommandLineTest, TheTerminalShowsWarningsAndErrorsAndTheLogFileEverything
   auto autoplay = RunGapfill({"autoplay", "--levels", "1-2"});
   EXPECT_EQ(autoplay.err, "");
   EXPECT_EQ(std::count(autoplay.out.begin(), autoplay.out.end(), '\n'), 3) << autoplay.out;
+}
+
+// NaN passes range checks, the parser wraps -1 and saturates what is too
+// large, and a device or pipe given as a file is read for ever: each refused
+// at once with a message naming it.
+TEST_F(CommandLineTest, NumbersOutOfRangeAndFilesThatAreNotFilesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string mentions;
+  };
+  const std::string big = (dir / "big.script").string();
+  std::filesystem::resize_file(Write("big.script", ""), (16u << 20) + 1);
+  const std::string fifo = (dir / "pipe.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = "99999999999999999999999";
+  const Case cases[] = {
+      {{"--headless", "--seconds", "nan"}, 2, "'nan' is not a finite number"},
+      {{"--headless", "--dt", "nan"}, 2, "'nan' is not a finite number"},
+      {{"--headless", "--seconds", "inf"}, 2, "'inf' is not a finite number"},
+      {{"--headless", "--seed", "-1"}, 2, "'-1' is out of range"},
+      {{"--headless", "--seed", huge}, 2, "'" + huge + "' is out of range"},
+      {{"--headless", "--seed", "12x"}, 2, "'12x' is not a whole number"},
+      {{"autoplay", "--seed", "-1"}, 2, "'-1' is out of range"},
+      {{"solve", "1", "--cap", huge}, 2, "'" + huge + "' is out of range"},
+      {{"solve", "1", "--cap", "0"}, 2, "'0' is out of range"},
+      {{"--headless", "--data-dir", dir.string(), "--script", "/dev/zero"}, 2, "/dev/zero: cannot read the script (not a regular file)"},
+      {{"--headless", "--data-dir", dir.string(), "--script", big}, 2, "(larger than 16 MB)"},
+      {{"--headless", "--data-dir", dir.string(), "--ad-network", fifo}, 2, "(not a regular file)"},
+      {{"--headless", "--data-dir", dir.string(), "--scene", "/dev/zero"}, 1, "/dev/zero: cannot read the scene file (not a regular file)"},
+      {{"solve", fifo}, 1, "cannot read the scene file (not a regular file)"},
+      {{"author", fifo}, 1, "cannot read the scene file (not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunGapfill(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << "\n" << r.err;
+    EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
+  }
 }
 
 TEST_F(CommandLineTest, PrefsRoundTripThroughTheStoreFile) {

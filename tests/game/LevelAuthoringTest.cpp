@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "LevelFixture.h"
+#include "support/HeadlessFixture.h"
+#include "support/LevelDriver.h"
 #include "game/LevelAuthoring.h"
 
 namespace gapfill::test {
@@ -14,7 +15,7 @@ class LevelAuthoringTest : public HeadlessFixture {};
 
 TEST_F(LevelAuthoringTest, PrintsCellsTilesInOrderAndGroundPieces) {
   std::ostringstream out, err;
-  ASSERT_EQ(AuthorCommand(LevelFixture::FixturePath("BombPattern"), out, err), 0) << err.str();
+  ASSERT_EQ(AuthorCommand(LevelDriver<HeadlessFixture>::FixturePath("BombPattern"), out, err), 0) << err.str();
   const std::string text = out.str();
   EXPECT_NE(text.find("scene BombPattern\n"), std::string::npos);
   EXPECT_NE(
@@ -46,7 +47,7 @@ TEST_F(LevelAuthoringTest, BadLevelsGetAClearMessage) {
   EXPECT_NE(err2.str().find("margin"), std::string::npos) << err2.str();
 
   // A pattern naming a sprite the block does not have, and a block the controller does not list.
-  std::ifstream in(LevelFixture::FixturePath("PlainGrid"));
+  std::ifstream in(LevelDriver<HeadlessFixture>::FixturePath("PlainGrid"));
   std::stringstream level;
   level << in.rdbuf();
   std::string text = level.str();

@@ -53,13 +53,52 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-void Log::Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
+std::string Log::Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+      continue;
+    }
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static const char hex[] = "0123456789abcdef";
+        out += "\\x";
+        out += hex[u >> 4];
+        out += hex[u & 15];
+      }
+    }
+  }
+  return out;
+}
 
-void Log::Write(LogLevel level, std::string_view text, std::string_view reason) {
+std::string Log::Excerpt(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  std::string out(text.substr(0, max));
+  out += "... (";
+  out += std::to_string(text.size());
+  out += " bytes)";
+  return out;
+}
+
+void Log::Write(LogLevel level, std::string_view raw) { Write(level, raw, {}); }
+
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
+  const bool clean = std::none_of(raw.begin(), raw.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  std::string escaped;
+  if (!clean) escaped = Escaped(raw);
+  const std::string_view text = clean ? raw : std::string_view(escaped);
   Sinks& s = State();
   std::lock_guard lock(s.mutex);
   for (LogCapture* c : s.captures) c->Add(level, text);
-  const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + std::string(reason) + ")";
+  const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + Escaped(reason) + ")";
   // Flushed line by line: a run that is killed still leaves its log.
   if (s.file.is_open()) s.file << "[" << LevelName(level) << "] " << line << std::endl;
   if (!s.console || level < s.consoleLowest) return;

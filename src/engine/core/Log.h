@@ -11,6 +11,10 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
+// Lines carry outside text (conversion data, server answers, settings
+// files), so every control character is written escaped (a line break as \n,
+// an escape as \x1b): no text can forge a line of its own or drive the
+// terminal.
 class Log {
  public:
   static void Info(std::string_view text);
@@ -20,6 +24,10 @@ class Log {
   // A line whose text is the game's own, with the reason it happened: the
   // captures get the text as it is, the terminal and the file "text (reason)".
   static void Write(LogLevel level, std::string_view text, std::string_view reason);
+  // `text` with its control characters escaped as the log writes them.
+  static std::string Escaped(std::string_view text);
+  // Outside text of any length, for a line: its first `max` bytes and its size.
+  static std::string Excerpt(std::string_view text, size_t max = 4096);
   // Console output on or off (the lines still reach every capture).
   static void SetConsole(bool on);
   // The lowest level the console shows.

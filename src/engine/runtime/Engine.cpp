@@ -18,6 +18,7 @@
 #include "engine/runtime/SceneLoader.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -393,17 +394,18 @@ void Engine::LoadSceneNow(const std::string& name) {
   const bool isFile = name.find('/') != std::string::npos ||
                       (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0);
   const std::string path = isFile ? name : scenesDir_ + "/" + name + ".json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path + ": no such scene file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) throw SceneError(path + ": no such scene file");
+  std::string why;
+  auto text = InputFile::Read(path, why);
+  if (!text) throw SceneError(path + ": cannot read the scene file (" + why + ")");
   std::string sceneName = name;
   if (isFile) {
     sceneName = path.substr(path.find_last_of('/') + 1);
     if (sceneName.size() > 5 && sceneName.compare(sceneName.size() - 5, 5, ".json") == 0)
       sceneName.resize(sceneName.size() - 5);
   }
-  ReplaceActiveScene(BuildScene(sceneName, ss.str(), path));
+  ReplaceActiveScene(BuildScene(sceneName, *text, path));
 }
 
 void Engine::LoadSceneFromText(const std::string& name, const std::string& text) {

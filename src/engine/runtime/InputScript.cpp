@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 namespace {
@@ -39,11 +40,10 @@ void InputScript::RegisterCommand(const std::string& name, Command command) {
 void InputScript::SetScreenPointResolver(ScreenPointResolver resolver) { Resolver() = std::move(resolver); }
 
 InputScript InputScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ScriptError(path + ": cannot read the script");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string why;
+  auto text = InputFile::Read(path, why);
+  if (!text) throw ScriptError(path + ": cannot read the script (" + why + ")");
+  return Parse(*text, path);
 }
 
 InputScript InputScript::Parse(const std::string& text, const std::string& file) {
