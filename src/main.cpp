@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
   autoplayCmd
       ->add_option("--policy", autoplay.policy, "solve: the solver's drops; random: random drops and undos")
       ->check(CLI::IsMember({"solve", "random"}));
+  autoplayCmd
+      ->add_option("--drop", autoplay.drop,
+                   "settled: let go once a block has grown to full size; quick: let go at once, mid-grow")
+      ->check(CLI::IsMember({"settled", "quick"}));
   auto* autoplaySeedOpt =
       autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)")
           ->check(WholeNumber(0));

@@ -272,10 +272,18 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         phase_ = Phase::Judge;
         break;
       }
-      engine::Transform* cell = b->transform()->GetChild(move_.cell);
+      engine::Transform* root = b->transform();
+      engine::Transform* cell = root->GetChild(move_.cell);
+      ++dragFrames_;
+      if (options_.drop == AutoplayOptions::Drop::Quick) {
+        // Straight to the place the cell takes at full size, and let go next frame.
+        const engine::Vector3 fullSize = root->position() + cell->localPosition;
+        PointerTo(pointerWorld_ + (move_.target - fullSize), false, false);
+        phase_ = Phase::Release;
+        break;
+      }
       // Where the pointer must be for the held cell to lie over the target.
       const engine::Vector3 aim = pointerWorld_ + (move_.target - cell->position());
-      ++dragFrames_;
       if (dragFrames_ < kDragFrames) {
         const float k = static_cast<float>(dragFrames_) / kDragFrames;
         PointerTo(pointerWorld_ + (aim - pointerWorld_) * k, false, false);

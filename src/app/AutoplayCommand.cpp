@@ -46,6 +46,11 @@ int RunAutoplayCommand(AutoplayArgs args, std::ostream& out, std::ostream& err) 
     return 2;
   }
   options.policy = args.policy == "solve" ? AutoplayOptions::Policy::Solve : AutoplayOptions::Policy::Random;
+  if (args.drop != "settled" && args.drop != "quick") {
+    err << "gapfill autoplay: --drop is settled or quick, not '" << args.drop << "'\n";
+    return 2;
+  }
+  options.drop = args.drop == "quick" ? AutoplayOptions::Drop::Quick : AutoplayOptions::Drop::Settled;
   if (!args.launch.seed) args.launch.seed = 1;  // every autoplay replays unless told otherwise
   options.seed = *args.launch.seed;
 

@@ -30,6 +30,16 @@ TEST(Autoplay, TheSolversDropsWinEveryLevelAndTheRecordMovesPastTheRange) {
   EXPECT_NE(record.out.find("\"currentLevel\":51"), std::string::npos) << record.out;
 }
 
+// Every block let go the frame after it reaches its place, while it still
+// grows: the game judges the drop at full size, so the solver's drops still
+// win every level.
+TEST(Autoplay, QuickDropsWinEveryLevelToo) {
+  const auto run = RunGapfill({"autoplay", "--levels", "1-50", "--drop", "quick"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("50 attempts, 50 won, 0 lost, 0 skipped"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("was refused"), std::string::npos) << run.err;
+}
+
 TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
   gapfill::test::TempDir dir;
   const auto run = RunGapfill({"autoplay", "--levels", "29-31", "--data-dir", dir.path().string()});
@@ -64,6 +74,9 @@ TEST(Autoplay, RefusesARangeItCannotPlay) {
     EXPECT_EQ(run.exitCode, 2) << levels;
     EXPECT_NE(run.err.find("--levels"), std::string::npos) << run.err;
   }
+  const auto run = RunGapfill({"autoplay", "--drop", "sometimes"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--drop"), std::string::npos) << run.err;
 }
 
 // Offline, the remote switch internet_connection (on by default) holds the
