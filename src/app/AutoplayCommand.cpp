@@ -37,7 +37,8 @@ struct ScratchDir {
 int RunAutoplayCommand(AutoplayArgs args, std::ostream& out, std::ostream& err) {
   AutoplayOptions options;
   if (!ParseRange(args.levels, options.first, options.last)) {
-    err << "gapfill autoplay: --levels takes A-B with 1 <= A <= B, not '" << args.levels << "'\n";
+    err << "gapfill autoplay: --levels takes A-B with 1 <= A <= B, not '" << args.levels << "'\n"
+        << "Run 'gapfill autoplay --help' for the usage.\n";
     return 2;
   }
   if (args.policy != "solve" && args.policy != "random") {

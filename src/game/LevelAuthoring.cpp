@@ -9,6 +9,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineComponents.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneError.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/InputFile.h"
@@ -55,12 +56,11 @@ void PrintHold(HoldManager& h, std::ostream& out) {
 
 bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
   std::filesystem::path path(sceneOrPath);
+  const std::filesystem::path scenes = engine::Resources::AssetsRoot() / "scenes";
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec))
-    path = std::filesystem::path(GAPFILL_ASSETS_DIR) / "scenes" / (sceneOrPath + ".json");
+  if (!std::filesystem::exists(path, ec)) path = scenes / (sceneOrPath + ".json");
   if (!std::filesystem::exists(path, ec)) {
-    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << GAPFILL_ASSETS_DIR
-        << "/scenes)\n";
+    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << scenes.string() << ")\n";
     return false;
   }
   std::string why;
