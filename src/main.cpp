@@ -106,8 +106,10 @@ int main(int argc, char** argv) {
   auto* serviceOpt = eventsCmd->add_option("--service", service, "Only this service's events");
 
   std::string authorScene;
-  auto* authorCmd = app.add_subcommand("author", "Build a level's pieces from its patterns and print them");
-  authorCmd->add_option("scene", authorScene, "Scene name or scene file")->required();
+  auto* authorCmd = app.add_subcommand("author", "Build a level's pieces from its patterns and draw them: the gap, its bombs and ground, the blocks");
+  std::string authorPng;
+  authorCmd->add_option("scene", authorScene, "Scene name (Level7) or scene file")->required();
+  authorCmd->add_option("--png", authorPng, "Also draw the level's picture into this PNG file");
 
   SolveArgs solve;
   auto* solveCmd =
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
   }
   if (*authorCmd) {
     GameHost::RegisterAllComponents();
-    return AuthorCommand(authorScene, std::cout, std::cerr);
+    return AuthorCommand(authorScene, authorPng, std::cout, std::cerr);
   }
   if (*solveCmd) {
     GameHost::RegisterAllComponents();
