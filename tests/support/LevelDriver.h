@@ -36,6 +36,8 @@ class LevelDriver : public Fixture {
     }
     GameManager::isReplay = false;
     GameManager::testLevel = -1;
+    GameManager::lastCharPosition = {0, 0, 0};
+    GameManager::lastCharScene.clear();
     GameManager::theme = Theme::Dog;
   }
   ~LevelDriver() override { GameManager::isReplay = false; }
@@ -55,9 +57,11 @@ class LevelDriver : public Fixture {
   engine::Vector3 CellPos(const std::string& blockName, int cellIndex) {
     return block(blockName).transform()->GetChild(cellIndex)->position();
   }
-  // Presses on cell `cellIndex` of the block, drags until that cell (at full
-  // size) lies over `target`, and releases there.
-  void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target) {
+  // Presses on cell `cellIndex` of the block, drags it in the next frame until
+  // that cell (at full size) lies over `target`, and releases there
+  // `framesBeforeRelease` frames later (0: in the frame right after the move;
+  // the default lets the block grow to full size first, a flick does not).
+  void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target, int framesBeforeRelease = 35) {
     Block& b = block(blockName);
     const engine::Vector3 press = CellPos(blockName, cellIndex);
     const engine::Vector3 root = b.position();
@@ -68,7 +72,7 @@ class LevelDriver : public Fixture {
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
                                   target.y - local.y - (root.y - press.y)};
     this->Move(pointer);
-    this->StepSeconds(0.6f);
+    this->Step(1 + framesBeforeRelease);
     this->Release(pointer);
     this->Step(2);
   }

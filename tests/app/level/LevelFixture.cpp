@@ -26,13 +26,19 @@ const char* kStartup = R"({"objects": [
 
 }  // namespace
 
-void LevelFixture::Play(const std::string& fixture, int level) {
+void LevelFixture::Play(const std::string& fixture, int level) { PlayFile(FixturePath(fixture), level); }
+
+void LevelFixture::PlayShipped(int level) {
+  PlayFile(engine().scenesDir() + "/Level" + std::to_string(level) + ".json", level);
+}
+
+void LevelFixture::PlayFile(const std::string& path, int level) {
   PlayerDataService::Instance()->currentLevel = level;
   if (!UIManager::Instance()) LoadSceneText(kStartup, "Initial");
   // The HUD's level flow closes its popups before the next level.
   for (const char* popup : {"WinPopup", "FailPopup"})
     if (engine::GameObject* go = Find(popup)) go->SetActive(false);
-  LoadLevelOnly(fixture);
+  LoadSceneFile(path);
 }
 
 UIManager& LevelFixture::hud() { return *UIManager::Instance(); }

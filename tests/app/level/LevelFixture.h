@@ -14,7 +14,12 @@ class LevelFixture : public LevelDriver<AppFixture> {
  protected:
   // Loads the start-up stand-in, then the fixture level as player level `level`.
   void Play(const std::string& fixture, int level);
+  // The same with the game's own scene "LevelN" as player level N.
+  void PlayShipped(int level);
   UIManager& hud();
+
+ private:
+  void PlayFile(const std::string& path, int level);
 };
 
 }  // namespace gapfill::test
