@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps configure game build install sanitize-test bench clean
+.PHONY: play test deps configure game build install sanitize-test tsan-test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,15 @@ sanitize-test: deps
 	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
 	@cmake --build build/sanitize -j$(JOBS)
 	@ctest --test-dir build/sanitize --output-on-failure -j$(JOBS)
+
+# The layers whose work runs on threads (services, ad network, uploads), under
+# ThreadSanitizer; any report fails the test. Only their test programs (and
+# the game they run) are built.
+tsan-test: deps
+	@cmake --preset tsan -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/tsan -j$(JOBS) --target test_sdk test_ads test_analytics gapfill
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir build/tsan --output-on-failure -j$(JOBS) -L '^(sdk|ads|analytics)$$'
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

@@ -189,6 +189,11 @@ int main(int argc, char** argv) {
     if (*autoplaySeedOpt) autoplay.launch.seed = autoplaySeed;
     // The device counts as online unless told otherwise.
     autoplay.launch.network = autoplayNetwork.empty() ? true : *ParseOnOff(autoplayNetwork);
+    // The services' options hold for every command that runs the game.
+    autoplay.launch.configUrl = launch.configUrl;
+    autoplay.launch.analyticsUrl = launch.analyticsUrl;
+    autoplay.launch.conversionDataPath = launch.conversionDataPath;
+    autoplay.launch.adNetworkPath = launch.adNetworkPath;
     return RunAutoplayCommand(std::move(autoplay), std::cout, std::cerr);
   }
   if (*seedOpt) launch.seed = seed;
