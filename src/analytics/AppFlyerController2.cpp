@@ -12,6 +12,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/BoundedJson.h"
 #include "sdk/AdRevenue.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
@@ -21,6 +22,10 @@
 GF_COMPONENT_FIELDS(AppFlyerController2)
 
 namespace {
+
+// Conversion data is a flat object of a few dozen short fields; its reader
+// looks keys up in order, so the number of keys is held low.
+constexpr engine::JsonBounds kConversionBounds{64 << 10, 8, 1000};
 
 bool FirebaseReady() { return Kestro::KestroAnalyticTracker::FirebaseReady; }
 
@@ -101,7 +106,7 @@ engine::Routine AppFlyerController2::SetUserIdWhenReady() {
 void AppFlyerController2::onConversionDataSuccess(const std::string& conversionData) {
   sdk::Attribution::Current().DebugLog("didReceiveConversionData", conversionData);
   if (ConversionLogged()) return;
-  engine::Log::Info("Kestro first conversionData: " + conversionData);
+  engine::Log::Info("Kestro first conversionData: " + engine::Log::Excerpt(conversionData));
   StartCoroutine(LogConversionData(conversionData));
 }
 
@@ -110,8 +115,14 @@ engine::Routine AppFlyerController2::LogConversionData(std::string conversionDat
   co_await engine::WaitForSeconds{3};
   if (ConversionLogged()) co_return;
   SetConversionLogged(true);
-  engine::Log::Info("Kestro: FonConversionDataSuccess" + conversionData);
-  nlohmann::ordered_json data = nlohmann::ordered_json::parse(conversionData, nullptr, false);
+  engine::Log::Info("Kestro: FonConversionDataSuccess" + engine::Log::Excerpt(conversionData));
+  nlohmann::ordered_json data;
+  try {
+    data = engine::BoundedJson::ParseOrdered(conversionData, kConversionBounds);
+  } catch (const engine::BoundedJsonError& e) {
+    engine::Log::Warning(std::string("Kestro: the conversion data is not read: ") + e.what());
+    co_return;
+  }
   if (!data.is_object()) co_return;
   std::vector<Parameter> parameters;
   for (const auto& [name, value] : data.items()) {

@@ -70,7 +70,9 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
   if (fetchTask.IsCanceled()) {
     engine::Log::Warning("[RemoteConfig] Fetch canceled.");
   } else if (fetchTask.IsFaulted()) {
-    engine::Log::Error("[RemoteConfig] Fetch encountered an error.");
+    std::string reason;
+    for (const sdk::TaskError& e : fetchTask.Errors()) reason += (reason.empty() ? "" : "; ") + e.text;
+    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason);
   } else if (fetchTask.IsCompleted()) {
     engine::Log::Info("[RemoteConfig] Fetch completed successfully!");
     error = false;
@@ -124,7 +126,8 @@ std::string FirebaseManager::GetRemoteConfigJson() const {
 void FirebaseManager::ShowAllConfigs() {
   try {
     std::string json = GetRemoteConfigJson();
-    engine::Log::Info("ShowAllConfigs::: " + json);
+    // A configuration may be up to a megabyte: the log gets its start.
+    engine::Log::Info("ShowAllConfigs::: " + engine::Log::Excerpt(json));
     if (!json.empty()) defaultsConfig = json;
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
     store.SetString(CONFIG_FIREBASE_LOCAL, defaultsConfig);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 
 #include "ads/AdsComponents.h"
 #include "analytics/AnalyticsComponents.h"
@@ -31,6 +32,8 @@
 #include "engine/runtime/WindowRunner.h"
 #include "content/GameArt.h"
 #include "content/RegisterGameArt.h"
+#include "engine/core/Application.h"
+#include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -50,7 +53,20 @@ void GameHost::RegisterAllComponents() {
   ConnectLayers();
 }
 
+// A window on a virtual display (as under xvfb-run) shows nobody anything:
+// the terminal says where the window is, how it ends and how to see it.
+void GameHost::SayWindowOpened() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+  std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
+            << "; close it, or press Ctrl+C here, to quit.\n"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+               " saves a picture of the window instead.\n";
+}
+
 int GameHost::Run() {
+  // Before the window: SDL leaves handlers already installed alone.
+  engine::StopSignal::Install();
   const bool screenshot = !options_.screenshotPath.empty();
   if (options_.headless || driver_) {
     if (screenshot) {
@@ -71,6 +87,8 @@ int GameHost::Run() {
       return 1;
     }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
+  } else if (!screenshot) {
+    SayWindowOpened();
   }
   return RunWith(window.get());
 }
@@ -82,6 +100,13 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(dir.error);
     return 1;
   }
+  // The terminal shows warnings and errors; the whole log of the run is kept
+  // in the data folder.
+  std::string why;
+  if (!engine::Log::SetFile(dir.path / kLogFileName, &why)) engine::Log::Warning("No log file: " + why);
+  struct CloseLog {
+    ~CloseLog() { engine::Log::SetFile({}); }
+  } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
   engine::KeyValueStore::SetCurrent(&store);
@@ -141,6 +166,10 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
+  if (const int signal = engine::StopSignal::Received()) {
+    engine::Log::Info("Stopped by signal " + std::to_string(signal));
+    return 128 + signal;
+  }
   return result;
 }
 
@@ -151,6 +180,10 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
+  struct Headless {
+    Headless() { engine::Application::headless = true; }
+    ~Headless() { engine::Application::headless = false; }
+  } marked;
   if (!driver_) return runner.Run();
   driver_->Begin(engine);
   if (!runner.OpenFirstScene()) return 1;

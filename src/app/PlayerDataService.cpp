@@ -5,6 +5,7 @@
 
 #include "engine/storage/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/BoundedJson.h"
 
 PlayerDataService* PlayerDataService::_instance = nullptr;
 
@@ -49,11 +50,19 @@ std::string PlayerDataService::ToJson() const {
 }
 
 std::optional<PlayerDataService> PlayerDataService::FromJson(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json j;
+  try {
+    // The record is a few dozen bytes: anything much larger is not one.
+    j = engine::BoundedJson::Parse(text, {4096, 4, 64});
+  } catch (const engine::BoundedJsonError&) {
+    return std::nullopt;
+  }
   if (!j.is_object()) return std::nullopt;
   PlayerDataService r;
   auto level = j.find("currentLevel");
-  if (level == j.end() || !level->is_number_integer()) return std::nullopt;
+  if (level == j.end() || !level->is_number_integer() ||
+      (level->is_number_unsigned() && level->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())))
+    return std::nullopt;
   const auto value = level->get<int64_t>();
   if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
     return std::nullopt;

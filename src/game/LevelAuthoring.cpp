@@ -9,13 +9,16 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineComponents.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneError.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/core/InputFile.h"
 #include "game/Block.h"
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelPicture.h"
 
 namespace {
 
@@ -54,24 +57,28 @@ void PrintHold(HoldManager& h, std::ostream& out) {
 
 bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
   std::filesystem::path path(sceneOrPath);
-  if (!std::filesystem::is_regular_file(path))
-    path = std::filesystem::path(GAPFILL_ASSETS_DIR) / "scenes" / (sceneOrPath + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << GAPFILL_ASSETS_DIR
-        << "/scenes)\n";
+  const std::filesystem::path scenes = engine::Resources::AssetsRoot() / "scenes";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) path = scenes / (sceneOrPath + ".json");
+  if (!std::filesystem::exists(path, ec)) {
+    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << scenes.string() << ")\n";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string why;
+  auto bytes = engine::InputFile::Read(path, why);
+  if (!bytes) {
+    err << path.string() << ": cannot read the scene file (" << why << ")\n";
+    return false;
+  }
   name = path.stem().string();
-  text = ss.str();
+  text = std::move(*bytes);
   return true;
 }
 
 }  // namespace
 
-int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostream& err) {
+int AuthorCommand(const std::string& sceneOrPath, const std::string& pngPath, std::ostream& out,
+                  std::ostream& err) {
   std::string name, text;
   if (!ReadScene(sceneOrPath, name, text, err)) return 1;
   engine::RegisterEngineComponents();
@@ -88,6 +95,18 @@ int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostrea
     if (line.level != engine::LogLevel::Info) err << line.text << "\n";
 
   out << "scene " << name << "\n";
+  const std::vector<Block*> blocks = engine.FindObjectsOfType<Block>();
+  if (HoldManager* hold = engine.FindObjectOfType<HoldManager>()) {
+    const LevelPicture picture(*hold, blocks);
+    out << picture.Text();
+    if (!pngPath.empty()) {
+      std::string why;
+      if (!picture.WritePng(pngPath, &why)) {
+        err << "author: cannot write " << pngPath << ": " << why << "\n";
+        return 1;
+      }
+    }
+  }
   for (Block* b : engine.FindObjectsOfType<Block>()) PrintBlock(*b, out);
   for (HoldManager* h : engine.FindObjectsOfType<HoldManager>()) PrintHold(*h, out);
   if (GameManager* gm = engine.FindObjectOfType<GameManager>()) {

@@ -37,11 +37,16 @@ TEST_F(PlayerDataServiceTest, SetLevelStoresTheCompactRecordThatTheNextRunReads)
 }
 
 TEST_F(PlayerDataServiceTest, UnreadableStoredRecordGivesANewOneThatTheNextSaveMends) {
-  for (const char* bad :
-       {"not json", "[1,2]", R"({"currentLevel":"3"})", R"({"currentLevel":9,"enableSound":true})",
-        R"({"currentLevel":99999999999,"enableSound":true,"enableVibrate":true,)"
-        R"("enableInterAds":true,"enableRewardAds":true,"enableHandReview":false})"}) {
-    SCOPED_TRACE(bad);
+  const std::string flags =
+      R"(,"enableSound":true,"enableVibrate":true,"enableInterAds":true,"enableRewardAds":true,)"
+      R"("enableHandReview":false})";
+  for (const std::string& bad :
+       {std::string("not json"), std::string("[1,2]"), std::string(R"({"currentLevel":"3"})"),
+        std::string(R"({"currentLevel":9,"enableSound":true})"), R"({"currentLevel":99999999999)" + flags,
+        // Above the signed range: once read as -1.
+        R"({"currentLevel":18446744073709551615)" + flags, R"({"currentLevel":1e400)" + flags,
+        R"({"currentLevel":2,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + flags}) {
+    SCOPED_TRACE(bad.substr(0, 60));
     store().SetString("P_PLAYER_DATA", bad);
     store().Flush();
     Restart();

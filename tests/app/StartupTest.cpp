@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/platform/Network.h"
 #include "engine/core/Time.h"
+#include "engine/core/Application.h"
 #include "game/GameManager.h"
 #include "sdk/ServicesSettings.h"
 #include "support/StartupFixture.h"
@@ -45,6 +48,25 @@ TEST_F(StartupTest, QuickServicesShowTheBarForThreeSecondsThenEnterTheLevelAndTh
   EXPECT_TRUE(Shown("TopBar"));
   EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 1");
   EXPECT_EQ(TextOf("UndoLabel"), "x2");
+}
+
+TEST_F(StartupTest, HeadlessTheStartWaitsInRealTimeForAnAnswerThatTakesItsTime) {
+  LocalHttpServer slow;
+  slow.server().Get("/config", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    res.set_content(R"({"show_inter_at_level": "9"})", "application/json");
+  });
+  ASSERT_TRUE(slow.Start());
+  sdk::ServicesSettings settings;
+  settings.configUrl = slow.Url("/config");
+  StartServices(settings);
+  engine::Application::headless = true;
+  Open();
+  const bool ready = StepUntil([] { return GameServices::Ready; }, 10);
+  engine::Application::headless = false;
+  ASSERT_TRUE(ready);
+  EXPECT_LT(engine::Time::realtimeAsDouble(), 1) << "a frame or two of game time, whatever the wall clock did";
+  EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 9) << "the fetched value";
 }
 
 TEST_F(StartupTest, ServicesThatNeverStartAreGivenUpAfterTenSecondsAndTheLevelFollowsAtOnce) {

@@ -4,6 +4,9 @@
 // Include this in the .cpp that registers a component, with
 // GF_COMPONENT_FIELDS(Type).
 #pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -67,12 +70,20 @@ template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 void Read(const json& j, T& v, const ReadContext&) {
   if (!j.is_number_integer()) Fail("expected an integer");
+  // The library converts with a cast: refuse what the field cannot hold.
+  if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())
+                             : (j.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                                (std::is_signed_v<T> &&
+                                 j.get<int64_t>() > static_cast<int64_t>(std::numeric_limits<T>::max()))))
+    Fail("the integer " + j.dump() + " is out of range");
   v = j.get<T>();
 }
 template <class T>
   requires std::is_floating_point_v<T>
 void Read(const json& j, T& v, const ReadContext&) {
   if (!j.is_number()) Fail("expected a number");
+  if (std::abs(j.get<double>()) > static_cast<double>(std::numeric_limits<T>::max()))
+    Fail("the number " + j.dump() + " is out of range");
   v = j.get<T>();
 }
 template <class T>
@@ -90,7 +101,7 @@ concept SelfDescribedField = requires(T& t, const T& c, const json& j, json& out
 
 template <class T>
   requires std::is_enum_v<T>
-void Read(const json& j, T& v, const ReadContext&) {
+void Read(const json& j, T& v, const ReadContext& ctx) {
   if constexpr (NamedEnum<T>) {
     if (j.is_string()) {
       const auto& names = EnumNames<T>::names;
@@ -105,7 +116,9 @@ void Read(const json& j, T& v, const ReadContext&) {
     }
   }
   if (!j.is_number_integer()) Fail(NamedEnum<T> ? "expected a name or an integer" : "expected an integer");
-  v = static_cast<T>(j.get<int>());
+  int value = 0;
+  Read(j, value, ctx);
+  v = static_cast<T>(value);
 }
 template <SelfDescribedField T>
 void Read(const json& j, T& v, const ReadContext& ctx) {

@@ -10,6 +10,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/sched/MainThreadDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderBackend.h"
@@ -17,6 +18,7 @@
 #include "engine/runtime/SceneLoader.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -41,7 +43,7 @@ Engine::Engine() {
   renderer_ = std::make_unique<NullRenderBackend>();
   active_ = std::make_unique<Scene>("Untitled", -1);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
-  scenesDir_ = std::string(GAPFILL_ASSETS_DIR) + "/scenes";
+  scenesDir_ = (Resources::AssetsRoot() / "scenes").string();
 }
 
 Engine::~Engine() {
@@ -392,17 +394,18 @@ void Engine::LoadSceneNow(const std::string& name) {
   const bool isFile = name.find('/') != std::string::npos ||
                       (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0);
   const std::string path = isFile ? name : scenesDir_ + "/" + name + ".json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path + ": no such scene file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) throw SceneError(path + ": no such scene file");
+  std::string why;
+  auto text = InputFile::Read(path, why);
+  if (!text) throw SceneError(path + ": cannot read the scene file (" + why + ")");
   std::string sceneName = name;
   if (isFile) {
     sceneName = path.substr(path.find_last_of('/') + 1);
     if (sceneName.size() > 5 && sceneName.compare(sceneName.size() - 5, 5, ".json") == 0)
       sceneName.resize(sceneName.size() - 5);
   }
-  ReplaceActiveScene(BuildScene(sceneName, ss.str(), path));
+  ReplaceActiveScene(BuildScene(sceneName, *text, path));
 }
 
 void Engine::LoadSceneFromText(const std::string& name, const std::string& text) {

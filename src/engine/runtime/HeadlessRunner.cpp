@@ -3,6 +3,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneError.h"
+#include "engine/platform/StopSignal.h"
 
 namespace engine {
 
@@ -20,7 +21,8 @@ bool HeadlessRunner::OpenFirstScene() {
 }
 
 bool HeadlessRunner::StepFrame(float dt) {
-  if (engine_.quitRequested() || Time::unscaledTime() >= options_.seconds - 1e-6) return false;
+  if (engine_.quitRequested() || StopSignal::Received() || Time::unscaledTime() >= options_.seconds - 1e-6)
+    return false;
   if (options_.script) {
     try {
       options_.script->BeforeFrame(engine_);

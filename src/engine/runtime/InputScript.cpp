@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 namespace {
@@ -39,11 +40,10 @@ void InputScript::RegisterCommand(const std::string& name, Command command) {
 void InputScript::SetScreenPointResolver(ScreenPointResolver resolver) { Resolver() = std::move(resolver); }
 
 InputScript InputScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ScriptError(path + ": cannot read the script");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string why;
+  auto text = InputFile::Read(path, why);
+  if (!text) throw ScriptError(path + ": cannot read the script (" + why + ")");
+  return Parse(*text, path);
 }
 
 InputScript InputScript::Parse(const std::string& text, const std::string& file) {
@@ -143,8 +143,11 @@ void InputScript::BeforeFrame(Engine& engine) {
   if (dragging_) {
     float t = dragSeconds_ <= 0 ? 1.0f : static_cast<float>((now - dragStart_) / dragSeconds_);
     if (t >= 1) {
+      // The last move gets a frame of its own: a release in the same frame
+      // would let go where the pointer was a frame before.
       input.QueueMove(dragTo_);
-      input.QueueRelease(dragTo_);
+      releaseAt_ = dragTo_;
+      releasePending_ = true;
       dragging_ = false;
     } else {
       input.QueueMove(dragFrom_ + (dragTo_ - dragFrom_) * t);

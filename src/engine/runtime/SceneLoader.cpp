@@ -3,10 +3,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/BoundedJson.h"
 
 namespace engine {
 
 namespace {
+// Far beyond any scene we make (the largest is some 30 KB, a handful of
+// objects deep); the builder walks the objects recursively.
+constexpr JsonBounds kSceneBounds{16 << 20, 64, 100'000};
 const std::set<std::string> kObjectKeys = {"name",     "id",       "tag",        "active", "position",
                                            "scale",    "rotation", "components", "children"};
 }
@@ -21,9 +25,9 @@ void SceneLoader::Fail(const std::string& path, const std::string& what) const {
 void SceneLoader::Load(const std::string& text) {
   json doc;
   try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw SceneError(file_ + ": malformed JSON: " + e.what());
+    doc = BoundedJson::Parse(text, kSceneBounds);
+  } catch (const BoundedJsonError& e) {
+    throw SceneError(file_ + ": " + e.what());
   }
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     throw SceneError(file_ + ": a scene file is an object with an \"objects\" list");
