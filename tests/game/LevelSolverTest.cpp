@@ -139,9 +139,11 @@ TEST_F(LevelSolverTest, TheCommandNamesALevelThatCannotBeWon) {
   EXPECT_NE(out.str().find("Level1: winnable"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find("not winnable: Tight"), std::string::npos) << err.str();
 
+  // A level that does not exist is a usage mistake, found before any solving.
   std::ostringstream out2, err2;
-  EXPECT_EQ(RunSolveCommand(Args({"NoSuchLevel"}), out2, err2), 1);
-  EXPECT_NE(err2.str().find("NoSuchLevel"), std::string::npos) << err2.str();
+  EXPECT_EQ(RunSolveCommand(Args({"1", "NoSuchLevel"}), out2, err2), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_NE(err2.str().find("solve: no level 'NoSuchLevel'"), std::string::npos) << err2.str();
 }
 
 }  // namespace
