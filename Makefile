@@ -17,9 +17,11 @@ configure: deps
 build: configure
 	@cmake --build build/release -j$(JOBS)
 
-# The game alone.
+# The game alone; its build's lines go to a file and are shown when it fails.
 game: configure
-	@cmake --build build/release -j$(JOBS) --target gapfill
+	@echo "Building the game ($(JOBS) jobs; the build's output: build/release/game-build.log)"
+	@cmake --build build/release -j$(JOBS) --target gapfill >build/release/game-build.log 2>&1 || \
+	  { cat build/release/game-build.log; exit 1; }
 
 install: game
 	@cmake --install build/release --prefix "$(PREFIX)" >/dev/null
