@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps configure game build install sanitize-test tsan-test bench clean
+.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,25 @@ sanitize-test: deps
 	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
 	@cmake --build build/sanitize -j$(JOBS)
 	@ctest --test-dir build/sanitize --output-on-failure -j$(JOBS)
+
+# The whole project built by clang, warnings as errors.
+clang-build: deps
+	@cmake --preset clang -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/clang -j$(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (tools/fuzz.sh).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) tools/fuzz.sh
+
+# The kill test's thousand trials and the random policy under the sanitizers
+# over SOAK_SEEDS seeds (tools/soak.sh).
+SOAK_SEEDS ?= 300
+SOAK_KILLS ?= 1000
+soak: game
+	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/sanitize -j$(JOBS) --target gapfill
+	@SOAK_SEEDS=$(SOAK_SEEDS) SOAK_KILLS=$(SOAK_KILLS) tools/soak.sh
 
 # The layers whose work runs on threads (services, ad network, uploads), under
 # ThreadSanitizer; any report fails the test. Only their test programs (and
