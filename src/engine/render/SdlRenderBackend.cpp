@@ -24,6 +24,7 @@ SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art)
   // from one frame to the next; other renderers' back buffers do not.
   SDL_RendererInfo info{};
   keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  painter_.SetOutputFormat(SDL_GetWindowPixelFormat(window.window()));
 }
 
 SdlRenderBackend::~SdlRenderBackend() = default;
