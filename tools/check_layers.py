@@ -21,6 +21,14 @@ ORDER = [
 # Siblings that must never include each other even though one is listed first.
 FORBIDDEN = {("analytics", "ads"), ("ads", "analytics")}
 
+# Each layer's tests build as their own program: tests/<layer>/ may use its
+# layer, what lies below it, and the fixtures of those layers.
+TEST_FOLDERS = {"engine": "engine/runtime", "content": "content", "sdk": "sdk", "ads": "ads",
+                "analytics": "analytics", "game": "game", "app": "app"}
+FIXTURES = {"support/HeadlessFixture.h": "engine/runtime", "support/ServicesFixture.h": "sdk",
+            "support/AnalyticsFixture.h": "analytics",
+            "support/AppFixture.h": "app", "support/StartupFixture.h": "app", "support/LevelDriver.h": "game"}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 DECL = re.compile(r'gapfill_module\(\s*(\S+)\s+([^\s)]+)([^)]*)\)', re.S)
 
@@ -95,6 +103,22 @@ def main():
                     faults.append(f"{where}: includes {inc}: {src} must not use {dst} (upward)")
                 elif deps and src in deps and dst not in closure(deps, src):
                     faults.append(f"{where}: includes {inc}, but the target {src} does not declare {dst}")
+    for folder, layer in TEST_FOLDERS.items():
+        for dirpath, _, files in os.walk(os.path.join(ROOT, "tests", folder)):
+            for f in files:
+                if not f.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(dirpath, f)
+                for inc in INCLUDE.findall(open(path, encoding="utf-8").read()):
+                    if inc in FIXTURES:
+                        dst = FIXTURES[inc]
+                    elif os.path.exists(os.path.join(ROOT, "src", inc)):
+                        dst = target_of(os.path.join(ROOT, "src", inc))
+                    else:
+                        continue
+                    if dst in rank and rank[dst] > rank[layer] or (layer, dst) in FORBIDDEN:
+                        faults.append(f"{os.path.relpath(path, ROOT)}: includes {inc}: the {folder} tests "
+                                      f"must not use {dst}")
     for f in sorted(set(faults)):
         print(f)
     if faults:

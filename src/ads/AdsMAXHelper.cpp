@@ -284,6 +284,9 @@ void AdsMAXHelper::InitializeBannerAds() {
   bannerView->OnAdFullScreenContentClosed() += [] {};
   bannerView->OnAdPaid() += Arriving<sdk::PaidValue>([](AdsMAXHelper& m, const sdk::PaidValue& value) {
     engine::Log::Info("Banner revenue paid");
+    // A banner is paid in the delivery that loads it, and on the main thread
+    // this runs before the loaded handler: the adapter comes from the view.
+    m.bannerAdapter = m.bannerView->GetMediationAdapterClassName();
     m.ReportPaid(value, AdType::banner, m.bannerAdapter);
   });
   bannerView->LoadAd(sdk::AdRequest{});

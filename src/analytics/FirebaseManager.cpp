@@ -70,7 +70,9 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
   if (fetchTask.IsCanceled()) {
     engine::Log::Warning("[RemoteConfig] Fetch canceled.");
   } else if (fetchTask.IsFaulted()) {
-    engine::Log::Error("[RemoteConfig] Fetch encountered an error.");
+    std::string reason;
+    for (const sdk::TaskError& e : fetchTask.Errors()) reason += (reason.empty() ? "" : "; ") + e.text;
+    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason);
   } else if (fetchTask.IsCompleted()) {
     engine::Log::Info("[RemoteConfig] Fetch completed successfully!");
     error = false;

@@ -59,15 +59,17 @@ void AutoPlayer::Finish(bool ok, const std::string& why) {
   if (!why.empty()) err_ << "autoplay: " << why << "\n";
   std::ostringstream summary;
   summary << "autoplay: levels " << options_.first << "-" << options_.last << ", " << attempts_
-          << " attempts, " << won_ << " won, " << lost_ << " lost, " << skipped_ << " skipped";
+          << (attempts_ == 1 ? " attempt, " : " attempts, ") << won_ << " won, " << lost_ << " lost, "
+          << skipped_ << " skipped";
   char played[64];
-  std::snprintf(played, sizeof played, " in %lld frames (%.0f s of game time)",
+  std::snprintf(played, sizeof played, "; %lld frames (%.0f s of game time)",
                 static_cast<long long>(engine_ ? engine_->frameCount() : 0), static_cast<double>(Now()));
+  summary << played;
   if (!notWon_.empty()) {
-    summary << "; not won:";
-    for (int level : notWon_) summary << " " << level;
+    summary << "; not won: level" << (notWon_.size() == 1 ? "" : "s");
+    for (size_t i = 0; i < notWon_.size(); ++i) summary << (i == 0 ? " " : ", ") << notWon_[i];
   }
-  out_ << summary.str() << played << "\n";
+  out_ << summary.str() << "\n";
   const bool allWon = notWon_.empty() && skipped_ == 0;
   exitCode_ = ok && (options_.policy == AutoplayOptions::Policy::Random || allWon) ? 0 : 1;
   phase_ = Phase::Done;
@@ -270,10 +272,18 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         phase_ = Phase::Judge;
         break;
       }
-      engine::Transform* cell = b->transform()->GetChild(move_.cell);
+      engine::Transform* root = b->transform();
+      engine::Transform* cell = root->GetChild(move_.cell);
+      ++dragFrames_;
+      if (options_.drop == AutoplayOptions::Drop::Quick) {
+        // Straight to the place the cell takes at full size, and let go next frame.
+        const engine::Vector3 fullSize = root->position() + cell->localPosition;
+        PointerTo(pointerWorld_ + (move_.target - fullSize), false, false);
+        phase_ = Phase::Release;
+        break;
+      }
       // Where the pointer must be for the held cell to lie over the target.
       const engine::Vector3 aim = pointerWorld_ + (move_.target - cell->position());
-      ++dragFrames_;
       if (dragFrames_ < kDragFrames) {
         const float k = static_cast<float>(dragFrames_) / kDragFrames;
         PointerTo(pointerWorld_ + (aim - pointerWorld_) * k, false, false);

@@ -19,8 +19,13 @@ class GameManager;
 
 struct AutoplayOptions {
   enum class Policy { Solve, Random };
+  // Settled: each block is carried to its place and let go once it has grown
+  // to full size. Quick: it is let go the frame after it reaches its place,
+  // while it still grows, as a flick on a phone does.
+  enum class Drop { Settled, Quick };
   int first = 1, last = 50;
   Policy policy = Policy::Solve;
+  Drop drop = Drop::Settled;
   uint64_t seed = 1;  // the random policy's own draws
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 
 #include "ads/AdsComponents.h"
 #include "analytics/AnalyticsComponents.h"
@@ -52,6 +53,17 @@ void GameHost::RegisterAllComponents() {
   ConnectLayers();
 }
 
+// A window on a virtual display (as under xvfb-run) shows nobody anything:
+// the terminal says where the window is, how it ends and how to see it.
+void GameHost::SayWindowOpened() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+  std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
+            << "; close it, or press Ctrl+C here, to quit.\n"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+               " saves a picture of the window instead.\n";
+}
+
 int GameHost::Run() {
   // Before the window: SDL leaves handlers already installed alone.
   engine::StopSignal::Install();
@@ -75,6 +87,8 @@ int GameHost::Run() {
       return 1;
     }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
+  } else if (!screenshot) {
+    SayWindowOpened();
   }
   return RunWith(window.get());
 }
@@ -86,6 +100,13 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(dir.error);
     return 1;
   }
+  // The terminal shows warnings and errors; the whole log of the run is kept
+  // in the data folder.
+  std::string why;
+  if (!engine::Log::SetFile(dir.path / kLogFileName, &why)) engine::Log::Warning("No log file: " + why);
+  struct CloseLog {
+    ~CloseLog() { engine::Log::SetFile({}); }
+  } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
   engine::KeyValueStore::SetCurrent(&store);

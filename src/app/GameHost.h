@@ -28,8 +28,11 @@ class GameHost {
   // Every component type of every layer, for scene files and copies, and the
   // links from the lower layers up to the app (ConnectLayers).
   static void RegisterAllComponents();
+  // The run's whole log, in the data folder.
+  static constexpr const char* kLogFileName = "gapfill.log";
 
  private:
+  static void SayWindowOpened();
   // The data folder, store, events, random source, network, outside services and script that
   // both ways of running share; no window means headless.
   int RunWith(engine::SdlWindow* window);

@@ -193,6 +193,7 @@ void UIManager::UndoClick() {
 }
 
 void UIManager::AddtimeClick() {
+  if (CanAddTime && !CanAddTime()) return;
   if (!Player().enableRewardAds) {
     if (OnAddTime) OnAddTime();
     return;

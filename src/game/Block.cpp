@@ -53,8 +53,20 @@ void Block::Start() { transform()->localScale = startScale; }
 engine::Vector3 Block::position() const { return transform()->position(); }
 void Block::SetPosition(engine::Vector3 world) { transform()->SetPosition(world); }
 
-void Block::OnSelect() { engine::Tween::Scale(transform(), {1, 1, 1}, 0.5f); }
-void Block::OnRevert() { engine::Tween::Scale(transform(), startScale, 0.5f); }
+void Block::OnSelect() { ScaleTo({1, 1, 1}, 0.5f); }
+void Block::OnRevert() { ScaleTo(startScale, 0.5f); }
+
+void Block::ScaleIn(float duration) {
+  transform()->localScale = {0, 0, 0};
+  ScaleTo(startScale, duration);
+}
+
+void Block::FinishScale() { scaleTween_.Complete(); }
+
+void Block::ScaleTo(engine::Vector3 to, float duration) {
+  scaleTween_.Kill();
+  scaleTween_ = engine::Tween::Scale(transform(), to, duration);
+}
 
 void Block::SetEnableCollider(bool enable) {
   for (engine::Transform* cell : transform()->children())

@@ -68,6 +68,7 @@ engine::Routine GameManager::StartSequence() {
   hud->OnUndo = [this] { Undo(); };
   hud->CanUndo = [this] { return CanUndo(); };
   hud->OnAddTime = [this] { AddTime(); };
+  hud->CanAddTime = [this] { return !isEndGame; };
 
   addedBlocks = {};
   if (!isReplay) theme = ThemeForLevel(level);
@@ -83,10 +84,14 @@ engine::Routine GameManager::StartSequence() {
   }
   themeManager->Init(theme, [this](engine::GameObject* target) { OnCharTrigger(target); });
 
-  if (isReplay) {
+  const std::string& sceneName = gameObject()->scene()->name();
+  if (isReplay && lastCharScene == sceneName) {
     if (engine::Transform* character = women()) character->SetPosition(lastCharPosition);
     PlaceCamera(lastCharPosition);
   } else {
+    // A first start, or a restart before this level's walk-in ended: the
+    // character starts at this level's house, never where another walk stood.
+    lastCharScene.clear();
     themeManager->IdleAnim();
     for (auto& b : blocks)
       if (b) b->gameObject()->SetActive(false);
@@ -104,14 +109,14 @@ engine::Routine GameManager::StartSequence() {
       PlaceCamera(lastCharPosition);
       co_await engine::WaitForEndOfFrame{};
     }
+    lastCharScene = sceneName;
   }
 
   themeManager->IdleAnim();
   for (auto& b : blocks) {
     if (!b) continue;
     b->gameObject()->SetActive(true);
-    b->transform()->localScale = {0, 0, 0};
-    engine::Tween::Scale(b->transform(), b->startScale, 0.3f);
+    b->ScaleIn(0.3f);
   }
   isReplay = false;
   beginCountdown = true;

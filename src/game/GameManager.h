@@ -3,6 +3,7 @@
 // undo and extra time, and the win and fail sequences.
 #pragma once
 #include <stack>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -27,6 +28,9 @@ class GameManager : public engine::Component {
   static inline bool isReplay = false;
   static inline Theme theme = Theme::Dog;
   static inline engine::Vector3 lastCharPosition{0, 0, 0};
+  // The scene whose walk-in ended at lastCharPosition; empty while a walk-in
+  // is under way. A retry skips the walk-in only where this scene's ended.
+  static inline std::string lastCharScene;
 
   CallbackList<Block*> OnSelectBlock;
   CallbackList<Block*> OnMapBlock;

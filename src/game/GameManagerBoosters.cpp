@@ -6,7 +6,9 @@
 #include "game/HoldTile.h"
 #include "game/LevelHud.h"
 
-bool GameManager::CanUndo() { return !completeState && !addedBlocks.empty(); }
+// Nothing is taken back once the level has ended, also when the clock ran out
+// before the last block was placed.
+bool GameManager::CanUndo() { return !completeState && !isEndGame && !addedBlocks.empty(); }
 
 void GameManager::Undo() {
   if (!CanUndo()) return;
@@ -37,6 +39,7 @@ void GameManager::Undo() {
 }
 
 void GameManager::AddTime() {
+  if (isEndGame) return;  // a late ad callback after the level ended
   timeLimit += 10;
   ++boosterCount;
 }

@@ -17,9 +17,12 @@ void GameManager::LoadLevel(int level) {
     // Drawn even when the level is already mapped, so the random sequence
     // does not depend on what was played before.
     const int r = engine::Random::Range(30, 50);
-    if (store.HasKey(key)) {
-      scene = static_cast<int>(store.GetInt(key, r));
+    const int64_t stored = store.GetInt(key, -1);  // -1 when missing or not a number
+    if (stored >= 30 && stored <= 49) {
+      scene = static_cast<int>(stored);
     } else {
+      // Missing, or a value that names no scene of the band (an edited or
+      // damaged store): drawn again and kept, as on the first entry.
       scene = r;
       store.SetInt(key, r);
       store.Flush();

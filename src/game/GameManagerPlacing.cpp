@@ -52,12 +52,16 @@ void GameManager::TouchEnd() {
   Block* dropped = block.get();
   if (!dropped) return;
   countdown_directional = true;
+  // A block let go while it still grows is judged and snapped at its full
+  // size, the size it would reach a moment later; its cells then end exactly
+  // on the hold cells they fill.
+  dropped->FinishScale();
 
   HoldTile* holdTileDetect = nullptr;
   bool overFilled = false;
   for (engine::Transform* cell : dropped->transform()->children()) {
-    engine::GameObject* hit = PointCast::At(cell->position());
-    if (!hit || !hit->CompareTag(Const::TAG_HOLD)) continue;
+    engine::GameObject* hit = PointCast::Find(cell->position(), Const::TAG_HOLD);
+    if (!hit) continue;
     auto* tile = hit->GetComponent<HoldTile>();
     if (!tile) continue;
     if (tile->ConntectedBlock) {

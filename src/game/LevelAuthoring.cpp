@@ -9,6 +9,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineComponents.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneError.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/core/InputFile.h"
@@ -17,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelPicture.h"
 
 namespace {
 
@@ -55,12 +57,11 @@ void PrintHold(HoldManager& h, std::ostream& out) {
 
 bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
   std::filesystem::path path(sceneOrPath);
+  const std::filesystem::path scenes = engine::Resources::AssetsRoot() / "scenes";
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec))
-    path = std::filesystem::path(GAPFILL_ASSETS_DIR) / "scenes" / (sceneOrPath + ".json");
+  if (!std::filesystem::exists(path, ec)) path = scenes / (sceneOrPath + ".json");
   if (!std::filesystem::exists(path, ec)) {
-    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << GAPFILL_ASSETS_DIR
-        << "/scenes)\n";
+    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << scenes.string() << ")\n";
     return false;
   }
   std::string why;
@@ -76,7 +77,8 @@ bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& t
 
 }  // namespace
 
-int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostream& err) {
+int AuthorCommand(const std::string& sceneOrPath, const std::string& pngPath, std::ostream& out,
+                  std::ostream& err) {
   std::string name, text;
   if (!ReadScene(sceneOrPath, name, text, err)) return 1;
   engine::RegisterEngineComponents();
@@ -93,6 +95,18 @@ int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostrea
     if (line.level != engine::LogLevel::Info) err << line.text << "\n";
 
   out << "scene " << name << "\n";
+  const std::vector<Block*> blocks = engine.FindObjectsOfType<Block>();
+  if (HoldManager* hold = engine.FindObjectOfType<HoldManager>()) {
+    const LevelPicture picture(*hold, blocks);
+    out << picture.Text();
+    if (!pngPath.empty()) {
+      std::string why;
+      if (!picture.WritePng(pngPath, &why)) {
+        err << "author: cannot write " << pngPath << ": " << why << "\n";
+        return 1;
+      }
+    }
+  }
   for (Block* b : engine.FindObjectsOfType<Block>()) PrintBlock(*b, out);
   for (HoldManager* h : engine.FindObjectsOfType<HoldManager>()) PrintHold(*h, out);
   if (GameManager* gm = engine.FindObjectOfType<GameManager>()) {

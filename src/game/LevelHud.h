@@ -13,6 +13,9 @@ class LevelHud {
   std::function<void()> OnUndo;
   std::function<void()> OnAddTime;
   std::function<bool()> CanUndo;
+  // True while the level is still on: once it has ended, won or lost, no extra
+  // time is taken or paid for.
+  std::function<bool()> CanAddTime;
 
   // Called by the level controller.
   virtual void SetLimit(bool isLimit, float time) = 0;

@@ -84,10 +84,11 @@ std::vector<Placement> MeasureDrops(Block& block, TileIndex& index) {
       Placement p;
       bool refused = false;
       for (int i = 0; i < static_cast<int>(cells.size()) && !refused; ++i) {
-        engine::GameObject* hit = PointCast::At(cells[i]->position());
+        // The game's drop rule: no cell over ground, whatever stands above it.
+        const engine::Vector3 at = cells[i]->position();
+        if (PointCast::Find(at, Const::TAG_GROUND)) refused = true;
+        engine::GameObject* hit = PointCast::Find(at, Const::TAG_HOLD);
         if (!hit) continue;
-        if (hit->CompareTag(Const::TAG_GROUND)) refused = true;
-        if (!hit->CompareTag(Const::TAG_HOLD)) continue;
         HoldTile* under = hit->GetComponent<HoldTile>();
         if (!under) continue;
         const int t = index.Of(under);

@@ -1,5 +1,6 @@
 #include "game/SolveCommand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <iomanip>
@@ -30,6 +31,27 @@ bool IsNumber(const std::string& s) {
 
 bool IsLevelName(const std::string& s) {
   return s.size() > 5 && s.rfind("Level", 0) == 0 && IsNumber(s.substr(5));
+}
+
+// Why `level` names no level (empty when it names one): a number of the
+// build list's levels, a scene in the scenes folder, or a scene file.
+std::string Unknown(const engine::Engine& engine, const std::string& level) {
+  std::error_code ec;
+  const std::filesystem::path path(level);
+  // A file that exists is the loader's to judge (it says what is wrong with it).
+  if (!IsNumber(level) && path.extension() == ".json")
+    return std::filesystem::exists(path, ec) ? "" : "no scene file '" + level + "'";
+  const std::string name = IsNumber(level) ? "Level" + std::to_string(std::stoi(level)) : level;
+  const auto& list = engine.buildList();
+  if (std::find(list.begin(), list.end(), name) != list.end()) return {};
+  if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec))
+    return {};
+  int levelCount = 0;
+  for (const std::string& entry : list) levelCount += IsLevelName(entry) ? 1 : 0;
+  const std::string known = "the levels are 1 to " + std::to_string(levelCount);
+  if (IsNumber(level)) return "there is no level " + level + ": " + known;
+  return "no level '" + level + "': give a level number (" + known +
+         "), a scene name such as Level7, or a scene file";
 }
 
 // Loads `level` (a number, a scene name or a scene file) as the active scene;
@@ -100,16 +122,24 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
   } consoleBack;
   engine::LogCapture logs;
   engine::Engine engine;
+  try {
+    engine.LoadBuildList();
+  } catch (const engine::SceneError& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
   std::vector<std::string> levels = args.levels;
   if (levels.empty()) {
-    try {
-      engine.LoadBuildList();
-    } catch (const engine::SceneError& e) {
-      err << e.what() << "\n";
-      return 1;
-    }
     for (const std::string& name : engine.buildList())
       if (IsLevelName(name)) levels.push_back(name);
+  }
+  // A level that does not exist is a mistake on the command line, not a
+  // level that cannot be won.
+  for (const std::string& level : levels) {
+    const std::string problem = Unknown(engine, level);
+    if (problem.empty()) continue;
+    err << "solve: " << problem << "\nRun 'gapfill solve --help' for the usage.\n";
+    return 2;
   }
 
   std::vector<std::string> failed, unknown;

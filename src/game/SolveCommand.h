@@ -17,5 +17,6 @@ struct SolveArgs {
 };
 
 // 0 when every level can be won; 1 when one cannot, cannot be analysed or does
-// not load (each named on `err`). The component types must be registered already.
+// not load (each named on `err`); 2 when a level named does not exist. The
+// component types must be registered already.
 int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err);

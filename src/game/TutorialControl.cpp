@@ -11,6 +11,8 @@ GF_COMPONENT_FIELDS(TutorialControl)
 
 void TutorialControl::Start() {
   completeTut = false;
+  for (const auto& b : blocks)  // the scene's places; the start sequence only scales blocks in
+    if (b) restPos_[b.get()] = b->position();
   if (GameManager* m = manager.get()) {
     // The tutorial lives and dies with the level scene, as the controller does.
     engine::Ref<TutorialControl> self(this);
@@ -97,9 +99,21 @@ void TutorialControl::FollowFirstUnplaced() {
   completeTut = true;
 }
 
-void TutorialControl::OnBlockComplete(Block*) { FollowFirstUnplaced(); }
-void TutorialControl::OnUndo(Block*) { FollowFirstUnplaced(); }
+void TutorialControl::ReturnToRest(Block* b) {
+  const auto rest = restPos_.find(b);
+  if (rest == restPos_.end()) return;
+  b->SetPosition(rest->second);
+  b->startPos = rest->second;
+}
 
-void TutorialControl::OnRevert(Block*) {
+void TutorialControl::OnBlockComplete(Block*) { FollowFirstUnplaced(); }
+
+void TutorialControl::OnUndo(Block* b) {
+  ReturnToRest(b);
+  FollowFirstUnplaced();
+}
+
+void TutorialControl::OnRevert(Block* b) {
+  ReturnToRest(b);
   if (!completeTut) Restart();
 }

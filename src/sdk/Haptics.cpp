@@ -73,7 +73,7 @@ const char* HapticStyleName(HapticStyle style) {
 
 void Haptics::Play(HapticStyle style) {
   Record().push_back(style);
-  engine::EventStore::Current().Record("haptics", "event", HapticStyleName(style));
+  engine::EventStore::Current().Record(kService, "event", HapticStyleName(style));
   if (!deviceEnabled) return;
   if (SDL_GameController* c = Controller()) {
     const Rumble r = RumbleOf(style);

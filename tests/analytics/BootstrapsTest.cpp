@@ -7,12 +7,12 @@
 #include "sdk/Analytics.h"
 #include "sdk/Installations.h"
 #include "sdk/SocialPlatform.h"
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 
 namespace gapfill::test {
 namespace {
 
-class BootstrapsTest : public ServicesFixture {
+class BootstrapsTest : public AnalyticsFixture {
  protected:
   TestFireBaseController* StartController(sdk::ServicesSettings s = {}) {
     StartServices(s);

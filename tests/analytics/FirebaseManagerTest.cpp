@@ -9,7 +9,7 @@
 #include "sdk/Installations.h"
 #include "sdk/RemoteConfig.h"
 #include "support/LocalHttpServer.h"
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 #include "support/TempDir.h"
 #include "engine/sched/Routine.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using engine::EventParam;
 
-class FirebaseManagerTest : public ServicesFixture {
+class FirebaseManagerTest : public AnalyticsFixture {
  protected:
   FirebaseManager* StartManager() {
     auto* m = engine().CreateGameObject("Services")->AddComponent<FirebaseManager>();
@@ -143,7 +143,7 @@ TEST_F(FirebaseManagerTest, TheInstallationTokenIsNeverLogged) {
   for (const auto& line : logs.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
-class ParseConfigTest : public ServicesFixture {};
+class ParseConfigTest : public AnalyticsFixture {};
 
 TEST_F(ParseConfigTest, OneBadValueDiscardsAllValues) {
   struct Case {
@@ -186,7 +186,7 @@ TEST_F(ParseConfigTest, OneBadValueDiscardsAllValues) {
   }
 }
 
-class ConfigJsonTest : public ServicesFixture {
+class ConfigJsonTest : public AnalyticsFixture {
  protected:
   std::string JsonOf(const std::vector<std::pair<std::string, sdk::RemoteConfig::DefaultValue>>& values) {
     services().remoteConfig().SetDefaultsAsync(values);
@@ -209,7 +209,7 @@ TEST_F(ConfigJsonTest, QuotesBackslashesAndControlCharactersAreEscaped) {
   EXPECT_EQ(parsed["k\"ey"], odd) << "the text reads back to the same value";
 }
 
-class LogEventTest : public ServicesFixture {};
+class LogEventTest : public AnalyticsFixture {};
 
 TEST_F(LogEventTest, DictionaryValuesBecomeTypedParametersUnderValidatedNames) {
   AnalyticDictionary d{{"my key", int32_t{3}}};

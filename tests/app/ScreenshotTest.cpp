@@ -46,12 +46,12 @@ const Shot kShots[] = {
        EXPECT_TRUE(Green(png.At(270, 730)));  // the loading bar under way
        EXPECT_FALSE(Dark(png.At(55, 50)));    // no HUD yet
      }},
-    {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\n",
+    {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n",
      [](const PngImage& png) {
        EXPECT_GT(CountInRow(png, 50, 190, 350, Dark), 20);  // "LEVEL 1" in the HUD label
        EXPECT_FALSE(Dark(png.At(20, 500)));                 // the scene, not dimmed
      }},
-    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\ndrag @Block1 0 -1 0.5\n",
+    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
      [](const PngImage& png) {
        EXPECT_TRUE(Bright(png.At(100, 330)));                 // the panel
        EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title

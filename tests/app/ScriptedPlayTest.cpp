@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ PlayRun Play(const std::string& script) {
       RunGapfill({"--headless", "--seconds", "120", "--seed", "5", "--network", "on", "--data-dir",
                   dir.string(), "--script", std::string(GAPFILL_TEST_DIR) + "/app/scripts/" + script});
   run.exitCode = game.exitCode;
-  run.log = game.err;
+  run.log = gapfill::test::TempDir::Read(dir / "gapfill.log");  // the whole log; the terminal has warnings only
   std::istringstream lines(RunGapfill({"events", "--data-dir", dir.string()}).out);
   for (std::string line; std::getline(lines, line);) run.events.push_back(nlohmann::json::parse(line));
   run.record = RunGapfill({"prefs", "--data-dir", dir.string(), "get", "P_PLAYER_DATA"}).out;

@@ -50,7 +50,9 @@ TEST(StopSignal, EndsEveryLongRunPromptlyWithTheStoreFlushed) {
     run.Signal(c.signal);
     // Well within a second; ten leave room for a loaded machine.
     EXPECT_EQ(run.WaitFor(10), 128 + c.signal) << run.Err();
-    EXPECT_NE(run.Err().find("Stopped by signal " + std::to_string(c.signal)), std::string::npos);
+    // In the run's whole log (the terminal shows warnings and errors only).
+    EXPECT_NE(TempDir::Read(dir / "gapfill.log").find("Stopped by signal " + std::to_string(c.signal)),
+              std::string::npos);
     const auto screen = RunGapfill({"prefs", "--data-dir", dir.path().string(), "get", "last_screen"});
     EXPECT_EQ(screen.exitCode, 0) << "written by the game without a flush of its own: " << screen.err;
   }

@@ -257,6 +257,17 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
   ASSERT_TRUE(png.ok()) << r.err;
   EXPECT_EQ(png.w(), 540);
   EXPECT_EQ(png.h(), 960);
+  // A screenshot run says nothing of the window; a play run says where it is,
+  // how it ends and how to see it on a virtual display.
+  EXPECT_EQ(r.err.find("the game window is open"), std::string::npos) << r.err;
+  auto play = RunGapfill({"--seconds", "0.25", "--data-dir", tmp.path().string()});
+  EXPECT_EQ(play.exitCode, 0) << play.err;
+  EXPECT_NE(play.err.find("gapfill: the game window is open on display " + display.display() +
+                          "; close it, or press Ctrl+C here, to quit.\n"),
+            std::string::npos)
+      << play.err;
+  EXPECT_NE(play.err.find("'gapfill --screenshot shot.png --seconds 5'"), std::string::npos) << play.err;
+  EXPECT_EQ(play.err.find("ALSA lib"), std::string::npos) << play.err;  // the sound library's own lines
   auto bad = RunGapfill({"--screenshot", (tmp / "no" / "such" / "dir.png").string(), "--seconds", "0.1",
                          "--data-dir", tmp.path().string()});
   EXPECT_EQ(bad.exitCode, 1);

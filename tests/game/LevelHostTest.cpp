@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelFixture.h"
+#include "support/HeadlessFixture.h"
+#include "support/LevelDriver.h"
 #include "game/GameManager.h"
 #include "game/LevelHost.h"
 #include "game/LevelHud.h"
@@ -40,7 +41,7 @@ class RecordingShell : public LevelHost, public LevelHud {
   int timeReports = 0;
 };
 
-class LevelHostTest : public LevelFixture {
+class LevelHostTest : public LevelDriver<HeadlessFixture> {
  protected:
   LevelHostTest() { appHost_ = LevelHost::Install(&shell); }
   ~LevelHostTest() override { LevelHost::Install(appHost_); }

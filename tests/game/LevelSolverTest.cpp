@@ -8,12 +8,13 @@
 #include <regex>
 #include <sstream>
 
-#include "app/GameHost.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/LevelSolver.h"
 #include "game/SolveCommand.h"
+#include "support/HeadlessFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -60,7 +61,10 @@ std::string Level(const std::string& hold, int columns, int rows, const std::vec
 
 class LevelSolverTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { GameHost::RegisterAllComponents(); }
+  static void SetUpTestSuite() {
+    engine::RegisterEngineComponents();
+    gapfill::test::RegisterTestComponents();
+  }
 
   static SolveLimits Counting() {
     SolveLimits limits;
@@ -161,9 +165,11 @@ TEST_F(LevelSolverTest, TheCommandNamesALevelThatCannotBeWon) {
   EXPECT_NE(out.str().find("Level1: winnable"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find("not winnable: Tight"), std::string::npos) << err.str();
 
+  // A level that does not exist is a usage mistake, found before any solving.
   std::ostringstream out2, err2;
-  EXPECT_EQ(RunSolveCommand(Args({"NoSuchLevel"}), out2, err2), 1);
-  EXPECT_NE(err2.str().find("NoSuchLevel"), std::string::npos) << err2.str();
+  EXPECT_EQ(RunSolveCommand(Args({"1", "NoSuchLevel"}), out2, err2), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_NE(err2.str().find("solve: no level 'NoSuchLevel'"), std::string::npos) << err2.str();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sdk/EventUploader.h"
 #include "sdk/Installations.h"
 #include "sdk/ServiceError.h"
+#include "support/Collector.h"
 #include "support/KilledChild.h"
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
@@ -77,43 +78,6 @@ TEST_F(AnalyticsTest, InstallationIdIsMadeOnceAndTokensAreFresh) {
   EXPECT_EQ(sdk::Installations::DefaultInstance().GetTokenAsync(false).Result(), t1);
   EXPECT_NE(sdk::Installations::DefaultInstance().GetTokenAsync(true).Result(), t1);
   for (const auto& e : store().Entries()) EXPECT_NE(e.ValueText(), t1) << "the token is never stored";
-}
-
-// A collector that records every batch it accepts; it can refuse for a while.
-struct Collector {
-  std::mutex mutex;
-  std::vector<uint64_t> sequences;
-  std::string installationId;
-  int refuseNext = 0;
-  void Mount(httplib::Server& server) {
-    server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      if (refuseNext > 0) {
-        --refuseNext;
-        res.status = 503;
-        return;
-      }
-      auto body = nlohmann::json::parse(req.body);
-      installationId = body["installation_id"];
-      for (const auto& e : body["events"]) sequences.push_back(e["sequence"]);
-      res.status = 200;
-    });
-  }
-  size_t Count() {
-    std::lock_guard lock(mutex);
-    return sequences.size();
-  }
-};
-
-sdk::ServicesSettings UploadTo(const std::string& url) {
-  sdk::ServicesSettings s;
-  s.analyticsUrl = url;
-  s.uploadBatchSize = 7;
-  s.uploadInterval = 20ms;
-  s.uploadRetryMin = 10ms;
-  s.uploadRetryMax = 80ms;
-  s.fetchTimeout = 1000ms;
-  return s;
 }
 
 TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {

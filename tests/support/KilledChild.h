@@ -10,8 +10,10 @@
 
 namespace gapfill::test {
 
-template <class Work>
-bool RunInKilledChild(Work work) {
+// `meanwhile` runs in the parent while the child works (a server the child
+// talks to, for instance).
+template <class Work, class Meanwhile>
+bool RunInKilledChild(Work work, Meanwhile meanwhile) {
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -19,10 +21,16 @@ bool RunInKilledChild(Work work) {
     raise(SIGKILL);
     _exit(99);  // not reached
   }
+  meanwhile();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+template <class Work>
+bool RunInKilledChild(Work work) {
+  return RunInKilledChild(work, [] {});
 }
 
 }  // namespace gapfill::test

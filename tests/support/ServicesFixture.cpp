@@ -3,10 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "analytics/FirebaseManager.h"
-#include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "analytics/KestroHelper.h"
-#include "analytics/TestFireBaseController.h"
 #include "engine/platform/Network.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
@@ -16,13 +12,6 @@ namespace gapfill::test {
 namespace {
 
 void ResetProcessFlags() {
-  Kestro::KestroAnalyticTracker::FirebaseReady = false;
-  Kestro::KestroAnalyticTracker::RewardedLogName.clear();
-  Kestro::KestroAnalyticTracker::InterstitialLogName.clear();
-  FirebaseManager::onRemoteConfigFetchComplete = nullptr;
-  FirebaseManager::isFirebaseAnalyticInitSuccess = false;
-  KestroHelper::lastScreen.clear();
-  TestFireBaseController::dependencyStatus = sdk::DependencyStatus::UnavailableOther;
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   engine::Resources::SetAssetsRoot({});
 }

@@ -1,6 +1,5 @@
 // The headless fixture with the store, the event record and the outside
-// services of a run, opened in the test's data folder, and every process-wide
-// analytics flag back at its start value.
+// services of a run, opened in the test's data folder.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,13 +1,47 @@
 #include "engine/audio/SdlAudioBackend.h"
 
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+
 #include "engine/core/Log.h"
 #include "engine/platform/SystemAllocations.h"
 #include "engine/audio/Synth.h"
 
 namespace engine {
+namespace {
+
+// The sound library ALSA writes its complaints (no sound card, say) straight
+// to the terminal. SDL loads it on the fly, so it is asked for the same way:
+// its lines go to the log file, and SDL's own message says why there is no
+// sound.
+void AlsaToLog(const char* file, int line, const char* function, int err, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Log::Info(std::string("ALSA: ") + text);
+}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&AlsaToLog);
+    return true;  // left loaded: the handler must outlive every ALSA call
+  }();
+  (void)done;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> clips, std::string* error) {
   int started = 0;
+  QuietAlsa();
   {
     SystemAllocations system;
     started = SDL_InitSubSystem(SDL_INIT_AUDIO);

@@ -19,13 +19,31 @@ std::filesystem::path DataDir::Default() {
   return std::filesystem::path(home) / ".local" / "share" / "gapfill";
 }
 
-DataDirResult DataDir::Resolve(std::string_view explicitDir) {
+namespace {
+
+DataDirResult Chosen(std::string_view explicitDir) {
   DataDirResult result;
-  result.path = explicitDir.empty() ? Default() : std::filesystem::path(std::string(explicitDir));
-  if (result.path.empty()) {
-    result.error = "no data folder: HOME is not set; give one with --data-dir";
-    return result;
-  }
+  result.path = explicitDir.empty() ? DataDir::Default() : std::filesystem::path(std::string(explicitDir));
+  if (result.path.empty()) result.error = "no data folder: HOME is not set; give one with --data-dir";
+  return result;
+}
+
+}  // namespace
+
+DataDirResult DataDir::Existing(std::string_view explicitDir) {
+  DataDirResult result = Chosen(explicitDir);
+  if (!result.ok()) return result;
+  std::error_code ec;
+  if (!std::filesystem::exists(result.path, ec))
+    result.error = "the data folder " + result.path.string() + " does not exist";
+  else if (!std::filesystem::is_directory(result.path, ec))
+    result.error = "the data folder " + result.path.string() + " is not a folder";
+  return result;
+}
+
+DataDirResult DataDir::Resolve(std::string_view explicitDir) {
+  DataDirResult result = Chosen(explicitDir);
+  if (!result.ok()) return result;
   std::error_code ec;
   std::filesystem::create_directories(result.path, ec);
   if (ec) {

@@ -17,6 +17,10 @@ struct DataDirResult {
 class DataDir {
  public:
   static DataDirResult Resolve(std::string_view explicitDir = {});
+  // The same folder for a command that only reads: nothing is created, and a
+  // folder that does not exist is an error, so a mistyped folder is not taken
+  // for an empty save.
+  static DataDirResult Existing(std::string_view explicitDir = {});
   // The folder used when none is given (empty when there is no home folder).
   static std::filesystem::path Default();
 };

@@ -4,6 +4,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -16,8 +19,19 @@ struct Sinks {
   std::mutex mutex;
   std::vector<LogCapture*> captures;
   bool console = true;
+  LogLevel consoleLowest = LogLevel::Info;
+  std::ofstream file;
   std::shared_ptr<spdlog::logger> logger;
 };
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
 
 Sinks& State() {
   static Sinks s;
@@ -72,7 +86,9 @@ std::string Log::Excerpt(std::string_view text, size_t max) {
   return out;
 }
 
-void Log::Write(LogLevel level, std::string_view raw) {
+void Log::Write(LogLevel level, std::string_view raw) { Write(level, raw, {}); }
+
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
   const bool clean = std::none_of(raw.begin(), raw.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
@@ -82,12 +98,15 @@ void Log::Write(LogLevel level, std::string_view raw) {
   Sinks& s = State();
   std::lock_guard lock(s.mutex);
   for (LogCapture* c : s.captures) c->Add(level, text);
-  if (!s.console) return;
+  const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + Escaped(reason) + ")";
+  // Flushed line by line: a run that is killed still leaves its log.
+  if (s.file.is_open()) s.file << "[" << LevelName(level) << "] " << line << std::endl;
+  if (!s.console || level < s.consoleLowest) return;
   auto& logger = Console(s);
   switch (level) {
-    case LogLevel::Info: logger.info("{}", text); break;
-    case LogLevel::Warning: logger.warn("{}", text); break;
-    case LogLevel::Error: logger.error("{}", text); break;
+    case LogLevel::Info: logger.info("{}", line); break;
+    case LogLevel::Warning: logger.warn("{}", line); break;
+    case LogLevel::Error: logger.error("{}", line); break;
   }
 }
 
@@ -95,6 +114,24 @@ void Log::SetConsole(bool on) {
   Sinks& s = State();
   std::lock_guard lock(s.mutex);
   s.console = on;
+}
+
+void Log::SetConsoleLevel(LogLevel lowest) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.consoleLowest = lowest;
+}
+
+bool Log::SetFile(const std::filesystem::path& file, std::string* why) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file.is_open()) s.file.close();
+  s.file.clear();
+  if (file.empty()) return true;
+  s.file.open(file, std::ios::out | std::ios::trunc);
+  if (s.file.is_open()) return true;
+  if (why) *why = "cannot write " + file.string() + ": " + std::strerror(errno);
+  return false;
 }
 
 LogCapture::LogCapture() {

@@ -1,15 +1,11 @@
 #include "engine/core/Resources.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "engine/core/AssetsDir.h"
 #include "engine/core/Log.h"
-
-#ifndef GAPFILL_ASSETS_DIR
-#define GAPFILL_ASSETS_DIR "assets"
-#endif
 
 namespace engine {
 namespace {
@@ -56,8 +52,7 @@ std::filesystem::path Resources::AssetsRoot() {
     std::lock_guard lock(s.mutex);
     if (!s.root.empty()) return s.root;
   }
-  if (const char* env = std::getenv("GAPFILL_ASSETS"); env && *env) return env;
-  return GAPFILL_ASSETS_DIR;
+  return AssetsDir::ForThisProcess();
 }
 
 void Resources::SetAssetsRoot(std::filesystem::path root) {

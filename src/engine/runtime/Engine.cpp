@@ -10,6 +10,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/sched/MainThreadDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderBackend.h"
@@ -42,7 +43,7 @@ Engine::Engine() {
   renderer_ = std::make_unique<NullRenderBackend>();
   active_ = std::make_unique<Scene>("Untitled", -1);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
-  scenesDir_ = std::string(GAPFILL_ASSETS_DIR) + "/scenes";
+  scenesDir_ = (Resources::AssetsRoot() / "scenes").string();
 }
 
 Engine::~Engine() {

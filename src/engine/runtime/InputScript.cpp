@@ -143,8 +143,11 @@ void InputScript::BeforeFrame(Engine& engine) {
   if (dragging_) {
     float t = dragSeconds_ <= 0 ? 1.0f : static_cast<float>((now - dragStart_) / dragSeconds_);
     if (t >= 1) {
+      // The last move gets a frame of its own: a release in the same frame
+      // would let go where the pointer was a frame before.
       input.QueueMove(dragTo_);
-      input.QueueRelease(dragTo_);
+      releaseAt_ = dragTo_;
+      releasePending_ = true;
       dragging_ = false;
     } else {
       input.QueueMove(dragFrom_ + (dragTo_ - dragFrom_) * t);

@@ -43,7 +43,7 @@ class InputScript {
   // Feeds the input of the coming frame. Throws ScriptError when a waitfor
   // runs out or a named object is missing.
   void BeforeFrame(Engine& engine);
-  bool finished() const { return next_ >= steps_.size() && !dragging_; }
+  bool finished() const { return next_ >= steps_.size() && !dragging_ && !releasePending_; }
   bool quitRequested() const { return quit_; }
 
  private:

@@ -208,6 +208,21 @@ bool FsyncDir(const std::filesystem::path& dir) {
 
 }  // namespace
 
+struct EventStore::OpenFile {
+  int fd;
+  explicit OpenFile(int f) : fd(f) {}
+  ~OpenFile() { ::close(fd); }  // releases the recording lock
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+};
+
+std::shared_ptr<const EventStore::OpenFile> EventStore::File() const {
+  std::lock_guard lock(mutex_);
+  return file_;
+}
+
+bool EventStore::IsPersistent() const { return File() != nullptr; }
+
 const char* EventValueTypeName(const EventValue& value) {
   switch (value.index()) {
     case 0:
@@ -231,7 +246,6 @@ EventStore::~EventStore() {
   current.compare_exchange_strong(self, nullptr);
   Sync();
   if (cursorFd_ >= 0) ::close(cursorFd_);
-  if (fd_ >= 0) ::close(fd_);  // releases the recording lock
 }
 
 std::filesystem::path EventStore::CursorFileFor(const std::filesystem::path& file) {
@@ -270,12 +284,16 @@ void EventStore::OpenForRecording() {
     }
     end = *start;
   }
-  fd_ = fd;
+  file_ = std::make_shared<OpenFile>(fd);
   size_ = *whole;
+  // A pruning that was killed before its rename left its new file half
+  // written; the old one is whole.
+  std::error_code ec;
+  std::filesystem::remove(PruningFileFor(path_), ec);
 }
 
 void EventStore::OpenCursors() {
-  if (fd_ < 0) return;
+  if (!file_) return;
   auto file = CursorFileFor(path_);
   int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   if (fd < 0) return;  // nothing uploaded yet; created on the first mark
@@ -300,7 +318,7 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   std::string body = EncodeBody(service, kind, name, params);
   std::lock_guard lock(mutex_);
   uint64_t seq = lastSequence_ + 1;
-  if (fd_ < 0) {
+  if (!file_) {
     memory_.push_back(
         EventRecord{std::string(service), std::string(kind), std::string(name), params, seq, ts});
     lastSequence_ = seq;
@@ -315,10 +333,10 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   line += ',';
   line += body;
   line += '\n';
-  if (!WriteAll(fd_, line)) {
+  if (!WriteAll(file_->fd, line)) {
     int err = errno;
     // Leave no torn record behind (a full disk writes part of it).
-    int dropped = ftruncate(fd_, static_cast<off_t>(size_));
+    int dropped = ftruncate(file_->fd, static_cast<off_t>(size_));
     (void)dropped;
     Log::Error("EventStore: cannot append to " + path_.string() + " (" + Errno(err) + "); the " +
                std::string(service) + " event \"" + std::string(name) + "\" is lost");
@@ -336,16 +354,18 @@ uint64_t EventStore::LastSequence() const {
 
 bool EventStore::Scan(const std::function<bool(EventRecord&&)>& visit) const {
   uint64_t limit;
+  std::shared_ptr<const OpenFile> file;
   {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0) {
+    if (!file_) {
       for (EventRecord r : memory_)
         if (!visit(std::move(r))) break;
       return true;
     }
     limit = size_;
+    file = file_;
   }
-  return ForEachLine(fd_, limit, [&](std::string_view line) {
+  return ForEachLine(file->fd, limit, [&](std::string_view line) {
     auto r = Decode(line);
     return !r || visit(std::move(*r));
   });
@@ -369,17 +389,19 @@ std::vector<EventRecord> EventStore::ReadBatch(std::string_view service, uint64_
     return out.size() < maxCount;
   };
   uint64_t limit;
+  std::shared_ptr<const OpenFile> file;
   {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0) {
+    if (!file_) {
       for (const EventRecord& r : memory_)
         if (!take(EventRecord(r))) break;
       return out;
     }
     limit = size_;
+    file = file_;
   }
   // Uploaded events are passed over without parsing them.
-  ForEachLine(fd_, limit, [&](std::string_view line) {
+  ForEachLine(file->fd, limit, [&](std::string_view line) {
     uint64_t seq = PeekSequence(line);
     if (seq != 0 && seq <= afterSequence) return true;
     auto r = Decode(line);
@@ -399,7 +421,7 @@ bool EventStore::MarkUploaded(std::string_view service, uint64_t throughSequence
   throughSequence = std::min(throughSequence, LastSequence());
   auto it = uploaded_.find(service);
   if (throughSequence == 0 || (it != uploaded_.end() && it->second >= throughSequence)) return true;
-  if (fd_ >= 0) {
+  if (IsPersistent()) {
     ojson line;
     line["service"] = service;
     line["through"] = throughSequence;
@@ -454,7 +476,81 @@ bool EventStore::CompactCursors() {
 }
 
 void EventStore::Sync() {
-  if (fd_ >= 0) fdatasync(fd_);
+  if (auto file = File()) fdatasync(file->fd);
+}
+
+std::filesystem::path EventStore::PruningFileFor(const std::filesystem::path& file) {
+  return std::filesystem::path(file.string() + ".pruning");
+}
+
+bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
+  std::lock_guard pruning(pruneMutex_);
+  const uint64_t through = UploadedThrough(service);
+  std::shared_ptr<const OpenFile> file;
+  uint64_t limit;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_ || through == 0 || size_ < std::max(minBytes, 2 * keptBytes_)) return true;
+    file = file_;
+    limit = size_;
+  }
+  const std::filesystem::path temp = PruningFileFor(path_);
+  int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  auto fail = [&](const char* what) {
+    Log::Warning(std::string("EventStore: cannot prune ") + path_.string() + " (" + what + ": " +
+                 Errno(errno) + "); it is kept whole");
+    if (out >= 0) ::close(out);
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
+  };
+  if (out < 0) return fail("open");
+  if (flock(out, LOCK_EX | LOCK_NB) != 0) return fail("lock");
+  // Copied while the game records on: only what was there when it began.
+  std::string kept;
+  uint64_t written = 0;
+  bool writeFailed = false;
+  std::string last;
+  const bool read = ForEachLine(file->fd, limit, [&](std::string_view line) {
+    if (!last.empty()) {
+      uint64_t seq = PeekSequence(last);
+      bool drop = seq != 0 && seq <= through;
+      if (drop) {
+        auto r = Decode(last);
+        drop = r && r->service == service;
+      }
+      if (!drop) {
+        kept.append(last);
+        kept += '\n';
+      }
+    }
+    last.assign(line);
+    if (kept.size() >= (1 << 16)) {
+      if (!WriteAll(out, kept)) return !(writeFailed = true);
+      written += kept.size();
+      kept.clear();
+    }
+    return true;
+  });
+  if (!last.empty()) {
+    kept.append(last);
+    kept += '\n';
+  }
+  if (!read) return fail("read");
+  if (writeFailed || !WriteAll(out, kept)) return fail("write");
+  written += kept.size();
+  if (fdatasync(out) != 0) return fail("sync");
+  std::lock_guard lock(mutex_);
+  // What was recorded meanwhile goes over as it is, and the new file takes
+  // the old one's place before the next record.
+  const std::string tail = ReadRange(file->fd, limit, size_);
+  if (tail.size() != size_ - limit || !WriteAll(out, tail)) return fail("write");
+  if (::rename(temp.c_str(), path_.c_str()) != 0) return fail("rename");
+  FsyncDir(path_.parent_path());
+  file_ = std::make_shared<OpenFile>(out);
+  size_ = written + tail.size();
+  keptBytes_ = size_;
+  return true;
 }
 
 bool EventStore::ReadFile(const std::filesystem::path& file, const std::function<bool(EventRecord&&)>& visit,

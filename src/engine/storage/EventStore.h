@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class EventStore {
   static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
   // Where the upload cursors of the events file are kept.
   static std::filesystem::path CursorFileFor(const std::filesystem::path& file);
+  // Where a pruning writes the file anew before it takes the old one's place.
+  static std::filesystem::path PruningFileFor(const std::filesystem::path& file);
 
   // Safe from any thread. Returns the event's sequence number, or 0 when it
   // could not be written (the reason is logged).
@@ -54,12 +57,21 @@ class EventStore {
   // is synced to disk before this returns, so call it from the uploader's
   // thread, not the main thread. False when it could not be saved.
   bool MarkUploaded(std::string_view service, uint64_t throughSequence);
+  // Drops the events of `service` marked uploaded from the file, once it has
+  // grown to `minBytes` and to twice what the last pruning left (so the cost
+  // stays in proportion to what is recorded). The file is written anew beside
+  // the old one and put in its place in one rename: a process killed at any
+  // moment leaves either file whole, and no event that is not marked is ever
+  // dropped. The last record stays, as it carries the sequence to go on
+  // from. For the uploader's thread; false when the file could not be
+  // written anew (it is left as it was).
+  bool PruneUploaded(std::string_view service, uint64_t minBytes);
 
   // Pushes what was recorded to the disk itself (surviving a power cut, not
   // only a killed process). For the uploader thread or the end of the run.
   void Sync();
 
-  bool IsPersistent() const { return fd_ >= 0; }
+  bool IsPersistent() const;
   const std::filesystem::path& Path() const { return path_; }
   uint64_t LastSequence() const;
 
@@ -83,11 +95,18 @@ class EventStore {
   bool CompactCursors();
   bool Scan(const std::function<bool(EventRecord&&)>& visit) const;
 
-  std::filesystem::path path_;
-  int fd_ = -1;
-  uint64_t size_ = 0;  // bytes of whole records in the file
+  struct OpenFile;
+  // The open events file; readers hold it while they read, so a pruning
+  // that puts a new file in its place cannot close it under them.
+  std::shared_ptr<const OpenFile> File() const;
 
-  mutable std::mutex mutex_;  // recording: sequence, size, memory events
+  std::filesystem::path path_;
+
+  mutable std::mutex mutex_;  // recording: the file, sequence, size, memory events
+  std::shared_ptr<const OpenFile> file_;
+  uint64_t size_ = 0;        // bytes of whole records in the file
+  uint64_t keptBytes_ = 0;   // what the last pruning left
+  std::mutex pruneMutex_;
   uint64_t lastSequence_ = 0;
   std::vector<EventRecord> memory_;  // memory-only store
 

@@ -1,5 +1,6 @@
 #include "engine/storage/EventsCommand.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DataDir.h"
@@ -8,7 +9,14 @@
 namespace engine {
 
 int RunEventsCommand(const EventsArgs& args, std::ostream& out, std::ostream& err) {
-  DataDirResult dir = DataDir::Resolve(args.dataDir);
+  const auto& known = args.knownServices;
+  if (args.service && !known.empty() && std::find(known.begin(), known.end(), *args.service) == known.end()) {
+    err << "events: no service \"" << *args.service << "\"; the services are:";
+    for (const std::string& name : known) err << " " << name;
+    err << "\n";
+    return 2;
+  }
+  DataDirResult dir = DataDir::Existing(args.dataDir);
   if (!dir.ok()) {
     err << "events: " << dir.error << "\n";
     return 1;

@@ -6,16 +6,20 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 struct EventsArgs {
   std::string dataDir;                 // empty: the default data folder
   std::optional<std::string> service;  // only this service's events
+  // The services that record events; another --service is refused with
+  // this list. Empty: any name is taken.
+  std::vector<std::string> knownServices;
 };
 
-// Exit 0 (also when nothing was recorded yet), 1 when the data folder or the
-// events file cannot be read. Unreadable records are passed over with a
+// Exit 0 (also when nothing was recorded yet), 1 when the data folder does
+// not exist or the events file cannot be read, 2 for an unknown service. Unreadable records are passed over with a
 // count on `err`.
 int RunEventsCommand(const EventsArgs& args, std::ostream& out, std::ostream& err);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/DataDir.h"
@@ -86,9 +87,18 @@ int RunPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err)
     return 2;
   }
 
-  DataDirResult dir = DataDir::Resolve(args.dataDir);
+  // Only set writes: the other actions create neither the folder nor the file.
+  const bool writes = args.action == "set";
+  DataDirResult dir = writes ? DataDir::Resolve(args.dataDir) : DataDir::Existing(args.dataDir);
   if (!dir.ok()) {
     err << "prefs: " << dir.error << "\n";
+    return 1;
+  }
+  std::error_code ec;
+  if (!writes && !std::filesystem::exists(KeyValueStore::FileIn(dir.path), ec)) {
+    if (args.action == "list") return 0;
+    err << "prefs: no entry \"" << args.operands[0] << "\" (nothing is stored in " << dir.path.string()
+        << " yet)\n";
     return 1;
   }
   KeyValueStore store(KeyValueStore::FileIn(dir.path), {.recoverUnusable = false});

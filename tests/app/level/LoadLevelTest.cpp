@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Random.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/GameManager.h"
 #include "support/AppFixture.h"
 
@@ -43,6 +46,35 @@ TEST_F(LoadLevelTest, MappedScenesStayWithinThirtyToFortyNine) {
     const auto scene = store().GetInt("r_level_" + std::to_string(level), -1);
     ASSERT_GE(scene, 30) << level;
     ASSERT_LE(scene, 49) << level;
+  }
+}
+
+// A stored mapping that names no scene of the band, or is no number at all, is
+// drawn again and stored, as a missing one is: the game never heads for a
+// scene that does not exist.
+TEST_F(LoadLevelTest, AMappingOutsideTheBandIsDrawnAgainAndStored) {
+  const struct {
+    const char* what;
+    std::function<void(engine::KeyValueStore&)> put;
+  } cases[] = {
+      {"99", [](auto& s) { s.SetInt("r_level_60", 99); }},
+      {"0", [](auto& s) { s.SetInt("r_level_60", 0); }},
+      {"-3", [](auto& s) { s.SetInt("r_level_60", -3); }},
+      {"50", [](auto& s) { s.SetInt("r_level_60", 50); }},
+      {"29", [](auto& s) { s.SetInt("r_level_60", 29); }},
+      {"a text", [](auto& s) { s.SetString("r_level_60", "35"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.put(store());
+    store().Flush();
+    const std::string scene = Enter(60);
+    const int64_t stored = store().GetInt("r_level_60", -1);
+    EXPECT_GE(stored, 30);
+    EXPECT_LE(stored, 49);
+    EXPECT_EQ(scene, "Level" + std::to_string(stored));
+    EXPECT_EQ(Enter(60), scene) << "and kept";
+    store().DeleteKey("r_level_60");
   }
 }
 

@@ -53,6 +53,52 @@ TEST_F(PlacingTest, DropRule) {
   }
 }
 
+// A flick: the block is let go while it still grows from its resting size.
+// Whenever the release comes, the drop is judged at full size, the block ends
+// exactly on its hold cells and stays there, and a filled grid wins.
+TEST_F(PlacingTest, QuickDropsLandOnTheirCellsAtFullSize) {
+  for (int frames : {0, 1, 3, 12}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames before the release");
+    Play("PlainGrid", 2);
+    WaitForPlay();
+    const struct {
+      const char* block;
+      int cell;
+      engine::Vector2 target;
+    } drops[] = {{"V1", 0, Cell(0, 0)}, {"V2", 1, Cell(1, 1)}, {"V3", 1, Cell(2, 1)}};
+    for (const auto& d : drops) Drag(d.block, d.cell, d.target, frames);
+    StepSeconds(0.6f);  // past any grow that could still be running
+    for (const auto& d : drops) {
+      SCOPED_TRACE(d.block);
+      EXPECT_TRUE(block(d.block).Mapped);
+      EXPECT_NEAR(block(d.block).transform()->localScale.x, 1.0f, 1e-5);
+      for (int cell = 0; cell < 2; ++cell) {
+        const engine::Vector3 at = CellPos(d.block, cell);
+        const engine::Vector2 want{d.target.x, d.target.y + static_cast<float>(d.cell - cell)};
+        EXPECT_NEAR(at.x, want.x, 1e-4);
+        EXPECT_NEAR(at.y, want.y, 1e-4);
+      }
+    }
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(tile(i).ConntectedBlock) << "hold cell " << i;
+    EXPECT_FALSE(logs.Contains("Not hold, revert"));
+    EXPECT_TRUE(gm().isEndGame);
+    EXPECT_FALSE(gm().triggerFail);
+    logs.Clear();
+  }
+}
+
+// A refused flick goes back to its resting place and size.
+TEST_F(PlacingTest, AQuickDropThatIsRefusedReturnsToItsRestingSize) {
+  Play("PlainGrid", 2);
+  WaitForPlay();
+  const engine::Vector3 rest = block("V1").position();
+  Drag("V1", 1, {-2.5f, -0.5f}, 0);  // the upper cell on the left ground
+  EXPECT_FALSE(block("V1").Mapped);
+  EXPECT_EQ(block("V1").position(), rest);
+  StepSeconds(0.6f);
+  EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-5);
+}
+
 TEST_F(PlacingTest, PressesThatPickNothingUp) {
   Play("PlainGrid", 2);
   WaitForPlay();

@@ -2,6 +2,9 @@
 // by level, retries, pause, the idle hint, extra time and the walk-in.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "LevelFixture.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
@@ -75,6 +78,41 @@ TEST_F(LevelControllerTest, RetryKeepsThemeBackgroundAndPositionWithoutWalkIn) {
   EXPECT_EQ(Find("Character")->transform()->position(), at);
   EXPECT_EQ(Find("Background")->GetComponent<engine::SpriteRenderer>()->sprite.name, background);
   EXPECT_TRUE(Shown("BreakPoint"));
+}
+
+// A restart before the walk-in has ended (the HUD's restart sets the replay
+// flag and loads the level again) starts at this level's own start: the walk-in
+// is played again and ends at this level's break point, neither at (0, 0, 0)
+// on the first level of a run nor where the previous level's walk ended.
+TEST_F(LevelControllerTest, ARestartDuringTheWalkInStartsAtThisLevelsStart) {
+  Play("PlainGrid", 2);
+  WaitForPlay();
+  const engine::Vector3 end = Find("Character")->transform()->position();
+  std::ifstream file(FixturePath("PlainGrid"));
+  std::string other(std::istreambuf_iterator<char>(file), {});
+  const std::string marker = R"("tag": "BreakPoint", "position": [-5, 0.5, 0])";
+  other.replace(other.find(marker), marker.size(), R"("tag": "BreakPoint", "position": [-2.5, 0.5, 0])");
+
+  for (bool firstOfRun : {true, false}) {
+    SCOPED_TRACE(firstOfRun ? "first walk-in of the run" : "after another level's walk-in");
+    GameManager::lastCharPosition = {0, 0, 0};
+    GameManager::lastCharScene.clear();
+    if (!firstOfRun) {  // the level before stopped its character further right
+      LoadSceneText(other, "Other");
+      WaitForPlay();
+      ASSERT_GT(GameManager::lastCharPosition.x, end.x + 1);
+    }
+    Play("PlainGrid", 3);
+    StepSeconds(1.3f);  // walking
+    ASSERT_TRUE(gm().moveCharacter);
+    GameManager::isReplay = true;
+    LoadLevelOnly("PlainGrid");
+    Step();
+    EXPECT_FALSE(gm().GameStart()) << "the walk-in plays again";
+    WaitForPlay();
+    EXPECT_EQ(Find("Character")->transform()->position(), end);
+    EXPECT_FALSE(Shown("BreakPoint"));
+  }
 }
 
 TEST_F(LevelControllerTest, PauseFreezesPlayTimeTimerAndHint) {

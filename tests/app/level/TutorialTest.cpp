@@ -94,6 +94,35 @@ TEST_F(TutorialTest, PickingUpAnotherBlockSendsTheShownOneHomeAndAReleaseStartsA
   EXPECT_TRUE(HandShown());
 }
 
+// The player takes the demonstrated block where its glide ends, over the grid.
+// A refused drop, or an undo after placing it, sends it back to its resting
+// place, and the demonstration starts again from there.
+TEST_F(TutorialTest, TheDemonstratedBlockTakenAtItsTargetReturnsToItsRestingPlace) {
+  for (bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "placed, then undone" : "refused");
+    PlayTutorial();
+    WaitForPlay();
+    const engine::Vector3 rest = Pos("V1");
+    StepSeconds(1.55f);  // at the end of its glide
+    const engine::Vector2 target = Cell(0, 0);
+    ASSERT_THAT(Pos("V1"), Near(engine::Vector3{target.x, target.y, 0}));
+    const engine::Vector2 to = placed ? target : engine::Vector2{-2.5f, -0.5f};  // its place, or the ground
+    Press(target);
+    Step();
+    Move(to);
+    StepSeconds(0.6f);
+    Release(to);
+    Step(2);
+    ASSERT_EQ(block("V1").Mapped, placed);
+    if (placed) gm().Undo();
+    EXPECT_THAT(Pos("V1"), Near(rest));
+    StepSeconds(0.3f);
+    EXPECT_THAT(Pos("V1"), Near(rest)) << "the demonstration starts from its resting place";
+    EXPECT_TRUE(HandShown());
+    EXPECT_THAT(Object("TutHand")->transform()->position(), Near(rest));
+  }
+}
+
 TEST_F(TutorialTest, FollowsPlacementsInTutorialOrderAndComesBackAfterAnUndo) {
   PlayTutorial();
   WaitForPlay();
