@@ -128,7 +128,7 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
   const PngImage overFail =
-      TakeShot(tmp, "over_fail", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
+      TakeShot(tmp, "over_fail", 10, 40, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
   const PngImage overPlay = TakeShot(tmp, "over_play", 10, 22.5f, "wait 21\ntap @RestartButton\n");
   ASSERT_TRUE(overFail.ok()) << overFail.error();
   ASSERT_TRUE(overPlay.ok()) << overPlay.error();
