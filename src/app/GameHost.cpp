@@ -109,6 +109,13 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
+  // Two games on one data folder would each lose what the other saved, and
+  // the second could not record its events: it does not start.
+  if (events.RecordedElsewhere()) {
+    engine::Log::Error("Another gapfill is running on the data folder " + dir.path.string() +
+                       "; only one can play on it at a time");
+    return 1;
+  }
   engine::KeyValueStore::SetCurrent(&store);
   engine::EventStore::SetCurrent(&events);
   // Headless, a web page would open on nobody's screen: say so instead.
@@ -163,6 +170,10 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(e.what());
     return 1;
   }
+  // A full-screen ad takes the pointer from the window's events and from a
+  // script's or driver's alike.
+  AdOverlay ads;
+  ads.TakePointerFrom(engine.input());
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
@@ -206,11 +217,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   if (auto backend = audio.get()) engine.SetAudioBackend(std::move(backend));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);
-  AdOverlay ads;
   renderer->AddOverlay(&AdOverlay::Draw);
-  window.pointerFilter = [&ads](engine::SdlWindow::PointerPhase phase, engine::Vector2 design) {
-    return ads.Filter(phase, design);
-  };
   engine.SetRenderBackend(std::move(renderer));
   engine::WindowRunOptions run;
   run.scene = options_.scene;
@@ -226,6 +233,5 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   const int result = runner.Run();
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
   engine.SetAudioBackend(nullptr);
-  window.pointerFilter = nullptr;
   return result;
 }
