@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps configure game build install sanitize-test tsan-test bench clean
+.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,6 +43,25 @@ sanitize-test: deps
 	@cmake --build build/sanitize -j$(JOBS)
 	@ctest --test-dir build/sanitize --output-on-failure -j$(JOBS)
 
+# The whole project built by clang, warnings as errors.
+clang-build: deps
+	@cmake --preset clang -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/clang -j$(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (tools/fuzz.sh).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) tools/fuzz.sh
+
+# The kill test's thousand trials and the random policy under the sanitizers
+# over SOAK_SEEDS seeds (tools/soak.sh).
+SOAK_SEEDS ?= 300
+SOAK_KILLS ?= 1000
+soak: game
+	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/sanitize -j$(JOBS) --target gapfill
+	@SOAK_SEEDS=$(SOAK_SEEDS) SOAK_KILLS=$(SOAK_KILLS) tools/soak.sh
+
 # The layers whose work runs on threads (services, ad network, uploads), under
 # ThreadSanitizer; any report fails the test. Only their test programs (and
 # the game they run) are built.
@@ -52,8 +71,11 @@ tsan-test: deps
 	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir build/tsan --output-on-failure -j$(JOBS) -L '^(sdk|ads|analytics)$$'
 
+# The window benchmarks need a display: a virtual one where there is none.
 bench: build
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
 
 clean:
 	@rm -rf build

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "analytics/AnalyticService.h"
 #include "analytics/FirebaseManager.h"
@@ -116,14 +117,29 @@ engine::Routine AppFlyerController2::LogConversionData(std::string conversionDat
   if (ConversionLogged()) co_return;
   SetConversionLogged(true);
   engine::Log::Info("Kestro: FonConversionDataSuccess" + engine::Log::Excerpt(conversionData));
+  const auto parameters = ConversionParameters(conversionData);
+  if (!parameters) co_return;
+  std::string logText;
+  std::vector<sdk::Parameter> params;
+  for (const Parameter& p : *parameters) {
+    if (!logText.empty()) logText += ",";
+    logText += p.log;
+    params.push_back(p.Param);
+  }
+  engine::Log::Info("Kestro: " + logText);
+  FirebaseManager::LogEvent("af_conversion_data", params);
+}
+
+std::optional<std::vector<AppFlyerController2::Parameter>> AppFlyerController2::ConversionParameters(
+    const std::string& conversionData) {
   nlohmann::ordered_json data;
   try {
     data = engine::BoundedJson::ParseOrdered(conversionData, kConversionBounds);
   } catch (const engine::BoundedJsonError& e) {
     engine::Log::Warning(std::string("Kestro: the conversion data is not read: ") + e.what());
-    co_return;
+    return std::nullopt;
   }
-  if (!data.is_object()) co_return;
+  if (!data.is_object()) return std::nullopt;
   std::vector<Parameter> parameters;
   for (const auto& [name, value] : data.items()) {
     if (value.is_null()) continue;
@@ -135,15 +151,7 @@ engine::Routine AppFlyerController2::LogConversionData(std::string conversionDat
                    [](const Parameter& a, const Parameter& b) { return a.order < b.order; });
   if (parameters.size() > kMaxParameters)
     parameters.erase(parameters.begin() + kMaxParameters, parameters.end());
-  std::string logText;
-  std::vector<sdk::Parameter> params;
-  for (const Parameter& p : parameters) {
-    if (!logText.empty()) logText += ",";
-    logText += p.log;
-    params.push_back(p.Param);
-  }
-  engine::Log::Info("Kestro: " + logText);
-  FirebaseManager::LogEvent("af_conversion_data", params);
+  return parameters;
 }
 
 int32_t AppFlyerController2::GetPrior(const std::string& compare) {

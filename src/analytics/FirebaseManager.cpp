@@ -108,15 +108,23 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
 
 std::string FirebaseManager::GetRemoteConfigJson() const {
   sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
-  std::vector<std::string> keys = config.Keys();
-  if (keys.empty()) return {};
+  std::vector<std::pair<std::string, std::string>> values;
+  for (std::string& key : config.Keys()) {
+    std::string value = config.GetValue(key).StringValue;
+    values.emplace_back(std::move(key), std::move(value));
+  }
+  return ConfigJson(values);
+}
+
+std::string FirebaseManager::ConfigJson(const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.empty()) return {};
   std::string out = "{";
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (i) out += ',';
+  for (const auto& [key, value] : values) {
+    if (out.size() > 1) out += ',';
     out += '"';
-    JsonText::AppendEscaped(out, keys[i]);
+    JsonText::AppendEscaped(out, key);
     out += "\":\"";
-    JsonText::AppendEscaped(out, config.GetValue(keys[i]).StringValue);
+    JsonText::AppendEscaped(out, value);
     out += '"';
   }
   out += '}';

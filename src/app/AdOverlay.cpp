@@ -41,7 +41,9 @@ bool MayClose(const sdk::ShowingAd& ad) { return ad.inspector || ad.timeRanOut |
 
 void DrawFullScreen(engine::SpriteBatch& batch, engine::UiPainter& ui, const engine::TextureAtlas& atlas,
                     const sdk::ShowingAd& ad) {
-  batch.FillRect({0, 0}, {kScreenW, kScreenH}, {0.05f, 0.05f, 0.08f, 0.94f});
+  // Opaque: a full-screen ad covers the game entirely, the HUD, the banner and
+  // the native panel included.
+  batch.FillRect({0, 0}, {kScreenW, kScreenH}, {0.05f, 0.05f, 0.08f, 1});
   if (ad.inspector) {
     Picture(batch, atlas, "ui_panel", {540, 960}, {900, 1000});
     Label(ui, batch, "Ad inspector", 64, kInk, {540, 1340}, {800, 100});

@@ -109,6 +109,13 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
+  // Two games on one data folder would each lose what the other saved, and
+  // the second could not record its events: it does not start.
+  if (events.RecordedElsewhere()) {
+    engine::Log::Error("Another gapfill is running on the data folder " + dir.path.string() +
+                       "; only one can play on it at a time");
+    return 1;
+  }
   engine::KeyValueStore::SetCurrent(&store);
   engine::EventStore::SetCurrent(&events);
   // Headless, a web page would open on nobody's screen: say so instead.

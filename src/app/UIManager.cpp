@@ -270,7 +270,7 @@ void UIManager::ShowLoading() { SetShown(loadingPopup.get(), true); }
 void UIManager::HideLoading() { SetShown(loadingPopup.get(), false); }
 
 void UIManager::NextLevel() {
-  Player().SetLevel(Player().currentLevel + 1);
+  Player().SetLevel(PlayerDataService::LevelAfter(Player().currentLevel));
   LoadCurrentLevel();
 }
 

@@ -86,7 +86,9 @@ SkeletonData Character(const std::string& theme) {
   SkeletonData s;
   s.name = theme;
   s.bones = {{"root", -1, {0, 0}},
-             {"hip", kRoot, {0, 0.52f}},
+             // The root is where the feet touch the ground: the legs (0.56 long,
+             // hung 0.22 below their bones) end exactly at it.
+             {"hip", kRoot, {0, 0.45f}},
              {"body", kHip, {0, 0}},
              {"head", kBody, {0, 0.82f}},
              {"armBack", kBody, {0.16f, 0.7f}},

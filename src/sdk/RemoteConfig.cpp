@@ -105,6 +105,23 @@ void RemoteConfig::FailFetch(const Task<>& task, const std::string& why) {
   task.SetError("remote configuration: " + why);
 }
 
+std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(std::string_view body, std::string& why) {
+  nlohmann::json j;
+  try {
+    j = engine::BoundedJson::Parse(body, {kMaxAnswerBytes, 64, 100'000});
+  } catch (const engine::BoundedJsonError& e) {
+    why = e.what();
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    why = "the answer is not a JSON object";
+    return std::nullopt;
+  }
+  Values values;
+  for (const auto& [key, value] : j.items()) values[key] = TextOf(value);
+  return values;
+}
+
 void RemoteConfig::Fetch(Task<> task) {
   HttpResponse answer = HttpRequest::Get(settings_.configUrl, {settings_.fetchTimeout, kMaxAnswerBytes, &cancel_});
   const auto now = ConfigInfo::Clock::now();
@@ -135,19 +152,15 @@ void RemoteConfig::Fetch(Task<> task) {
   }
   if (answer.status != 200)
     return FailFetch(task, "the server answered HTTP " + std::to_string(answer.status));
-  nlohmann::json body;
-  try {
-    body = engine::BoundedJson::Parse(answer.body, {kMaxAnswerBytes, 64, 100'000});
-  } catch (const engine::BoundedJsonError& e) {
-    engine::Log::Warning(std::string("RemoteConfig: refused the answer of ") + settings_.configUrl + ": " +
-                         e.what());
-    return FailFetch(task, e.what());
+  std::string why;
+  auto values = ReadAnswer(answer.body, why);
+  if (!values) {
+    engine::Log::Warning("RemoteConfig: refused the answer of " + settings_.configUrl + ": " + why);
+    return FailFetch(task, why);
   }
-  if (!body.is_object()) return FailFetch(task, "the answer is not a JSON object");
   {
     std::lock_guard lock(mutex_);
-    fetched_.clear();
-    for (const auto& [key, value] : body.items()) fetched_[key] = TextOf(value);
+    fetched_ = std::move(*values);
     hasFetched_ = true;
     info_.FetchTime = now;
     info_.LastFetchStatus = LastFetchStatus::Success;

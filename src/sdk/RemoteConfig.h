@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +45,8 @@ namespace sdk {
 class RemoteConfig {
  public:
   using DefaultValue = std::variant<std::string, int64_t, double, bool>;
+  // Each key's value as a text (other JSON values in their compact form).
+  using Values = std::map<std::string, std::string, std::less<>>;
 
   explicit RemoteConfig(const ServicesSettings& settings) : settings_(settings) {}
   ~RemoteConfig();  // ends a running request
@@ -68,6 +71,9 @@ class RemoteConfig {
 
   static constexpr const char* kThrottledUntilKey = "RemoteConfigThrottledUntil";
   static constexpr size_t kMaxAnswerBytes = 1 << 20;
+  // The values of a server's answer; nullopt, with `why`, when it is not a
+  // JSON object within the bounds.
+  static std::optional<Values> ReadAnswer(std::string_view body, std::string& why);
 
  private:
   void Fetch(Task<> task);
@@ -76,9 +82,9 @@ class RemoteConfig {
 
   const ServicesSettings& settings_;
   mutable std::mutex mutex_;
-  std::map<std::string, std::string, std::less<>> defaults_;
-  std::map<std::string, std::string, std::less<>> active_;
-  std::map<std::string, std::string, std::less<>> fetched_;
+  Values defaults_;
+  Values active_;
+  Values fetched_;
   bool hasFetched_ = false;  // fetched values wait for activation
   ConfigInfo info_;
   bool throttleLoaded_ = false;

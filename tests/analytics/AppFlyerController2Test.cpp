@@ -170,8 +170,9 @@ TEST_F(AppFlyerController2Test, TheIdAndTheConversionMarkSurviveAKilledProcess) 
   TempDir dir;
   auto file = engine::KeyValueStore::FileIn(dir.path());
   ASSERT_TRUE(RunInKilledChild([&] {
-    engine::KeyValueStore killed(file);
-    engine::KeyValueStore::SetCurrent(&killed);
+    // Never destroyed: its destructor's flush would hide a missing one.
+    auto* killed = new engine::KeyValueStore(file);
+    engine::KeyValueStore::SetCurrent(killed);
     AppFlyerController2::CustomerUserId();
     AppFlyerController2::SetConversionLogged(true);
   }));

@@ -204,6 +204,32 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
   }
 }
 
+// Skipping the largest level number keeps it, saved as it is, instead of
+// wrapping to the most negative one.
+TEST_F(LevelFlowTest, SkipAtTheLargestLevelStaysThere) {
+  PlayerDataService::Instance()->enableRewardAds = false;
+  BootAt(2147483647);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 2147483647");
+  Click("SkipButton");
+  Step();
+  EXPECT_EQ(Level(), 2147483647);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 2147483647");
+  EXPECT_NE(store().GetString("P_PLAYER_DATA").find("\"currentLevel\":2147483647,"), std::string::npos);
+}
+
+// A stored level below 1 is entered, shown and reported as level 1.
+TEST_F(LevelFlowTest, AStoredLevelBelowOneIsLevelOne) {
+  store().SetString("P_PLAYER_DATA",
+                    R"({"currentLevel":-3,"enableSound":true,"enableVibrate":true,"enableInterAds":true,)"
+                    R"("enableRewardAds":true,"enableHandReview":false})");
+  store().Flush();
+  Restart();
+  Boot();
+  EXPECT_EQ(Level(), 1);
+  EXPECT_EQ(SceneName(), "Level1");
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 1");
+}
+
 TEST_F(LevelFlowTest, CountdownShowsWholeSecondsRoundedUp) {
   Boot();
   for (auto [time, label] : {std::pair{9.01f, "10"}, {4.2f, "5"}, {3.0f, "3"}, {0.0f, "0"}}) {

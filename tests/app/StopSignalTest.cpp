@@ -59,3 +59,20 @@ TEST(StopSignal, EndsEveryLongRunPromptlyWithTheStoreFlushed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second game on a data folder in use refuses to start, saying why, and
+// leaves the first one's store and events alone.
+TEST(DataFolder, ASecondGameOnAFolderInUseRefusesToStart) {
+  TempDir dir;
+  RunningGapfill first({"--headless", "--seconds", "1000000", "--data-dir", dir.path().string()});
+  ASSERT_TRUE(WaitForEvent(dir, "GamePlay")) << first.Err();
+  const auto second = RunGapfill({"--headless", "--seconds", "1", "--data-dir", dir.path().string()});
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_NE(second.err.find("Another gapfill is running on the data folder"), std::string::npos) << second.err;
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitFor(10), 128 + SIGTERM);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "sdk/Analytics.h"
@@ -56,8 +57,10 @@ TEST_F(AnalyticsTest, AKilledProcessLosesNoRecordedEvent) {
   TempDir dir;
   auto file = engine::EventStore::FileIn(dir.path());
   ASSERT_TRUE(RunInKilledChild([&] {
-    engine::EventStore store(file);
-    engine::EventStore::SetCurrent(&store);
+    // Never destroyed, as in a killed process: its destructor's sync must not
+    // be what saves the events.
+    auto* store = new engine::EventStore(file);
+    engine::EventStore::SetCurrent(store);
     for (int i = 0; i < 300; ++i) sdk::Analytics::LogEvent(Nth(i), {{"i", int64_t{i}}});
   }));
   engine::EventStore reopened(file);
@@ -104,6 +107,26 @@ TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {
   EXPECT_EQ(collector.sequences, expected) << "each event once, in order";
   EXPECT_EQ(collector.installationId, sdk::Installations::DefaultInstance().Id());
   EXPECT_EQ(events().UploadedThrough("analytics"), expected.back());
+}
+
+// A collector that refuses everything is asked less and less often: from
+// 40 ms doubling to 320 ms, about 8 requests in 1.5 s, where a back-off that
+// does not grow would make 37. (A loaded machine only makes fewer.)
+TEST_F(AnalyticsTest, TheBackOffDoublesWhileTheCollectorRefuses) {
+  Collector collector;
+  collector.refuseNext = 1000000;
+  LocalHttpServer http;
+  collector.Mount(http.server());
+  ASSERT_TRUE(http.Start());
+  sdk::ServicesSettings settings = UploadTo(http.Url("/batch"));
+  settings.uploadRetryMin = 40ms;
+  settings.uploadRetryMax = 320ms;
+  sdk::Analytics::LogEvent("e");
+  StartServices(settings);
+  std::this_thread::sleep_for(1500ms);
+  const uint64_t failed = services().uploader()->BatchesFailed();
+  EXPECT_GE(failed, 2u);
+  EXPECT_LE(failed, 14u);
 }
 
 TEST_F(AnalyticsTest, EventsLeftByAnEarlierRunAreUploadedAtTheNextStart) {

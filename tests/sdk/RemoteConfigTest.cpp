@@ -95,6 +95,18 @@ TEST_F(RemoteConfigTest, TooManyRequestsThrottlesUntilRetryAfter) {
   EXPECT_EQ(config().Info().LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
 }
 
+TEST_F(RemoteConfigTest, TooManyRequestsWithoutRetryAfterThrottlesForAMinute) {
+  Serve(429, "slow down");
+  const auto before = sdk::ConfigInfo::Clock::now();
+  FetchAndWait();
+  const sdk::ConfigInfo info = config().Info();
+  EXPECT_EQ(info.LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
+  EXPECT_GE(info.ThrottledEndTime, before + 59s);
+  EXPECT_LE(info.ThrottledEndTime, sdk::ConfigInfo::Clock::now() + 61s);
+  FetchAndWait();
+  EXPECT_EQ(requests_, 1) << "no request before the throttle ends";
+}
+
 TEST_F(RemoteConfigTest, TheThrottleOutlivesTheRunAndAHugePauseIsCutToADay) {
   Serve(429, "slow down", "Retry-After", "99999999999999999");
   const auto before = sdk::ConfigInfo::Clock::now();

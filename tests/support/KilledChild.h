@@ -1,6 +1,8 @@
 // Runs a piece of work in a forked child that then dies by SIGKILL, with no
 // destructors and no exit handlers: what a player sees when the phone kills
-// the game. Returns true when the child got that far and was killed.
+// the game. Returns true when the child got that far and was killed. A store
+// the work opens must not be a local of `work`: its destructor would run (and
+// flush) before the kill; make it with new and leave it.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>

@@ -13,7 +13,6 @@ namespace engine {
 class GameObject;
 class Routine;
 struct RoutineHandle;
-class World;
 class Transform;
 class Collider2D;
 class FieldReader;
@@ -66,7 +65,6 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  friend class World;
   friend class SceneLoader;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

@@ -58,7 +58,6 @@ class GameObject : public Object {
 
  private:
   friend class Engine;
-  friend class World;
   friend class Scene;
   friend class SceneLoader;
   friend class Transform;

@@ -60,6 +60,24 @@ class Collider2D : public Component {
   Transform* cachedParent_ = nullptr;  // a new parent may mean another body
   // The box given to Box2D, in its body's frame (the world's for a static collider).
   float cx_ = 0, cy_ = 0, hx_ = 0, hy_ = 0, angle_ = 0;
+  // What that box was made from: while all of it stays the same, the box is
+  // not made again. Each transform from the collider's up to its body's (not
+  // included), with its local values.
+  struct ShapeLink {
+    const Transform* transform;
+    float x, y, sx, sy, rotation;
+  };
+  std::vector<ShapeLink> shapeLinks_;
+  // And the rest: size, offset, trigger flag, the body's frame, body and fixture.
+  struct ShapeOwn {
+    float w, h, ox, oy, qa, qb, qc, qd, bsx, bsy;
+    bool trigger;
+    const Rigidbody2D* body;
+    const b2Fixture* fixture;
+    bool operator==(const ShapeOwn&) const = default;
+  };
+  ShapeOwn shapeOwn_{};
+  bool shapeKnown_ = false;
   uint64_t serial_ = 0;                // creation order: later ones win ties in point queries
   int index_ = -1;                     // slot in the world's collider list
   bool dirty_ = false;                 // trigger contacts to evaluate at the next step

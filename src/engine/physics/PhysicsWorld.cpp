@@ -172,6 +172,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Collider2D* c : colliders_) {
     c->world_ = nullptr;
     c->fixture_ = nullptr;
+    c->shapeKnown_ = false;
     c->attachedRb_ = nullptr;
     c->touching_.clear();
     c->dirty_ = false;
@@ -310,12 +311,61 @@ void PhysicsWorld::DestroyFixture(Collider2D* c) {
   if (!c->fixture_) return;
   c->fixture_->GetBody()->DestroyFixture(c->fixture_);
   c->fixture_ = nullptr;
+  c->shapeKnown_ = false;
   if (c->attachedRb_) c->attachedRb_->massDirty_ = true;
 }
 
-// ---- following the transforms ----
+Collider2D::ShapeOwn PhysicsWorld::OwnInputs(const Collider2D* c) {
+  const Rigidbody2D* rb = c->attachedRb_;
+  const Vector2 size = c->BoxSize();
+  Collider2D::ShapeOwn o{size.x, size.y, c->offset.x, c->offset.y, 1, 0, 0, 1, 1, 1, c->isTrigger, rb, c->fixture_};
+  if (rb) {
+    o.qa = rb->qa_;
+    o.qb = rb->qb_;
+    o.qc = rb->qc_;
+    o.qd = rb->qd_;
+    o.bsx = rb->scaleX_;
+    o.bsy = rb->scaleY_;
+  }
+  return o;
+}
+
+bool PhysicsWorld::SameShapeInputs(const Collider2D* c) {
+  if (!c->shapeKnown_) return false;
+  const Rigidbody2D* rb = c->attachedRb_;
+  if (!(OwnInputs(c) == c->shapeOwn_)) return false;
+  const Transform* stop = rb ? rb->transform() : nullptr;
+  const Transform* t = c->transform_;
+  for (const Collider2D::ShapeLink& l : c->shapeLinks_) {
+    if (t != l.transform || t == stop || t->localPosition.x != l.x || t->localPosition.y != l.y ||
+        t->localScale.x != l.sx || t->localScale.y != l.sy || t->localRotation != l.rotation)
+      return false;
+    t = t->parent();
+  }
+  return t == stop;
+}
+
+void PhysicsWorld::StoreShapeInputs(Collider2D* c) {
+  const Rigidbody2D* rb = c->attachedRb_;
+  c->shapeOwn_ = OwnInputs(c);
+  c->shapeLinks_.clear();
+  const Transform* stop = rb ? rb->transform() : nullptr;
+  const Transform* t = c->transform_;
+  for (; t && t != stop; t = t->parent())
+    c->shapeLinks_.push_back({t, t->localPosition.x, t->localPosition.y, t->localScale.x, t->localScale.y,
+                              t->localRotation});
+  c->shapeKnown_ = t == stop;
+}
 
 bool PhysicsWorld::UpdateShape(Collider2D* c) {
+  // Most colliders stand still most frames: the same inputs make the same box.
+  if (SameShapeInputs(c)) return false;
+  const bool changed = MakeShape(c);
+  StoreShapeInputs(c);  // as they stand now, with the fixture just made
+  return changed;
+}
+
+bool PhysicsWorld::MakeShape(Collider2D* c) {
   bool changed = false;
   const Vector2 size = c->BoxSize();
   const Vector2 o = c->offset;

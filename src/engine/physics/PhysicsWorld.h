@@ -63,6 +63,12 @@ class PhysicsWorld {
   void Detach(Collider2D* c);
   // Brings the collider's box in line with its transform; true if it changed.
   bool UpdateShape(Collider2D* c);
+  bool MakeShape(Collider2D* c);  // UpdateShape without the check for unchanged inputs
+  // Whether what `c`'s box is made from is as it was when the box was made;
+  // StoreShapeInputs records it.
+  static bool SameShapeInputs(const Collider2D* c);
+  static void StoreShapeInputs(Collider2D* c);
+  static Collider2D::ShapeOwn OwnInputs(const Collider2D* c);
   void DestroyFixture(Collider2D* c);
   void MarkDirty(Collider2D* c);
   void UpdateTriggers();

@@ -21,8 +21,9 @@ std::string FrameCosts::Summary() const {
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted[sorted.size() / 2];
   const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-  char text[160];
-  std::snprintf(text, sizeof text, ": %zu, median %.2f ms, 99th percentile %.2f ms", sorted.size(), median, p99);
+  char text[200];
+  std::snprintf(text, sizeof text, ": %zu, median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms", sorted.size(),
+                median, p99, sorted.back());
   return "Frames of " + scene_ + text;
 }
 

@@ -54,6 +54,7 @@ bool SameRect(const SDL_FRect& a, const SDL_FRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 bool SameColor(SDL_Color a, SDL_Color b) { return Bits(a) == Bits(b); }
+constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 }  // namespace
 
@@ -158,20 +159,27 @@ bool DrawList::Replay(SDL_Renderer* renderer, size_t i, const SDL_Rect& clip, Sc
     case DrawCommand::Kind::Copy: {
       SDL_Texture* texture = c.texture;
       const SDL_Rect* src = &c.src;
+      SDL_Color color = c.color;
       // Placed where the renderer itself would put it.
       const SDL_Rect whole = Whole(c.dst);
-      if (c.resampled && scaled) {
-        if (SDL_Texture* picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h)) {
-          texture = picture;
-          src = nullptr;
-        } else {
-          straight = false;
-        }
+      const bool tinted = !SameColor(c.color, kWhite) &&
+                          (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE);
+      SDL_Texture* picture = nullptr;
+      if (tinted && scaled) picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h, c.color);
+      if (picture) {
+        color = kWhite;
+      } else if (c.resampled && scaled) {
+        picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h);
+        straight = picture != nullptr;
+      }
+      if (picture) {
+        texture = picture;
+        src = nullptr;
       }
       SDL_RenderSetClipRect(renderer, &clip);
       SDL_SetTextureBlendMode(texture, c.blend);
-      SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(texture, c.color.a);
+      SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+      SDL_SetTextureAlphaMod(texture, color.a);
       if (src)
         SDL_RenderCopyF(renderer, texture, src, &c.dst);
       else

@@ -3,7 +3,11 @@
 // the software renderer a resampling copy is several times dearer than a
 // plain one, and a plain copy can be clipped anywhere without moving which
 // texture pixel lands where, which drawing only what changed relies on.
-// Pictures not drawn for a while are dropped.
+// Tinted copies (a colour or alpha other than white) get a picture with the
+// tint already in it, so the renderer blends a plain picture instead of
+// taking its several times slower tinting path for every pixel drawn.
+// Pictures not drawn for a while are dropped, and soon those drawn only in
+// the frame they were made (the tint of a fade changes every frame).
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -23,19 +27,20 @@ class ScaledPictures {
   ScaledPictures(const ScaledPictures&) = delete;
   ScaledPictures& operator=(const ScaledPictures&) = delete;
 
-  // `src` of `texture` resampled to `w` by `h`, made now when it is not kept
-  // yet; none when the renderer cannot make it. Switches the render target
-  // while it makes one, and leaves the clip unset.
-  SDL_Texture* Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
+  // `src` of `texture` resampled to `w` by `h` and tinted by `tint`, made now
+  // when it is not kept yet; none when the renderer cannot make it. Switches
+  // the render target while it makes one, and leaves the clip unset.
+  SDL_Texture* Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
+                   SDL_Color tint = {255, 255, 255, 255});
   void EndFrame();
   // Drops every picture (the renderer lost its targets).
   void Clear();
 
  private:
-  using Key = std::tuple<SDL_Texture*, uint64_t, int, int, int, int, int, int>;
+  using Key = std::tuple<SDL_Texture*, uint64_t, int, int, int, int, int, int, uint32_t>;
   struct Picture {
     SDL_Texture* texture = nullptr;
-    uint64_t lastUsed = 0;
+    uint64_t made = 0, lastUsed = 0;
   };
   SDL_Renderer* renderer_;
   std::map<Key, Picture> pictures_;

@@ -1,7 +1,10 @@
 #include "engine/render/SkeletonAnimation.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/render/SkeletonLibrary.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -68,6 +71,36 @@ const std::vector<Affine2D>& SkeletonAnimation::ComputePose() {
     pose_[i] = (hasParent ? pose_[static_cast<size_t>(parent)] : root) * m;
   }
   return pose_;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+Affine2D SkeletonRootMatrix(const Transform* t) {
+  const Vector3 p = t->position(), s = t->lossyScale();
+  return Affine2D::TRS({p.x, p.y}, t->rotation(), {s.x, s.y});
+}
+
+Vector2 SkeletonPartSize(const SkeletonPart& part) {
+  if (part.size.x != 0 || part.size.y != 0) return part.size;
+  const SpriteInfo* info = SpriteLibrary::Get().Find(part.sprite.name);
+  return info ? info->WorldSize() : Vector2{};
+}
+
+bool SkeletonAnimation::WorldBounds(Vector2& min, Vector2& max) {
+  bool any = false;
+  ForEachPart([&](const SkeletonPart&, const Affine2D& m, Vector2 size) {
+    for (Vector2 c : {Vector2{-size.x / 2, -size.y / 2}, Vector2{size.x / 2, -size.y / 2},
+                      Vector2{-size.x / 2, size.y / 2}, Vector2{size.x / 2, size.y / 2}}) {
+      const Vector2 w = m.Apply(c);
+      if (!any) min = max = w;
+      min = {std::min(min.x, w.x), std::min(min.y, w.y)};
+      max = {std::max(max.x, w.x), std::max(max.y, w.y)};
+      any = true;
+    }
+  });
+  return any;
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/render/AnimationState.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SkeletonData.h"
 
 namespace engine {
 
@@ -45,6 +47,14 @@ class SkeletonAnimation : public Component {
   // order, for the current animation times. Empty without skeleton data.
   const std::vector<Affine2D>& ComputePose();
 
+  // Calls `draw(part, world matrix, size)` for each part of the current pose,
+  // in drawing order: what the painter draws, and what the bounds enclose.
+  template <class F>
+  void ForEachPart(F&& draw);
+  // Axis-aligned world box around every part drawn for the current pose;
+  // false without skeleton data or parts.
+  bool WorldBounds(Vector2& min, Vector2& max);
+
   void Awake() override;
   void Update() override;
 
@@ -58,5 +68,21 @@ class SkeletonAnimation : public Component {
   };
   std::vector<LocalBone> local_;  // scratch: the bones' local values for this pose
 };
+
+Affine2D SkeletonRootMatrix(const Transform* t);
+Vector2 SkeletonPartSize(const SkeletonPart& part);
+
+template <class F>
+void SkeletonAnimation::ForEachPart(F&& draw) {
+  const SkeletonData* data = skeleton();
+  if (!data) return;
+  const std::vector<Affine2D>& pose = ComputePose();
+  const Affine2D root = SkeletonRootMatrix(transform());
+  for (const SkeletonPart& part : data->parts) {
+    if (part.bone < 0 || static_cast<size_t>(part.bone) >= pose.size()) continue;
+    draw(part, root * pose[static_cast<size_t>(part.bone)] * Affine2D::TRS(part.offset, part.rotation, {1, 1}),
+         SkeletonPartSize(part));
+  }
+}
 
 }  // namespace engine

@@ -74,6 +74,14 @@ void UiPainter::DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode
   }
   Vector2 lo, hi;
   image.FilledUnitRect(lo, hi);
+  // A plain colour (a popup's dim, a panel) is a fill: the renderer blends
+  // that at a fraction of the cost of a tinted copy of a white picture.
+  if (!image.sprite && q.rotation == 0 && size.x > 0 && size.y > 0) {
+    const Vector2 origin{q.centre.x - q.pivot.x * size.x, q.centre.y - q.pivot.y * size.y};
+    batch.FillRect({origin.x + lo.x * size.x, origin.y + lo.y * size.y},
+                   {origin.x + hi.x * size.x, origin.y + hi.y * size.y}, color);
+    return;
+  }
   batch.Draw(*region, q, lo, hi);
 }
 

@@ -67,23 +67,13 @@ void WorldPainter::Draw(World& world, const Camera& camera, SpriteBatch& batch) 
         if (!state.empty() && skel->state().CurrentName(0) != state)
           skel->state().SetAnimation(0, state, true);
       }
-      const SkeletonData* data = skel->skeleton();
-      if (!data) return;
-      const std::vector<Affine2D>& pose = skel->ComputePose();
-      const Affine2D root = WorldMatrix(go);
       const float alpha = FadeGroup::EffectiveAlpha(go);
       const float z = go->transform()->position().z;
-      for (const SkeletonPart& part : data->parts) {
-        if (part.bone < 0 || static_cast<size_t>(part.bone) >= pose.size()) continue;
-        const Affine2D m =
-            root * pose[static_cast<size_t>(part.bone)] * Affine2D::TRS(part.offset, part.rotation, {1, 1});
-        Vector2 size = part.size;
-        if (size.x == 0 && size.y == 0)
-          if (const SpriteInfo* info = SpriteLibrary::Get().Find(part.sprite.name)) size = info->WorldSize();
+      skel->ForEachPart([&](const SkeletonPart& part, const Affine2D& m, Vector2 size) {
         Color color{skel->color.r * part.color.r, skel->color.g * part.color.g, skel->color.b * part.color.b,
                     skel->color.a * part.color.a * alpha};
         Add(part.sprite.name, skel->sortingOrder, z, m, size, {0.5f, 0.5f}, color);
-      }
+      });
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
       if (ps->particleCount() == 0) return;
       const std::string sprite = ps->sprite ? ps->sprite.name : "spark";

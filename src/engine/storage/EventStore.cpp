@@ -261,6 +261,7 @@ void EventStore::OpenForRecording() {
   }
   // One recording process per file, or sequence numbers would repeat.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    recordedElsewhere_ = true;
     Log::Error("EventStore: " + path_.string() +
                " is being recorded by another process; events are kept in memory only for this run");
     ::close(fd);

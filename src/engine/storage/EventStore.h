@@ -72,6 +72,8 @@ class EventStore {
   void Sync();
 
   bool IsPersistent() const;
+  // Another process records into the file (it holds the file's lock).
+  bool RecordedElsewhere() const { return recordedElsewhere_; }
   const std::filesystem::path& Path() const { return path_; }
   uint64_t LastSequence() const;
 
@@ -101,6 +103,7 @@ class EventStore {
   std::shared_ptr<const OpenFile> File() const;
 
   std::filesystem::path path_;
+  bool recordedElsewhere_ = false;
 
   mutable std::mutex mutex_;  // recording: the file, sequence, size, memory events
   std::shared_ptr<const OpenFile> file_;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -21,20 +22,27 @@ constexpr const char* kSchema =
     " value NOT NULL"
     ") WITHOUT ROWID";
 
-// Failures that say nothing about the file itself: the store is used from
-// memory for this run, and the file is left alone.
-bool IsTransient(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
+// Only a file SQLite itself reports as damaged is moved aside. Any other
+// failure (read-only, a full disk, a lock, an I/O error) says nothing about
+// the entries in it, which are read if they can be and kept.
+bool IsDamaged(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A file name as an SQLite URI, with the characters URIs reserve escaped.
+std::string UriOf(const std::filesystem::path& p, const char* query) {
+  std::string uri = "file:";
+  for (char c : p.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
   }
+  return uri + "?" + query;
 }
 
 std::string Timestamp() {
@@ -82,20 +90,32 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
     : path_(std::move(file)), options_(options) {
-  auto failure = Open();
+  auto failure = Open(true);
   if (!failure) return;
   Close();
   std::string reason = failure->message;
   std::error_code ec;
   bool exists = std::filesystem::exists(path_, ec);
-  if (!options_.recoverUnusable || IsTransient(failure->code) || !exists) {
+  if (exists && !IsDamaged(failure->code)) {
+    // Whole but not writable: the progress in it is shown, and changes wait
+    // for a flush that can write them.
+    if (!OpenReadOnly()) {
+      saving_ = false;
+      saveError_ = reason;
+      Log::Warning("KeyValueStore: cannot write to " + path_.string() + " (" + reason +
+                   "); its entries are read, but nothing will be saved until it can be written");
+      return;
+    }
+    Close();
+  }
+  if (!options_.recoverUnusable || !IsDamaged(failure->code) || !exists) {
     openError_ = reason;
     Log::Error("KeyValueStore: cannot open " + path_.string() + " (" + reason +
                "); entries are kept in memory only for this run");
     return;
   }
   if (!MoveAside(reason)) return;
-  if (auto again = Open()) {
+  if (auto again = Open(true)) {
     Close();
     openError_ = again->message;
     Log::Error("KeyValueStore: cannot create a fresh store at " + path_.string() + " (" + again->message +
@@ -108,12 +128,45 @@ KeyValueStore::~KeyValueStore() {
   current.compare_exchange_strong(self, nullptr);
   {
     std::lock_guard lock(mutex_);
-    if (db_ && (clearAll_ || !dirty_.empty())) WriteChanges();
+    if (db_ && (clearAll_ || !dirty_.empty()) && (!readOnly_ || Reopen())) WriteChanges();
   }
   Close();
 }
 
-std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open() {
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::OpenReadOnly() {
+  // WAL mode reads through its -shm file, which a full or read-only file
+  // system may not let SQLite make; the file alone is then read as it stands.
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    int rc = sqlite3_open_v2(UriOf(path_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::optional<OpenFailure> failure;
+    if (rc != SQLITE_OK)
+      failure = OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+    else
+      failure = Load();
+    if (!failure) {
+      readOnly_ = true;
+      return std::nullopt;
+    }
+    Close();
+    if (IsDamaged(failure->code)) return failure;
+  }
+  return OpenFailure{SQLITE_CANTOPEN, "cannot be read"};
+}
+
+bool KeyValueStore::Reopen() {
+  sqlite3* reading = db_;
+  db_ = nullptr;
+  if (auto failure = Open(false)) {
+    Close();
+    db_ = reading;
+    return false;
+  }
+  sqlite3_close_v2(reading);
+  readOnly_ = false;
+  return true;
+}
+
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open(bool load) {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_extended_result_codes(db_, 1);
@@ -155,7 +208,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open() {
     rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
                             nullptr);
   if (rc != SQLITE_OK) return OpenFailure{rc, sqlite3_errmsg(db_)};
-  return Load();
+  return load ? Load() : std::nullopt;
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Load() {
@@ -286,10 +339,42 @@ void KeyValueStore::DeleteAll() {
 }
 
 bool KeyValueStore::Flush() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (!db_) return false;
   if (!clearAll_ && dirty_.empty()) return true;
-  return WriteChanges();
+  // Opened read-only: each flush tries the file again (space may be back).
+  const bool wrote = (!readOnly_ || Reopen()) && WriteChanges();
+  if (wrote == saving_) return wrote;
+  saving_ = wrote;
+  if (wrote) {
+    Log::Info("KeyValueStore: " + path_.string() + " can be written again; the changes kept are saved");
+    saveError_.clear();
+  }
+  auto listener = saveListener_;
+  const std::string why = saveError_;
+  lock.unlock();
+  if (listener) listener(wrote, why);
+  return wrote;
+}
+
+bool KeyValueStore::IsSaving() const {
+  std::lock_guard lock(mutex_);
+  return saving_;
+}
+
+std::string KeyValueStore::SaveError() const {
+  std::lock_guard lock(mutex_);
+  return saveError_;
+}
+
+void KeyValueStore::SetSaveListener(std::function<void(bool saving, const std::string& why)> listener) {
+  std::unique_lock lock(mutex_);
+  saveListener_ = std::move(listener);
+  if (saving_ || !saveListener_) return;
+  auto now = saveListener_;
+  const std::string why = saveError_;
+  lock.unlock();
+  now(false, why);
 }
 
 bool KeyValueStore::WriteChanges() {
@@ -330,8 +415,11 @@ bool KeyValueStore::WriteChanges() {
   if (ok) ok = exec("COMMIT");
   if (!ok) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::Error("KeyValueStore: cannot write to " + path_.string() + " (" + failure +
-               "); the changes are kept for the next flush");
+    // Said once an outage: a full disk fails every flush until space returns.
+    if (saving_)
+      Log::Error("KeyValueStore: cannot write to " + path_.string() + " (" + failure +
+                 "); the changes are kept for the next flush");
+    saveError_ = failure;
     return false;
   }
   dirty_.clear();

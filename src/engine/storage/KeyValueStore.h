@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,10 +41,10 @@ class KeyValueStore {
   static constexpr const char* kFileName = "prefs.db";
 
   struct Options {
-    // A file that cannot be opened or is corrupt is moved aside and a fresh
-    // store is started. Off for the inspection command, which must not touch
-    // an unreadable file; the store then stays empty and unsaved, and
-    // OpenError() says why.
+    // A file SQLite reports as damaged is moved aside and a fresh store is
+    // started; a whole file that cannot be written is read, read-only. Off
+    // for the inspection command, which must not touch a damaged file; the
+    // store then stays empty and unsaved, and OpenError() says why.
     bool recoverUnusable = true;
   };
 
@@ -80,6 +81,15 @@ class KeyValueStore {
   std::vector<StoreEntry> Entries() const;
 
   bool IsPersistent() const { return db_ != nullptr; }
+  // False while changes cannot reach the file: it was opened read-only, as it
+  // could not be written (a read-only file or file system, a full disk), or
+  // the last flush failed. The changes are kept, and the first flush that can
+  // write them does; SaveError() says why not.
+  bool IsSaving() const;
+  std::string SaveError() const;
+  // Told (on the thread that flushes) when saving stops or resumes; told at
+  // once when it has stopped already. For the game to tell the player.
+  void SetSaveListener(std::function<void(bool saving, const std::string& why)> listener);
   const std::filesystem::path& Path() const { return path_; }
   // Why the file is not in use (empty when it is, or for a memory-only store).
   const std::string& OpenError() const { return openError_; }
@@ -94,7 +104,12 @@ class KeyValueStore {
     int code;
     std::string message;
   };
-  std::optional<OpenFailure> Open();
+  // Read-write, creating the file; `load` reads the entries into memory.
+  std::optional<OpenFailure> Open(bool load);
+  std::optional<OpenFailure> OpenReadOnly();
+  // From read-only to read-write, the entries in memory kept; false when the
+  // file still cannot be written.
+  bool Reopen();
   std::optional<OpenFailure> Load();
   void Close();
   bool MoveAside(const std::string& reason);
@@ -112,6 +127,10 @@ class KeyValueStore {
   std::map<std::string, StoreValue, std::less<>> entries_;
   std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last flush
   bool clearAll_ = false;                     // DeleteAll since the last flush
+  bool readOnly_ = false;                     // db_ was opened read-only
+  bool saving_ = true;
+  std::string saveError_;
+  std::function<void(bool, const std::string&)> saveListener_;
 };
 
 }  // namespace engine
