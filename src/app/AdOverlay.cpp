@@ -88,7 +88,16 @@ void AdOverlay::Draw(engine::SpriteBatch& batch, engine::UiPainter& ui, const en
   if (auto ad = sdk::AdNetwork::Showing()) DrawFullScreen(batch, ui, atlas, *ad);
 }
 
-bool AdOverlay::Filter(engine::SdlWindow::PointerPhase phase, Vector2 design) {
+void AdOverlay::TakePointerFrom(engine::Input& input) {
+  input_ = &input;
+  input.SetFilter([this](engine::Input::PointerPhase phase, Vector2 design) { return Filter(phase, design); });
+}
+
+AdOverlay::~AdOverlay() {
+  if (input_) input_->SetFilter(nullptr);
+}
+
+bool AdOverlay::Filter(engine::Input::PointerPhase phase, Vector2 design) {
   const auto ad = sdk::AdNetwork::Showing();
   if (!ad) {
     pressedOnClose_ = false;
@@ -96,7 +105,7 @@ bool AdOverlay::Filter(engine::SdlWindow::PointerPhase phase, Vector2 design) {
   }
   const Vector2 d = design - kClosePosition;
   const bool onClose = d.Magnitude() <= kCloseRadius;
-  using Phase = engine::SdlWindow::PointerPhase;
+  using Phase = engine::Input::PointerPhase;
   if (phase == Phase::Press) pressedOnClose_ = onClose;
   if (phase == Phase::Release) {
     if (pressedOnClose_ && onClose && MayClose(*ad)) sdk::AdNetwork::CloseShowingAd();
