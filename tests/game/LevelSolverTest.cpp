@@ -90,7 +90,10 @@ TEST_F(LevelSolverTest, EveryShippedLevelCanBeWon) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("50 of 50 levels can be won"), std::string::npos) << out.str();
-  EXPECT_EQ(err.str(), "");
+  // A slow machine (or a sanitizer build) may see progress lines, and nothing else.
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_NE(line.find(": still searching, "), std::string::npos) << line;
 }
 
 TEST_F(LevelSolverTest, FollowsTheDropRuleOnSmallGrids) {
