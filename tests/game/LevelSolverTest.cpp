@@ -118,8 +118,8 @@ TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAndTheCurveRises) {
     EXPECT_GE(bits[n], bits[n - 1] - 3.0) << "level " << n << " rests too long after level " << n - 1;
   }
   // A slow machine (or a sanitizer build) may see progress lines, and nothing else.
-  std::istringstream lines(err.str());
-  for (std::string line; std::getline(lines, line);)
+  std::istringstream errLines(err.str());
+  for (std::string line; std::getline(errLines, line);)
     EXPECT_NE(line.find(": still searching, "), std::string::npos) << line;
 }
 
