@@ -57,7 +57,7 @@ const Shot kShots[] = {
        EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title
        EXPECT_FALSE(Bright(png.At(30, 200)));                 // the level dimmed around it
      }},
-    {"fail", 10, 24, "wait 1\n",  // level 10's clock runs out
+    {"fail", 10, 36, "wait 1\n",  // level 10's clock runs out
      [](const PngImage& png) {
        EXPECT_TRUE(Bright(png.At(100, 330)));
        EXPECT_GT(CountInRow(png, 360, 180, 360, Red), 40);    // its red title
@@ -69,7 +69,7 @@ const Shot kShots[] = {
        EXPECT_TRUE(Green(png.At(385, 380)));  // sound on
        EXPECT_TRUE(Green(png.At(385, 460)));  // vibration on
      }},
-    {"interstitial", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n",
+    {"interstitial", 10, 40, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n",
      [](const PngImage& png) {
        EXPECT_TRUE(Dark(png.At(20, 500)));  // the overlay covers the game
        EXPECT_TRUE(Dark(png.At(520, 940)));
@@ -128,7 +128,7 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
   const PngImage overFail =
-      TakeShot(tmp, "over_fail", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
+      TakeShot(tmp, "over_fail", 10, 40, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
   const PngImage overPlay = TakeShot(tmp, "over_play", 10, 22.5f, "wait 21\ntap @RestartButton\n");
   ASSERT_TRUE(overFail.ok()) << overFail.error();
   ASSERT_TRUE(overPlay.ok()) << overPlay.error();
