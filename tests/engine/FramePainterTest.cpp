@@ -167,6 +167,44 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
   }
 }
 
+TEST(FramePainter, APopupFadingInOverAStillSceneGivesTheWholeRedrawsPicture) {
+  Target kept, whole, straight;
+  ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+  kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+  whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+  const Frame scene{.what = "the scene", .ax = 22.4f, .ay = 30.7f, .turn = 17};
+  Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
+  uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
+  int overScene = 0;
+  for (int step = 0; step <= 10; ++step) {
+    // A coloured dim over the whole screen and a panel, both fading in.
+    auto record = [&](Target& t, Uint8& texel, uint64_t& serial) {
+      t.Record(scene, texel, serial);
+      if (step == 0) return;
+      t.list.SetClip({0, 0, kW, kH});
+      t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(step * 15)}, SDL_BLENDMODE_BLEND);
+      t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, static_cast<Uint8>(step * 25)},
+                  SDL_BLENDMODE_BLEND);
+    };
+    record(kept, keptTexel, keptSerial);
+    kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
+    record(whole, wholeTexel, wholeSerial);
+    whole.painter.Invalidate();
+    whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
+    record(straight, straightTexel, straightSerial);
+    straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
+    overScene += kept.painter.lastOverScene();
+    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "step " << step;
+    const std::vector<Uint8> a = kept.Pixels(), b = straight.Pixels();
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    EXPECT_LE(most, 3) << "step " << step;
+  }
+  // From the second frame of the fade on, once the scene stood still for two.
+  EXPECT_EQ(overScene, 9);
+  EXPECT_FALSE(whole.painter.lastOverScene()) << "a painter that lost its picture has no scene";
+}
+
 TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
   Target t;
   ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
