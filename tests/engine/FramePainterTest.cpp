@@ -116,6 +116,14 @@ struct Target {
   }
 };
 
+// The most two pictures differ in any channel of any pixel.
+int MostApart(const Target& a, const Target& b) {
+  const std::vector<Uint8> p = a.Pixels(), q = b.Pixels();
+  int most = 0;
+  for (size_t i = 0; i < p.size(); ++i) most = std::max(most, std::abs(p[i] - q[i]));
+  return most;
+}
+
 TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
   const std::vector<Frame> frames = {
       {.what = "first frame, drawn whole"},
@@ -159,10 +167,7 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
     EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what;
     // A picture tinted beforehand is blended by the renderer's plain path,
     // which rounds a level or so apart from its tinting one: never more.
-    const std::vector<Uint8> a = kept.Pixels(), b = straight.Pixels();
-    int most = 0;
-    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
-    EXPECT_LE(most, 3) << f.what;
+    EXPECT_LE(MostApart(kept, straight), 3) << f.what;
     EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what;
   }
 }
@@ -195,10 +200,7 @@ TEST(FramePainter, APopupFadingInOverAStillSceneGivesTheWholeRedrawsPicture) {
     straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
     overScene += kept.painter.lastOverScene();
     EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "step " << step;
-    const std::vector<Uint8> a = kept.Pixels(), b = straight.Pixels();
-    int most = 0;
-    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
-    EXPECT_LE(most, 3) << "step " << step;
+    EXPECT_LE(MostApart(kept, straight), 3) << "step " << step;
   }
   // From the second frame of the fade on, once the scene stood still for two.
   EXPECT_EQ(overScene, 9);

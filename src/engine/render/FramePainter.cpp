@@ -73,6 +73,16 @@ uint32_t DimKey(SDL_Color c) {
 
 FramePainter::~FramePainter() { DropScene(); }
 
+void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to,
+                                    bool& exact) {
+  const SDL_Rect screen{0, 0, width_, height_};
+  for (size_t i = from; i < to; ++i) {
+    SDL_Rect clip;
+    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
+      exact &= list.Replay(renderer, i, clip, scaled_.get());
+  }
+}
+
 void FramePainter::DropScene() {
   if (shown_) SDL_DestroyTexture(shown_);
   shown_ = nullptr;
@@ -89,12 +99,7 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
   SDL_Texture* was = SDL_GetRenderTarget(renderer);
   if (made) made = SDL_SetRenderTarget(renderer, target) == 0;
   if (made) {
-    const SDL_Rect screen{0, 0, width_, height_};
-    for (size_t i = 0; i < count; ++i) {
-      SDL_Rect clip;
-      if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
-        made &= list.Replay(renderer, i, clip, scaled_.get());
-    }
+    ReplayOverScreen(renderer, list, 0, count, made);
     scene_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.data(), width_ * 4) == 0;
     SDL_SetRenderTarget(renderer, was);
@@ -167,11 +172,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   SDL_RenderSetClipRect(renderer, &screen);
   SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer, shown_, nullptr, &screen);
-  for (size_t i = next; i < list.size(); ++i) {
-    SDL_Rect clip;
-    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
-      exact &= list.Replay(renderer, i, clip, scaled_.get());
-  }
+  ReplayOverScreen(renderer, list, next, list.size(), exact);
   return true;
 }
 

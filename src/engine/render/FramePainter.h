@@ -64,6 +64,8 @@ class FramePainter {
   bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count);
   void PaintRegions(SDL_Renderer* renderer, const DrawList& list, bool keepsPicture, bool& exact);
   void DropScene();
+  // Commands [from, to) of `list` over the whole screen, each in its own clip.
+  void ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to, bool& exact);
 
   DrawList previous_;
   std::unique_ptr<ScaledPictures> scaled_;
