@@ -4,7 +4,7 @@ into one contact sheet, so a designer sees the difficulty curve at a glance.
 
     python3 tools/contact_sheet.py [OUT.png]      (default docs/screenshots/levels.png)
 
-Needs the built game (build/release/src/gapfill) and a display; without one it
+Needs the built game (build/release/gapfill) and a display; without one it
 runs itself under xvfb-run. Only the standard library is used: the PNGs the
 game writes are read and the sheet is written with zlib.
 """
@@ -17,7 +17,7 @@ import tempfile
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GAME = os.path.join(ROOT, "build", "release", "src", "gapfill")
+GAME = os.path.join(ROOT, "build", "release", "gapfill")
 COLUMNS, SHRINK, LEVELS = 10, 5, 50
 # Long enough for the loading screen, the walk-in and the blocks scaling in.
 SECONDS = "9"

@@ -122,11 +122,22 @@ LEVELS = {
     50: (8, 5, 4, 4, "fill", (4, 6), 2, 4.2, 30.0),
 }
 
+# The first level with each new thing tells the player, once, what it does:
+# (store key, words, picture).
+HINTS = {
+    5: ("ground", "Ground cells take no block. Fill the gap around them!", "ground"),
+    6: ("sky", "A block may stick out of the gap, over the sky.", "red"),
+    8: ("bomb", "A bomb eats the first cell dropped on it: that cell needs a second block.", "bomb"),
+    10: ("timer", "Beat the clock! Fill the gap before the time runs out.", "ui_button_round"),
+    13: ("bomb_bar", "Stand a bar on the bomb: it loses its lowest cell, the rest fills the gap.", "bomb"),
+    15: ("bomb_fill", "Lay one cell of a block on the bomb, then fill that cell again.", "bomb"),
+}
+
 MAX_BLOCKS = 12
 MAX_PIECE_W, MAX_PIECE_H = 3, 3
 SLOW_NODES = 1000000  # a puzzle the solver takes more nodes than this to measure
 CANDIDATES = 12  # puzzles made per line; the one nearest the target is kept
-SOLVER = os.environ.get("GAPFILL", os.path.join(ROOT, "build", "release", "src", "gapfill"))
+SOLVER = os.environ.get("GAPFILL", os.path.join(ROOT, "build", "release", "gapfill"))
 
 
 # ---- the puzzle: grid, blocks and a winning placement ----------------------
@@ -459,6 +470,10 @@ def scene(n, p, per_block):
     objects.append(obj("GameManager", [gm]))
     if n == 1:
         objects += tutorial(p, order, names, px)
+    if n in HINTS:
+        key, text, icon = HINTS[n]
+        objects.append(obj("MechanicHint", [{"type": "MechanicHint", "manager": "GameManager", "key": key,
+                                             "text": text, "icon": icon}]))
     return {"objects": objects}
 
 

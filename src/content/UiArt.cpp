@@ -152,6 +152,15 @@ void AddUiArt(std::vector<SpriteArt>& out) {
   out.push_back({"ui_pill", 320, 110, 0.6f, [](PixelImage& i) {
                    i.Fill(Shape::Box(0, 0, 320, 110, 55), Color{0.1f, 0.1f, 0.2f, 0.45f});
                  }});
+  // The countdown's pill with a clock at its left, painted light so that the
+  // HUD tints it (dark while time is left, red in the last seconds).
+  out.push_back({"ui_timer", 260, 110, 0.6f, [](PixelImage& i) {
+                   i.Fill(Shape::Box(0, 4, 260, 106, 50), Color{0.55f, 0.55f, 0.6f, 1});
+                   i.Fill(Shape::Box(0, 0, 260, 100, 50), Paint::Vertical(kWhite, Rgb(215, 215, 225), 0, 100));
+                   i.Fill(Shape::Ring(Shape::Circle(50, 50, 30), 7), kWhite);
+                   i.Fill(Shape::Line({50, 50}, {50, 30}, 6), kWhite);
+                   i.Fill(Shape::Line({50, 50}, {64, 58}, 6), kWhite);
+                 }});
   out.push_back({"ui_bar_bg", 720, 64, 0.6f, [](PixelImage& i) {
                    i.Fill(Shape::Box(0, 0, 720, 64, 32), Rgb(60, 50, 80));
                    i.Fill(Shape::Box(6, 6, 708, 52, 26), Rgb(30, 24, 44));

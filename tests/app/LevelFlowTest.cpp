@@ -204,6 +204,19 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
   }
 }
 
+// A level lost to the clock says so on the fail popup; the next loss with the
+// gap left open says that instead.
+TEST_F(LevelFlowTest, TheFailPopupSaysWhetherTheTimeRanOut) {
+  std::ifstream file(std::string(GAPFILL_ASSETS_DIR) + "/scenes/Level10.json");
+  engine().RegisterSceneText("Level10", std::string(std::istreambuf_iterator<char>(file), {}));
+  PlayerDataService::Instance()->SetLevel(10);
+  Boot();
+  ASSERT_TRUE(StepUntil([&] { return TextOf("FailBody") == UIManager::kTimeRanOut; }, 60))
+      << "the fail popup after level 10's clock ran out: " << TextOf("FailBody");
+  hud().Lose();
+  EXPECT_EQ(TextOf("FailBody"), UIManager::kGapNotFilled);
+}
+
 // Skipping the largest level number keeps it, saved as it is, instead of
 // wrapping to the most negative one.
 TEST_F(LevelFlowTest, SkipAtTheLargestLevelStaysThere) {

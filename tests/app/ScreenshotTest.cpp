@@ -143,4 +143,25 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
   EXPECT_EQ(differing, 0);
 }
 
+// While a block is held over the grid the cells it would fill are lit through
+// it; in a timed level's last seconds the countdown turns red; and a level
+// lost to the clock opens the fail popup (its words are checked in LevelFlowTest).
+TEST(ScreenshotTest, TheDropPreviewAndTheTimersLastSeconds) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const PngImage held = TakeShot(tmp, "held", 1, 10,
+                                 "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n");
+  ASSERT_TRUE(held.ok()) << held.error();
+  auto lit = [](Rgba c) { return c.g > 150 && c.b < 130; };
+  EXPECT_TRUE(lit(held.At(250, 530)) && lit(held.At(250, 580)) && lit(held.At(300, 580))) << "the three cells lit";
+  EXPECT_FALSE(lit(held.At(350, 530))) << "the cell the block leaves free";
+
+  const PngImage early = TakeShot(tmp, "early", 10, 12, "wait 1\n");
+  const PngImage late = TakeShot(tmp, "late", 10, 22, "wait 1\n");
+  ASSERT_TRUE(early.ok() && late.ok());
+  EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
+  EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";
+}
+
 }  // namespace
