@@ -113,19 +113,30 @@ engine::Routine UIManager::LoadingRoutine() {
 
 engine::Routine UIManager::CheckInternetConnection() {
   const engine::WaitForSeconds wait{1};
-  bool interrupted = true;
+  connectionInterrupted_ = true;
   for (;;) {
     co_await wait;
-    if (Config().internet_connection && !engine::Network::IsReachable()) {
-      interrupted = true;
-      Pause = true;
-      SetShown(noInternetPopup.get(), true);
-    } else if (interrupted) {
-      Pause = false;
-      interrupted = false;
-      SetShown(noInternetPopup.get(), false);
-    }
+    CheckConnection();
   }
+}
+
+void UIManager::CheckConnection() {
+  if (Config().internet_connection && !engine::Network::IsReachable()) {
+    connectionInterrupted_ = true;
+    Pause = true;
+    SetShown(noInternetPopup.get(), true);
+  } else if (connectionInterrupted_) {
+    Pause = false;
+    connectionInterrupted_ = false;
+    SetShown(noInternetPopup.get(), false);
+    SetText(txtNoInternet.get(), kNoInternetHelp);
+  }
+}
+
+void UIManager::RetryConnection_Click() {
+  AudioManager::PlaySFX(SoundFx::button_click);
+  CheckConnection();
+  if (connectionInterrupted_) SetText(txtNoInternet.get(), kStillNoInternet);
 }
 
 void UIManager::LoadCurrentLevel() {

@@ -35,6 +35,7 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::GameObject> directionalObj;
   // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
   engine::Ref<engine::Text> txtFailBody;  // why the level was lost
+  engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
   engine::Ref<engine::GameObject> hintCard;
   engine::Ref<engine::Text> txtHint;
   engine::Ref<engine::Image> hintIcon;
@@ -60,6 +61,7 @@ class UIManager : public engine::Component, public LevelHud {
     v("loadingPopup", loadingPopup);
     v("directionalObj", directionalObj);
     v("txtFailBody", txtFailBody);
+    v("txtNoInternet", txtNoInternet);
     v("hintCard", hintCard);
     v("txtHint", txtHint);
     v("hintIcon", hintIcon);
@@ -102,6 +104,10 @@ class UIManager : public engine::Component, public LevelHud {
   void Goto();
   void ShowLoading();
   void HideLoading();
+  // The no-internet popup's button: looks at the network now, not a second later.
+  void RetryConnection_Click();
+  static constexpr const char* kNoInternetHelp = "Turn on Wi-Fi or mobile data, then tap RETRY.";
+  static constexpr const char* kStillNoInternet = "Still offline. Check Wi-Fi or mobile data and retry.";
 
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
@@ -123,6 +129,8 @@ class UIManager : public engine::Component, public LevelHud {
   void FadeIn(engine::FadeGroup* popup);
   static void SetShown(engine::FadeGroup* popup, bool shown);
 
+  void CheckConnection();
+  bool connectionInterrupted_ = true;
   int undoCount = 3;
   bool cacheDir = false;
   static inline engine::Ref<UIManager> instance_;

@@ -434,6 +434,27 @@ TEST_F(LevelFlowTest, LostConnectionPausesAndTheReturnResumes) {
   EXPECT_FALSE(Shown("NoInternetPopup"));
 }
 
+// The no-internet popup says what to do and its RETRY button looks at once: a
+// retry still offline says so, one with the network back goes on at once,
+// not a second later.
+TEST_F(LevelFlowTest, TheNoInternetPopupsRetryLooksAtOnce) {
+  Boot();
+  StepSeconds(1.1f);
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  StepSeconds(1.05f);
+  ASSERT_TRUE(Shown("NoInternetPopup"));
+  EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kNoInternetHelp);
+  Click("RetryButton");
+  EXPECT_TRUE(Shown("NoInternetPopup"));
+  EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kStillNoInternet);
+  StepSeconds(0.5f);
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  Click("RetryButton");
+  EXPECT_FALSE(Shown("NoInternetPopup"));
+  EXPECT_FALSE(hud().Pause);
+  EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kNoInternetHelp) << "ready for the next time";
+}
+
 TEST_F(LevelFlowTest, ConnectionCheckIsOffWhenTheRemoteSwitchSaysSo) {
   UseConfig(R"({"internet_connection": "false"})");
   Boot();
