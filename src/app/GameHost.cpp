@@ -158,8 +158,14 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
 
 int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
                         std::optional<engine::InputScript> script) {
-  // The audio device opens while the art is painted.
-  auto audio = std::async(std::launch::async, [this] {
+  // The audio device opens while the art is painted; in a browser the sound
+  // belongs to the page's own thread, so it opens there once the art is done.
+#ifdef __EMSCRIPTEN__
+  constexpr auto kAudioLaunch = std::launch::deferred;
+#else
+  constexpr auto kAudioLaunch = std::launch::async;
+#endif
+  auto audio = std::async(kAudioLaunch, [this] {
     std::string why;
     auto backend = engine::SdlAudioBackend::Open(sounds_.get(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);

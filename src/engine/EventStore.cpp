@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/DeviceStorage.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -326,6 +327,7 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   }
   size_ += line.size();
   lastSequence_ = seq;
+  PersistDataFolder();
   return seq;
 }
 
@@ -425,6 +427,7 @@ bool EventStore::AppendCursor(const std::string& line) {
     return false;
   }
   ++cursorLines_;
+  PersistDataFolder();
   return true;
 }
 
@@ -455,6 +458,7 @@ bool EventStore::CompactCursors() {
 
 void EventStore::Sync() {
   if (fd_ >= 0) fdatasync(fd_);
+  PersistDataFolder();
 }
 
 bool EventStore::ReadFile(const std::filesystem::path& file, const std::function<bool(EventRecord&&)>& visit,

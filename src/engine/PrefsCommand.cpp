@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/CharConv.h"
 #include "engine/DataDir.h"
 #include "engine/KeyValueStore.h"
 
@@ -45,7 +46,7 @@ std::optional<T> ParseNumber(const std::string& text) {
   std::string_view s = text;
   if (s.size() > 1 && s[0] == '+' && s[1] != '-') s.remove_prefix(1);
   T value{};
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  auto [end, ec] = engine::FromChars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
   if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(value)) return std::nullopt;

@@ -43,7 +43,9 @@ bool SdlRenderBackend::Init() {
 void SdlRenderBackend::PaintArt(float scale) {
   auto atlas = TextureAtlas::Build(renderer_, GameArt(), scale);
   // The painters' scratch pictures are gone; hand their pages back.
+#ifdef __GLIBC__
   malloc_trim(0);
+#endif
   world_ = std::make_unique<WorldPainter>(*atlas);
   ui_ = std::make_unique<UiPainter>(*atlas, *text_);
   atlas_ = std::move(atlas);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/CharConv.h"
+
 namespace sdk {
 
 std::optional<RetryAfter::Clock::time_point> RetryAfter::Parse(std::string_view text, Clock::time_point now) {
@@ -13,7 +15,7 @@ std::optional<RetryAfter::Clock::time_point> RetryAfter::Parse(std::string_view 
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
   int64_t seconds = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), seconds);
   if (ec == std::errc() && end == text.data() + text.size()) {
     if (seconds < 0) return std::nullopt;
     return now + std::chrono::seconds(seconds);

@@ -142,7 +142,7 @@ void AddUiArt(std::vector<SpriteArt>& out) {
                                                    {"red", Rgb(230, 80, 70)}};
   for (auto [name, c] : colours)
     out.push_back(
-        {std::string("ui_button_") + name, 400, 140, 0.6f, [c](PixelImage& i) { Button(i, 400, 140, c); }});
+        {std::string("ui_button_") + name, 400, 140, 0.6f, [c = c](PixelImage& i) { Button(i, 400, 140, c); }});
   out.push_back({"ui_button_round", 140, 140, 1, [](PixelImage& i) {
                    i.Fill(Shape::Circle(70, 74, 66), Rgb(40, 90, 150));
                    i.Fill(Shape::Circle(70, 66, 64),

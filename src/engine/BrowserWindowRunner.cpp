@@ -1,0 +1,45 @@
+// The window's run in a browser page: the page's animation frames call the
+// frames (the browser paces them to the display), and a tab going out of
+// sight pauses the game as a window losing its focus does.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/WindowRunner.h"
+
+namespace engine {
+
+void WindowRunner::RunInBrowser() {
+  // Hidden tabs get no animation frames, so the pause cannot wait for the
+  // next frame's events: it is told at once.
+  emscripten_set_visibilitychange_callback(
+      this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        auto* runner = static_cast<WindowRunner*>(self);
+        const bool visible = !e->hidden;
+        runner->SetFocus(visible);
+        runner->engine_.SendApplicationFocus(visible);
+        return EM_FALSE;
+      });
+  // The run's objects live in the frames of the calls that led here, and the
+  // browser now takes over by throwing out of them without running their
+  // destructors. The exception handlers it passes give those frames' stack
+  // back, though, and the next call into the game would write over them; so
+  // once the throw is over (before the page runs anything else) the stack
+  // pointer is put back where it is now, and those frames stay for good.
+  EM_ASM({
+    const keep = stackSave();
+    Promise.resolve().then(() => stackRestore(keep));
+  });
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* runner = static_cast<WindowRunner*>(self);
+        if (runner->Frame()) return;
+        emscripten_cancel_main_loop();
+        Log::Info("The run ended (exit code " + std::to_string(runner->Finish()) + ")");
+      },
+      this, 0, true);
+  __builtin_unreachable();
+}
+
+}  // namespace engine
