@@ -10,6 +10,14 @@
   // What the page was told, for a look from outside (the browser tests read it too).
   const page = (window.gapfill = { state: 'loading', log: [], syncs: 0, syncErrors: 0 });
 
+  // Points of the running game in the page's CSS pixels (null when not there), its clock in
+  // seconds of game time, and the store's text.
+  const at = (ptr) => (ptr ? { x: HEAPF32[ptr >> 2], y: HEAPF32[(ptr >> 2) + 1] } : null);
+  page.objectPoint = (name) => at(Module.ccall('gapfill_object_point', 'number', ['string'], [name]));
+  page.worldPoint = (x, y) => at(Module.ccall('gapfill_world_point', 'number', ['number', 'number'], [x, y]));
+  page.gameTime = () => Module.ccall('gapfill_game_time', 'number', [], []);
+  page.storeText = (key) => Module.ccall('gapfill_store_text', 'string', ['string'], [key]);
+
   function show(text, isError) {
     status.textContent = text;
     status.className = isError ? 'error' : '';

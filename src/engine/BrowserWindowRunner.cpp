@@ -4,13 +4,60 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/Engine.h"
+#include "engine/InputScript.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/SdlWindow.h"
+#include "engine/Time.h"
 #include "engine/WindowRunner.h"
+
+namespace {
+
+engine::SdlWindow* running = nullptr;
+float point[2];
+
+const float* InPage(std::optional<engine::Vector2> design) {
+  if (!design || !running) return nullptr;
+  const engine::Vector2 page = running->DesignToWindow(*design);
+  point[0] = page.x;
+  point[1] = page.y;
+  return point;
+}
+
+}  // namespace
+
+// What the page (and the browser tests, which touch the screen as a player
+// does) can ask of the running game, on the page's thread: where a script's
+// points are in the page's CSS pixels, the game's clock, and what the store holds.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const float* gapfill_object_point(const char* name) {
+  return InPage(engine::InputScript::ScreenPointOfObject(name));
+}
+
+EMSCRIPTEN_KEEPALIVE const float* gapfill_world_point(float x, float y) {
+  return InPage(engine::InputScript::ScreenPointOfWorld({x, y}));
+}
+
+// Seconds of game time since the start, as a script's waits count them.
+EMSCRIPTEN_KEEPALIVE double gapfill_game_time() { return engine::Time::timeAsDouble(); }
+
+EMSCRIPTEN_KEEPALIVE const char* gapfill_store_text(const char* key) {
+  static std::string text;
+  text = engine::KeyValueStore::Current().GetString(key);
+  return text.c_str();
+}
+
+}  // extern "C"
 
 namespace engine {
 
 void WindowRunner::RunInBrowser() {
+  running = &window_;
   // Hidden tabs get no animation frames, so the pause cannot wait for the
   // next frame's events: it is told at once.
   emscripten_set_visibilitychange_callback(
