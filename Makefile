@@ -1,18 +1,36 @@
 # The two commands of the README, and a few for developers.
+# JOBS: how many compilers run at once (default: every core).
+# PREFIX: where `make install` puts the game (PREFIX/bin/gapfill).
 JOBS ?= $(shell nproc)
 WERROR ?= ON
+PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps build sanitize-test bench clean web-deps web web-serve test-web
+.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake --preset release -DGAPFILL_WERROR=$(WERROR) >/dev/null
+
+# Everything: the game, the tests and the benchmarks.
+build: configure
 	@cmake --build build/release -j$(JOBS)
 
+# The game alone; its build's lines go to a file and are shown when it fails.
+game: configure
+	@echo "Building the game ($(JOBS) jobs; the build's output: build/release/game-build.log)"
+	@cmake --build build/release -j$(JOBS) --target gapfill >build/release/game-build.log 2>&1 || \
+	  { cat build/release/game-build.log; exit 1; }
+
+install: game
+	@cmake --install build/release --prefix "$(PREFIX)" >/dev/null
+	@echo "Installed $(PREFIX)/bin/gapfill (its assets in $(PREFIX)/share/gapfill/assets)"
+	@case ":$$PATH:" in *":$(PREFIX)/bin:"*) ;; \
+	  *) echo "$(PREFIX)/bin is not on your PATH: add it (export PATH=\"$(PREFIX)/bin:\$$PATH\")";; esac
+
 # With no display to open a window on, the built-in player plays the levels headless.
-play: build
+play: game
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./build/release/gapfill; else \
 	  echo "No display: the built-in player plays levels 1-50 headless (gapfill autoplay --levels 1-50)"; \
 	  ./build/release/gapfill autoplay --levels 1-50; fi
@@ -25,8 +43,39 @@ sanitize-test: deps
 	@cmake --build build/sanitize -j$(JOBS)
 	@ctest --test-dir build/sanitize --output-on-failure -j$(JOBS)
 
+# The whole project built by clang, warnings as errors.
+clang-build: deps
+	@cmake --preset clang -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/clang -j$(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (tools/fuzz.sh).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) tools/fuzz.sh
+
+# The kill test's thousand trials and the random policy under the sanitizers
+# over SOAK_SEEDS seeds (tools/soak.sh).
+SOAK_SEEDS ?= 300
+SOAK_KILLS ?= 1000
+soak: game
+	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/sanitize -j$(JOBS) --target gapfill
+	@SOAK_SEEDS=$(SOAK_SEEDS) SOAK_KILLS=$(SOAK_KILLS) tools/soak.sh
+
+# The layers whose work runs on threads (services, ad network, uploads), under
+# ThreadSanitizer; any report fails the test. Only their test programs (and
+# the game they run) are built.
+tsan-test: deps
+	@cmake --preset tsan -DGAPFILL_WERROR=$(WERROR) >/dev/null
+	@cmake --build build/tsan -j$(JOBS) --target test_sdk test_ads test_analytics gapfill
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir build/tsan --output-on-failure -j$(JOBS) -L '^(sdk|ads|analytics)$$'
+
+# The window benchmarks need a display: a virtual one where there is none.
 bench: build
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
 
 # The web build (see the README's "Playing in a phone's browser"). Its libraries are built with
 # emscripten once into GAPFILL_WEB_CACHE (default build/web-deps), keyed by their versions.

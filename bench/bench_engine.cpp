@@ -1,10 +1,11 @@
 // Engine overhead: a frame of many active objects, and resuming waiting routines.
 #include <benchmark/benchmark.h>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/sched/Routine.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <random>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/Log.h"
-#include "engine/Physics2D.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/Kestro/KestroLogLevelEnd.h"
-#include "engine/EventStore.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
+#include "engine/storage/EventStore.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "BenchDir.h"
-#include "engine/EngineAnalytics.h"
-#include "engine/EventStore.h"
-#include "engine/KeyValueStore.h"
+#include "engine/storage/EngineAnalytics.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 

@@ -3,13 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/FadeGroup.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Tween.h"
-#include "engine/TweenManager.h"
+#include "engine/ui/UITween.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ void BM_Update1000Tweens(benchmark::State& state) {
         engine::Tween::Scale(go->transform(), {2, 2, 1}, 0.5f).SetLoops(-1).SetId("pulse");
         break;
       case 2:
-        engine::Tween::Fade(go->AddComponent<engine::FadeGroup>(), 0, 2).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::UITween::Fade(go->AddComponent<engine::FadeGroup>(), 0, 2).SetLoops(-1, engine::LoopType::Yoyo);
         break;
       default:
-        engine::Tween::Fill(go->AddComponent<engine::Image>(), 0, 3)
+        engine::UITween::Fill(go->AddComponent<engine::Image>(), 0, 3)
             .SetLoops(-1)
             .SetEase(engine::Ease::Linear);
     }

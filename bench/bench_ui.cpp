@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/Log.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/SkeletonLibrary.h"
-#include "engine/UIEventSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/core/Log.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/render/SkeletonLibrary.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace {
 

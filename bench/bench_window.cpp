@@ -1,7 +1,10 @@
-// The window's costs at 540 by 960 on the software renderer: a frame of a
-// level in play against a bare SDL2 loop (clear, one texture, present), the
-// 99th percentile frame, the cold start of the game to its first presented
-// frame, and its resident memory while it runs. Needs a display (run under
+// The window's costs at 540 by 960 on the software renderer, each against a
+// bare SDL2 loop (clear, one texture, present) measured in the same run: a
+// frame of a level in play inside this process; then the real game and the
+// bare loop as programs of their own, in turns under the same display: CPU
+// per second over level 1 played to its win and its busiest quarter second,
+// resident memory while it plays, its frame costs, and spawn to the first
+// presented frame at a first and a second start. Needs a display (run under
 // xvfb-run where there is none).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,11 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDir.h"
 #include "app/GameHost.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SdlRenderBackend.h"
-#include "engine/SdlWindow.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
+#include "content/GameArt.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/platform/SdlWindow.h"
 
 extern char** environ;
 
@@ -132,7 +138,7 @@ void BM_LevelFrame(benchmark::State& state) {
   GameHost::RegisterAllComponents();
   auto window = OpenWindow();
   auto engine = std::make_unique<engine::Engine>();
-  auto renderer = std::make_unique<engine::SdlRenderBackend>(*window);
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(*window, content::GameArt);
   renderer->Init();
   const engine::SdlRenderBackend* backend = renderer.get();
   double pixels = 0, regions = 0;
@@ -158,11 +164,49 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// Starts the game in a window; returns its pid and a pipe of its log.
-pid_t Spawn(const std::vector<std::string>& args, int& logFd) {
+// ---- the game and the bare loop as whole processes, side by side ----
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+double ResidentMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// What a process did, seen from outside: its CPU time (all threads) and
+// resident size every quarter second, and when each line of its log came.
+struct Watched {
+  struct Sample {
+    double at, cpuMs, rssMb;  // seconds since the spawn
+  };
+  std::vector<Sample> samples;
+  std::vector<std::pair<double, std::string>> lines;
+  bool started = false;
+  // When the first line holding `text` came; negative when none did.
+  double When(const std::string& text) const {
+    for (const auto& [at, line] : lines)
+      if (line.find(text) != std::string::npos) return at;
+    return -1;
+  }
+  const std::string* Line(const std::string& text) const {
+    for (const auto& l : lines)
+      if (l.second.find(text) != std::string::npos) return &l.second;
+    return nullptr;
+  }
+};
+
+constexpr double kSlice = 0.25;
+
+// Spawns `program` with `args` (its log read from stderr) and watches it until
+// it ends, or until `stopAt` is in its log (then it is told to end).
+Watched Watch(const std::string& program, const std::vector<std::string>& args, const std::string& stopAt = {},
+              double limit = 60) {
+  Watched w;
   int fds[2];
-  if (pipe(fds) != 0) return -1;
-  std::vector<std::string> store{GAPFILL_BINARY};
+  if (pipe(fds) != 0) return w;
+  std::vector<std::string> store{program};
   store.insert(store.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : store) argv.push_back(a.data());
@@ -173,137 +217,179 @@ pid_t Spawn(const std::vector<std::string>& args, int& logFd) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   pid_t pid = -1;
-  if (posix_spawn(&pid, GAPFILL_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  const auto t0 = Clock::now();
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
-  logFd = fds[0];
-  return pid;
-}
-
-// Reads the log until a line holds `text`; false after `seconds`.
-bool WaitFor(int fd, const std::string& text, double seconds) {
-  std::string seen;
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  char buf[4096];
-  while (Clock::now() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    seen.append(buf, static_cast<size_t>(n));
-    if (seen.find(text) != std::string::npos) return true;
+  if (pid < 0) {
+    close(fds[0]);
+    return w;
   }
-  return false;
-}
-
-void Finish(pid_t pid, int fd) {
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(fd);
-}
-
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  const auto data = std::filesystem::temp_directory_path() / ("gapfill-bench-" + std::to_string(getpid()));
-  std::vector<double> ms;
-  for (auto _ : state) {
-    std::filesystem::remove_all(data);
-    int fd = -1;
-    const auto t0 = Clock::now();
-    const pid_t pid = Spawn({"--data-dir", data.string(), "--seconds", "30"}, fd);
-    const bool seen = pid > 0 && WaitFor(fd, "First frame presented", 10);
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    if (pid > 0) Finish(pid, fd);
-    if (!seen) state.SkipWithError("the game presented no frame");
-  }
-  std::filesystem::remove_all(data);
-  Report(state, ms);
-}
-BENCHMARK(BM_ColdStartToFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-// Everything the game writes to its log until it ends.
-std::string ReadToEnd(int fd) {
-  std::string seen;
+  w.started = true;
+  clockid_t cpu{};
+  const bool haveClock = clock_getcpuclockid(pid, &cpu) == 0;
+  auto sample = [&] {
+    timespec ts{};
+    if (!haveClock || clock_gettime(cpu, &ts) != 0) return;
+    w.samples.push_back({Seconds(t0, Clock::now()), ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, ResidentMb(pid)});
+  };
+  sample();
+  std::string partial;
+  auto next = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSlice));
+  bool told = false;
   char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
-  return seen;
-}
-
-// The real game in its window, paced as a player sees it: level 1 with its
-// tutorial played through the pointer to the win, the frame costs the game
-// itself logs for the level, against the bare loop measured just before in
-// this run at the same pace.
-void BM_GameLevel1Frame(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  const auto data = std::filesystem::temp_directory_path() / ("gapfill-bench-play-" + std::to_string(getpid()));
-  for (auto _ : state) {
-    // Paced the way the game paces its frames, so both start their frames
-    // after the same rest (a frame after a rest costs more than one straight
-    // after another).
-    std::vector<double> bare;
-    {
-      BareLoop loop;
-      for (int i = 0; i < 600; ++i) {
-        const auto start = Clock::now();
-        bare.push_back(loop.Frame());
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / 60));
+  while (true) {
+    const auto now = Clock::now();
+    if (now >= next) {
+      sample();
+      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSlice));
+      continue;
+    }
+    if (!told && Seconds(t0, now) > limit) {
+      kill(pid, SIGTERM);
+      told = true;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    const int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    if (poll(&p, 1, wait) <= 0) continue;
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;  // it ended
+    partial.append(buf, static_cast<size_t>(n));
+    for (size_t eol; (eol = partial.find('\n')) != std::string::npos; partial.erase(0, eol + 1)) {
+      w.lines.emplace_back(Seconds(t0, Clock::now()), partial.substr(0, eol));
+      if (!told && !stopAt.empty() && w.lines.back().second.find(stopAt) != std::string::npos) {
+        kill(pid, SIGTERM);
+        told = true;
       }
     }
-    std::sort(bare.begin(), bare.end());
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    const auto script = data / "play.txt";
-    std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\n"
-                             "drag @Block1 0 -1 0.5\nwait 3\n";
-    int fd = -1;
-    const pid_t pid = Spawn({"--data-dir", data.string(), "--seconds", "16", "--script", script.string()}, fd);
-    if (pid < 0) {
-      state.SkipWithError("the game did not start");
-      break;
-    }
-    const std::string log = ReadToEnd(fd);
-    close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto at = log.find("Frames of Level1: ");
-    size_t frames = 0;
-    double median = 0, p99 = 0;
-    if (at == std::string::npos ||
-        std::sscanf(log.c_str() + at, "Frames of Level1: %zu, median %lf ms, 99th percentile %lf ms", &frames,
-                    &median, &p99) != 3) {
-      state.SkipWithError("the game logged no frames of level 1");
-      break;
-    }
-    state.counters["bare_median_ms"] = bare[bare.size() / 2];
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = p99;
-    state.counters["ratio"] = median / bare[bare.size() / 2];
   }
-  std::filesystem::remove_all(data);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return w;
 }
-BENCHMARK(BM_GameLevel1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ResidentWhilePlaying(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  const auto data =
-      std::filesystem::temp_directory_path() / ("gapfill-bench-rss-" + std::to_string(getpid()));
-  for (auto _ : state) {
-    int fd = -1;
-    const pid_t pid = Spawn({"--data-dir", data.string(), "--seconds", "30"}, fd);
-    WaitFor(fd, "First frame presented", 10);
-    // Drain the log while it plays for a few seconds, then read its resident size.
-    WaitFor(fd, "\x01never", 5);
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("VmRSS:", 0) == 0) state.counters["rss_mb"] = std::stod(line.substr(6)) / 1024;
-    Finish(pid, fd);
-  }
-  std::filesystem::remove_all(data);
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
-BENCHMARK(BM_ResidentWhilePlaying)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// CPU per second between two moments, and that of the busiest quarter second
+// between them (whole slices only), from a watched process's samples.
+struct CpuFigures {
+  double perSecond = 0, worstSlice = 0, peakRss = 0, medianRss = 0;
+};
+CpuFigures Between(const Watched& w, double from, double to) {
+  CpuFigures f;
+  const Watched::Sample* first = nullptr;
+  const Watched::Sample* last = nullptr;
+  std::vector<double> rss;
+  for (size_t i = 0; i < w.samples.size(); ++i) {
+    const auto& s = w.samples[i];
+    if (s.at < from || s.at > to) continue;
+    if (!first) first = &s;
+    if (last) f.worstSlice = std::max(f.worstSlice, (s.cpuMs - last->cpuMs) / (s.at - last->at));
+    last = &s;
+    rss.push_back(s.rssMb);
+    f.peakRss = std::max(f.peakRss, s.rssMb);
+  }
+  if (first && last && last->at > first->at) f.perSecond = (last->cpuMs - first->cpuMs) / (last->at - first->at);
+  f.medianRss = Median(rss);
+  return f;
+}
+
+// Level 1 played through its tutorial to the win, slide-in and win popup
+// included, against the bare loop, in turns: CPU per second over the level,
+// its busiest quarter second, resident memory while it plays, and the
+// frame costs the game logs for the level.
+void BM_Level1AgainstBareLoop(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  BenchDir data;
+  const auto script = data.path / "play.txt";
+  std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\n"
+                           "drag @Block1 0 -1 0.5\nwait 3\n";
+  std::vector<double> bareCpu, bareRss, gameCpu, worst, gameRss, gamePeakRss, median, p99, slowest;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      const Watched bare = Watch(BARE_LOOP_BINARY, {"10"});
+      const double shown = bare.When("First frame presented");
+      if (shown < 0) {
+        state.SkipWithError("the bare loop presented no frame");
+        return;
+      }
+      const CpuFigures b = Between(bare, shown + 1, 1e9);
+      bareCpu.push_back(b.perSecond);
+      bareRss.push_back(b.medianRss);
+
+      const auto dir = data.path / ("run" + std::to_string(round));
+      const Watched game =
+          Watch(GAPFILL_BINARY, {"--data-dir", dir.string(), "--seconds", "16", "--script", script.string()});
+      const double from = game.When("Frames of Initial"), to = game.When("Frames of Level1");
+      const std::string* costs = game.Line("Frames of Level1: ");
+      size_t frames = 0;
+      double m = 0, p = 0, s = 0;
+      if (from < 0 || to < 0 || !costs ||
+          std::sscanf(costs->c_str() + costs->find("Frames of Level1: "),
+                      "Frames of Level1: %zu, median %lf ms, 99th percentile %lf ms, slowest %lf ms", &frames, &m,
+                      &p, &s) != 4) {
+        state.SkipWithError("the game logged no frames of level 1");
+        return;
+      }
+      // The level's last quarter second is its end, not its play.
+      const CpuFigures g = Between(game, from, to - kSlice);
+      gameCpu.push_back(g.perSecond);
+      worst.push_back(g.worstSlice);
+      gameRss.push_back(g.medianRss);
+      gamePeakRss.push_back(g.peakRss);
+      median.push_back(m);
+      p99.push_back(p);
+      slowest.push_back(s);
+    }
+  }
+  const double bc = Median(bareCpu), br = Median(bareRss);
+  state.counters["bare_cpu_ms_per_s"] = bc;
+  state.counters["cpu_ms_per_s"] = Median(gameCpu);
+  state.counters["cpu_ratio"] = Median(gameCpu) / bc;
+  state.counters["worst_slice_ratio"] = Median(worst) / bc;
+  state.counters["bare_rss_mb"] = br;
+  state.counters["rss_mb"] = Median(gameRss);
+  state.counters["rss_peak_over_bare_mb"] = Median(gamePeakRss) - br;
+  state.counters["frame_median_ms"] = Median(median);
+  state.counters["frame_p99_ms"] = Median(p99);
+  state.counters["frame_slowest_ms"] = *std::max_element(slowest.begin(), slowest.end());
+}
+BENCHMARK(BM_Level1AgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Spawn to the first presented frame, in turns: the bare loop, the game's
+// first start (an empty data folder) and its second (the same folder again).
+void BM_StartAgainstBareLoop(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  std::vector<double> bare, first, second;
+  for (auto _ : state) {
+    for (int round = 0; round < 7; ++round) {
+      BenchDir data;
+      const Watched b = Watch(BARE_LOOP_BINARY, {"5"}, "First frame presented");
+      const Watched g1 = Watch(GAPFILL_BINARY, {"--data-dir", data.path.string()}, "First frame presented", 10);
+      const Watched g2 = Watch(GAPFILL_BINARY, {"--data-dir", data.path.string()}, "First frame presented", 10);
+      const double tb = b.When("First frame presented"), t1 = g1.When("First frame presented"),
+                   t2 = g2.When("First frame presented");
+      if (tb < 0 || t1 < 0 || t2 < 0) {
+        state.SkipWithError("no first frame");
+        return;
+      }
+      bare.push_back(tb * 1e3);
+      first.push_back(t1 * 1e3);
+      second.push_back(t2 * 1e3);
+    }
+  }
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["first_start_ms"] = Median(first);
+  state.counters["second_start_ms"] = Median(second);
+  state.counters["first_ratio"] = Median(first) / Median(bare);
+  state.counters["second_ratio"] = Median(second) / Median(bare);
+}
+BENCHMARK(BM_StartAgainstBareLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/WebLibraries.cmake)
 set(GAPFILL_TESTS OFF CACHE BOOL "" FORCE)
 set(GAPFILL_BENCH OFF CACHE BOOL "" FORCE)
 # Sources the browser's back ends replace (an HTTP client over sockets, ...).
-set(GAPFILL_DESKTOP_ONLY_SOURCES "/(sdk/HttpRequest|engine/PosixNetworkBackend|engine/DesktopWebOpener)\\.cpp$")
+set(GAPFILL_DESKTOP_ONLY_SOURCES "/(sdk/HttpRequest|engine/platform/PosixNetworkBackend|engine/platform/DesktopWebOpener)\\.cpp$")
 # No sockets library: the services' requests go through the browser's fetch.
 foreach(target PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
   add_library(${target} INTERFACE IMPORTED)
@@ -16,9 +16,6 @@ add_compile_options(-pthread -fexceptions -mtail-call)
 add_link_options(-pthread -fexceptions -mtail-call)
 
 
-# wasm-ld, like lld, finds symbols in archives whatever their order; a link group costs nothing.
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN "LINKER:--start-group" "LINKER:--end-group")
-set(CMAKE_CXX_LINK_GROUP_USING_RESCAN_SUPPORTED TRUE)
 
 # The game as a page's script: gapfill.js with its .wasm, the threads' worker script and the
 # packaged data (assets and the font), for web/index.html to load.

@@ -23,7 +23,8 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev
   libcli11-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth python3
+  clang libclang-rt-14-dev
 )
 if [ "$WEB" -eq 1 ]; then
   PACKAGES+=(emscripten chromium tcl dpkg-dev python3 brotli)

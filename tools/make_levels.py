@@ -20,13 +20,38 @@ COLOURS = ["red", "orange", "yellow", "green", "blue", "purple", "pink", "cyan"]
 THEMES = ["dog", "mario", "grandma"]  # the theme rule's order: 15 levels each
 BACKGROUNDS = {"dog": "bg1", "grandma": "bg2", "mario": "bg3"}
 
-# What the screen shows (world units): the camera shows 19.2 units of height
-# on the 9:16 design screen; the HUD takes the top and the bottom.
+# What the screen shows (world units): at the camera's usual size it shows 19.2
+# units of height and 10.8 of width on the 9:16 design screen (the window keeps
+# that shape at any size); the HUD takes the top and the bottom. A level too
+# wide for that is shown from further away: every length below grows with it.
+ORTHO = 9.6
 VIEW_W = 10.8
 BAND_TOP = 6.3  # above the camera's centre: the countdown and the top bar
 BAND_BOTTOM = 7.3  # below it: the undo button
 TRAY_LOW = 2.6  # lowest edge of a resting block: above any cell sticking out
-TRAY_W = 10.0
+TRAY_MARGIN = 0.4  # between the resting blocks and the screen's sides
+
+# The scenery along the ground line (y 0, the top of the grid), from the
+# grid's left edge px and its width W. The house and the goal building are
+# 2.5 wide; the character stands with its feet on the ground line.
+HOUSE_W = 2.5
+BREAK_GAP = 0.3  # break point marker left of the grid
+STOP_BEFORE_BREAK = 0.4  # the character's root when its sensor meets the marker
+HOUSE_GAP = 0.4  # between the house's right edge and the character at rest
+GOAL_GAP = 0.8  # goal marker right of the grid
+TOILET_BEYOND_GOAL = 0.6
+SIDE_MARGIN = 0.25  # between the scenery and the screen's sides
+
+
+def framing(px, W):
+    """The house's x, the goal marker's x, the camera's x and the zoom for a grid."""
+    char_end_x = px - BREAK_GAP - STOP_BEFORE_BREAK
+    house_x = char_end_x - HOUSE_GAP - 0.4 - HOUSE_W / 2  # 0.4: half the character
+    goal_x = px + W + GOAL_GAP
+    left = house_x - HOUSE_W / 2 - SIDE_MARGIN
+    right = goal_x + TOILET_BEYOND_GOAL + HOUSE_W / 2 + SIDE_MARGIN
+    zoom = max(1.0, (right - left) / VIEW_W)
+    return house_x, goal_x, (left + right) / 2, zoom
 
 # One level a line:
 #   (columns, rows, ground cells, bombs, bomb style, piece sizes, pieces that
@@ -293,21 +318,21 @@ def hold_pattern(p):
     return "\n".join(rows)
 
 
-def tray(pieces, scale, top):
+def tray(pieces, scale, top, width):
     """Rest positions (top-left cell centres) for the blocks, row by row from `top`."""
     gap = 0.5
-    spots, x, y, row_h = [], -TRAY_W / 2, top, 0
+    spots, x, y, row_h = [], -width / 2, top, 0
     for w, h in pieces:
         pw, ph = w * scale, h * scale
-        if x + pw > TRAY_W / 2 + 1e-6:
-            x, y, row_h = -TRAY_W / 2, y - row_h - gap, 0
+        if x + pw > width / 2 + 1e-6:
+            x, y, row_h = -width / 2, y - row_h - gap, 0
         spots.append([x, y, pw, ph])
         x += pw + gap
         row_h = max(row_h, ph)
     # Centre each shelf.
     for shelf in sorted({s[1] for s in spots}):
         row = [s for s in spots if s[1] == shelf]
-        shift = (TRAY_W / 2 - (row[-1][0] + row[-1][2])) / 2
+        shift = (width / 2 - (row[-1][0] + row[-1][2])) / 2
         for s in row:
             s[0] += shift
     bottom = min(s[1] - s[3] for s in spots)
@@ -319,18 +344,20 @@ def scene(n, p, per_block):
     rng = random.Random(n)
     W, H = p.cols, p.rows
     px = -W / 2.0  # the hold grid's root: its top-left corner, on the ground line
-    char_y = 0.5
-    bp_x = px - 0.3
-    char_end_x = bp_x - 0.4  # where the sensor meets the break point
-    cx = px + W / 2.0 + 0.8
+    char_y = 0.0  # feet on the ground line
+    bp_x = px - BREAK_GAP
+    char_end_x = bp_x - STOP_BEFORE_BREAK  # where the sensor meets the break point
+    house_x, goal_x, cx, zoom = framing(px, W)
+    band_top, band_bottom = BAND_TOP * zoom, BAND_BOTTOM * zoom
+    tray_w = VIEW_W * zoom - 2 * TRAY_MARGIN
 
     # Blocks rest in the sky above the grid, in an order that gives nothing away.
     order = list(range(len(p.pieces)))
     rng.shuffle(order)
     shapes = [pattern_of(p.pieces[i], COLOURS[k % len(COLOURS)]) for k, i in enumerate(order)]
-    room = (BAND_TOP + BAND_BOTTOM) - (H + 1.2) - TRAY_LOW  # tray height with the grid in view
+    room = (band_top + band_bottom) - (H + 1.2) - TRAY_LOW  # tray height with the grid in view
     for scale in (0.8, 0.75, 0.7, 0.65, 0.6):
-        spots, bottom = tray([s[2] for s in shapes], scale, TRAY_LOW + room)
+        spots, bottom = tray([s[2] for s in shapes], scale, TRAY_LOW + room, tray_w)
         used = TRAY_LOW + room - bottom
         if used <= room - 0.2:
             break
@@ -339,31 +366,36 @@ def scene(n, p, per_block):
     drop = bottom - TRAY_LOW
     spots = [(x + cx, y - drop) for x, y in spots]
     top_edge -= drop
-    cy = min((top_edge + (-H - 1.2)) / 2, BAND_BOTTOM - H - 0.3 - 0.0)
-    cy = max(cy, top_edge - BAND_TOP)
+    cy = min((top_edge + (-H - 1.2)) / 2, band_bottom - H - 0.3 - 0.0)
+    cy = max(cy, top_edge - band_top)
 
     objects = []
     cam_offset = [round(cx - char_end_x, 3), round(cy - char_y, 3), 0]
-    objects.append(obj("Main Camera", [{"type": "Camera", "orthographicSize": 9.6}], tag="MainCamera",
-                       position=(cx, cy, -10), children=[
+    objects.append(obj("Main Camera", [{"type": "Camera", "orthographicSize": round(ORTHO * zoom, 3)}],
+                       tag="MainCamera", position=(cx, cy, -10), children=[
                            obj("Background", [{"type": "SpriteRenderer", "sprite": BACKGROUNDS[theme],
-                                               "size": [12.4, 21.6], "sortingOrder": -10},
+                                               "size": [round(12.4 * zoom, 3), round(21.6 * zoom, 3)],
+                                               "sortingOrder": -10},
                                               {"type": "BackgroundRandom", "spt": ["bg1", "bg2", "bg3"]}],
                                position=(0, 0, 15))]))
-    house_x = px - 3.6
-    goal_x = px + W + 1.0
+    # The 2.5 high buildings stand on the ground line.
     looks = lambda what, where: [obj(what + t.capitalize(), [{"type": "SpriteRenderer", "sprite": "%s_%s" % (where, t),
-                                                               "sortingOrder": -1}], position=(0, 0.75, 0))
+                                                               "sortingOrder": -1}], position=(0, HOUSE_W / 2, 0))
                                  for t in ("dog", "grandma", "mario")]
     objects.append(obj("House", [{"type": "VisualState", "looks": ["HouseDog", "HouseGrandma", "HouseMario"]}],
                        position=(house_x, char_y, 0), children=looks("House", "house")))
     objects.append(obj("Toilet", [{"type": "VisualState", "looks": ["ToiletDog", "ToiletGrandma", "ToiletMario"]}],
-                       position=(goal_x + 0.7, char_y, 0), children=looks("Toilet", "toilet")))
-    objects.append(obj("BreakPoint", [box((0.2, 3), trigger=True)], tag="BreakPoint", position=(bp_x, char_y, 0)))
-    objects.append(obj("Goal", [box((0.2, 3), trigger=True)], tag="Goal", position=(goal_x, char_y, 0)))
-    objects.append(obj("Character", [{"type": "Rigidbody2D", "bodyType": 1}, box((0.5, 0.9))],
+                       position=(goal_x + TOILET_BEYOND_GOAL, char_y, 0), children=looks("Toilet", "toilet")))
+    # The markers stand above the ground line, where the character's sensor
+    # passes, and cover no ground a block could be dropped on.
+    marker = box((0.2, 2), (0, 1.05), trigger=True)
+    objects.append(obj("BreakPoint", [marker], tag="BreakPoint", position=(bp_x, char_y, 0)))
+    objects.append(obj("Goal", [marker], tag="Goal", position=(goal_x, char_y, 0)))
+    # Body and sensor from the feet up; the sensor starts 0.1 above the ground
+    # line, so it meets blocks that stick out of the grid, not those in it.
+    objects.append(obj("Character", [{"type": "Rigidbody2D", "bodyType": 1}, box((0.5, 0.9), (0, 0.45))],
                        position=(house_x, char_y, 0), children=[
-                           obj("Sensor", [box((0.6, 1.4), (0, 0.3), trigger=True), {"type": "CharacterTrigger"}]),
+                           obj("Sensor", [box((0.6, 1.4), (0, 0.8), trigger=True), {"type": "CharacterTrigger"}]),
                            obj("Look", [{"type": "VisualState", "looks": ["Dog", "Grandma", "Mario"]}]),
                            obj("Dog", [{"type": "SkeletonAnimation", "skeletonName": "dog"}]),
                            obj("Grandma", [{"type": "SkeletonAnimation", "skeletonName": "grandma"}]),
@@ -372,7 +404,7 @@ def scene(n, p, per_block):
     bee = [{"type": "Animator", "states": ["BeeIdle", "BeeAttack"], "defaultState": "BeeIdle"}]
     if theme == "dog":
         bee.append({"type": "SkeletonAnimation", "skeletonName": "bee", "animationName": "BeeIdle", "loop": True})
-    objects.append(obj("Bee", bee, position=(house_x + 1.5, char_y + 2.0, 0)))
+    objects.append(obj("Bee", bee, position=(house_x + 1.5, char_y + 2.5, 0)))
     objects.append(obj("WinEffect", [{"type": "ParticleSystem"}], position=(cx, cy + 3, 0)))
     objects.append(obj("Themes", [{"type": "ThemeManager", "beginState": "House", "targetState": "Toilet",
                                    "characterState": "Look", "characterTrigger": "Sensor", "charRoot": "Character",

@@ -91,7 +91,17 @@
   if ('serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.register('sw.js').catch((err) => console.warn('gapfill: no offline play: ' + err));
   }
-  if (!window.crossOriginIsolated) {
-    console.warn('gapfill: the page is not cross-origin isolated; the game needs it for its threads');
+  // The game's threads share memory, which a browser gives only to a cross-origin isolated page
+  // from a secure origin (https, or localhost).
+  if (window.crossOriginIsolated) {
+    const game = document.createElement('script');
+    game.src = 'gapfill.js';
+    game.async = true;
+    document.body.appendChild(game);
+  } else {
+    page.state = 'error';
+    show(window.isSecureContext
+      ? 'The server must send the cross-origin isolation headers (web/serve.py does).'
+      : 'This page needs https, or http://localhost (see the README: playing on a phone).', true);
   }
 })();

@@ -2,7 +2,7 @@
 
 #include "ads/AdsMAXHelper.h"
 #include "ads/TestAdmobAds.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterAdsComponents() {
   auto& r = engine::ComponentRegistry::Get();

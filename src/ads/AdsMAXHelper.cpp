@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameServices.h"
-#include "engine/Fields.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdRequest.h"
 #include "sdk/BannerView.h"
@@ -17,6 +16,7 @@
 #include "sdk/NativeAd.h"
 #include "sdk/NativeAdLoader.h"
 #include "sdk/RewardedAd.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(AdsMAXHelper)
 
@@ -284,6 +284,9 @@ void AdsMAXHelper::InitializeBannerAds() {
   bannerView->OnAdFullScreenContentClosed() += [] {};
   bannerView->OnAdPaid() += Arriving<sdk::PaidValue>([](AdsMAXHelper& m, const sdk::PaidValue& value) {
     engine::Log::Info("Banner revenue paid");
+    // A banner is paid in the delivery that loads it, and on the main thread
+    // this runs before the loaded handler: the adapter comes from the view.
+    m.bannerAdapter = m.bannerView->GetMediationAdapterClassName();
     m.ReportPaid(value, AdType::banner, m.bannerAdapter);
   });
   bannerView->LoadAd(sdk::AdRequest{});
@@ -363,8 +366,5 @@ void AdsMAXHelper::ToggleMRecVisibility(bool isShow) {
 }
 
 int32_t AdsMAXHelper::NativeRefreshDelay() {
-  if (GameServices* services = GameServices::Instance())
-    if (const FirebaseConfig* config = services->FirebaseRemoteConfig())
-      return config->native_ad_refresh_after_display;
-  return FirebaseConfig{}.native_ad_refresh_after_display;
+  return NativeRefreshDelayProvider ? NativeRefreshDelayProvider() : kDefaultNativeRefreshDelay;
 }

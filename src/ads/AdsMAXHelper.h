@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "ads/IAdPaid.h"
-#include "app/SingletonMono.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "adtypes/IAdPaid.h"
+#include "engine/core/SingletonMono.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 #include "sdk/AdError.h"
 #include "sdk/AdSize.h"
 #include "sdk/PaidValue.h"
@@ -93,6 +93,11 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   static inline float lastTimeshowReward = -100.0f;
   static int32_t GapShowInterAds();
   static int32_t GapShowRewardAds();
+  // Seconds the native panel waits before it asks for fresh content, read each
+  // time the panel is shown. The app hands in its remote value at start-up.
+  static inline std::function<int32_t()> NativeRefreshDelayProvider;
+  // What the panel waits without a provider (the shipped remote value).
+  static constexpr int32_t kDefaultNativeRefreshDelay = 30;
 
   void Init(IAdPaid* handler);
   void ShowInterstitial(std::function<void(bool)> FinishInterstitialAds, const std::string& placement);
@@ -116,7 +121,6 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void FinishInterstitial(bool shown);
   void FinishRewarded(bool shown);
   void HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad);
-  // native_ad_refresh_after_display of the remote configuration.
   static int32_t NativeRefreshDelay();
   void ReportPaid(const sdk::PaidValue& value, AdType type, const std::string& adapter);
 

@@ -3,21 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/Time.h"
+#include "adtypes/IAdRevenueLog.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AppOpenAd.h"
 #include "sdk/BannerView.h"
 #include "sdk/InterstitialAd.h"
 #include "sdk/MainThreadExecutor.h"
 #include "sdk/RewardedAd.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(TestAdmobAds)
 
 using Kestro::AdTypeLog;
+
+namespace {
+bool AnalyticsReady() {
+  const IAdRevenueLog* log = IAdRevenueLog::Current();
+  return log && log->FirebaseReady();
+}
+}  // namespace
 
 TestAdmobAds::TestAdmobAds() = default;
 TestAdmobAds::~TestAdmobAds() = default;
@@ -49,7 +57,7 @@ void TestAdmobAds::Start() {
 
 engine::Routine TestAdmobAds::waitFor(float seconds) {
   float remaining = seconds;
-  while (remaining > 0 && Kestro::KestroAnalyticTracker::FirebaseReady) {
+  while (remaining > 0 && AnalyticsReady()) {
     co_await engine::NextFrame{};
     remaining -= engine::Time::deltaTime();
   }
@@ -344,7 +352,7 @@ void TestAdmobAds::HandleAdPaidEvent(const void*, const sdk::PaidValue& args, Ad
   // Worked in 32-bit floats, as the revenue tracker's records expect:
   // 2,500 micros report 0.0024999999441206455.
   float revenue = static_cast<float>(args.valueMicros) / 1000000.0f;
-  Kestro::KestroAnalyticTracker::LogRevenue(platform, adapter, static_cast<double>(revenue),
-                                            std::string(sdk::ToString(args.precision)), adType,
-                                            args.currencyCode);
+  if (IAdRevenueLog* log = IAdRevenueLog::Current())
+    log->LogRevenue(platform, adapter, static_cast<double>(revenue),
+                    std::string(sdk::ToString(args.precision)), adType, args.currencyCode);
 }

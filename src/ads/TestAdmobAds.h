@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "ads/AdsPlatform.h"
 #include "ads/AdsState.h"
-#include "analytics/Kestro/AdTypeLog.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "adtypes/AdTypeLog.h"
+#include "adtypes/AdsPlatform.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 #include "sdk/AdSize.h"
 #include "sdk/PaidValue.h"
 #include "sdk/TestAdUnits.h"

@@ -1,6 +1,6 @@
 // App-tracking consent: this platform asks for none.
 #pragma once
-#include "app/SingletonMono.h"
+#include "engine/core/SingletonMono.h"
 
 class ATTService : public SingletonMono<ATTService> {
   GF_COMPONENT(ATTService)

@@ -4,10 +4,10 @@
 
 #include "analytics/DateTimeText.h"
 #include "analytics/FirebaseManager.h"
-#include "engine/EngineAnalytics.h"
-#include "engine/Fields.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/storage/EngineAnalytics.h"
+#include "engine/core/Fields.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
 #include "sdk/Attribution.h"
 
 GF_COMPONENT_FIELDS(AnalyticService)

@@ -6,10 +6,10 @@
 #include <deque>
 #include <string>
 
-#include "ads/ImpressionData.h"
+#include "adtypes/ImpressionData.h"
 #include "analytics/ANALYTIC_MODULE.h"
 #include "analytics/AnalyticDictionary.h"
-#include "app/SingletonMono.h"
+#include "engine/core/SingletonMono.h"
 #include "sdk/TextDictionary.h"
 
 class AnalyticService : public SingletonMono<AnalyticService> {

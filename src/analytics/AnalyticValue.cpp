@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/CharConv.h"
+#include "engine/core/CharConv.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "analytics/TestLog.h"
 #include "analytics/Zentra/Services/AnalyticService.h"
 #include "analytics/Zentra/Services/FacebookManager.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterAnalyticsComponents() {
   auto& registry = engine::ComponentRegistry::Get();

@@ -4,22 +4,29 @@
 #include <array>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "analytics/AnalyticService.h"
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "engine/Fields.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Fields.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/BoundedJson.h"
 #include "sdk/AdRevenue.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
 #include "sdk/CrashReports.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(AppFlyerController2)
 
 namespace {
+
+// Conversion data is a flat object of a few dozen short fields; its reader
+// looks keys up in order, so the number of keys is held low.
+constexpr engine::JsonBounds kConversionBounds{64 << 10, 8, 1000};
 
 bool FirebaseReady() { return Kestro::KestroAnalyticTracker::FirebaseReady; }
 
@@ -100,7 +107,7 @@ engine::Routine AppFlyerController2::SetUserIdWhenReady() {
 void AppFlyerController2::onConversionDataSuccess(const std::string& conversionData) {
   sdk::Attribution::Current().DebugLog("didReceiveConversionData", conversionData);
   if (ConversionLogged()) return;
-  engine::Log::Info("Kestro first conversionData: " + conversionData);
+  engine::Log::Info("Kestro first conversionData: " + engine::Log::Excerpt(conversionData));
   StartCoroutine(LogConversionData(conversionData));
 }
 
@@ -109,9 +116,30 @@ engine::Routine AppFlyerController2::LogConversionData(std::string conversionDat
   co_await engine::WaitForSeconds{3};
   if (ConversionLogged()) co_return;
   SetConversionLogged(true);
-  engine::Log::Info("Kestro: FonConversionDataSuccess" + conversionData);
-  nlohmann::ordered_json data = nlohmann::ordered_json::parse(conversionData, nullptr, false);
-  if (!data.is_object()) co_return;
+  engine::Log::Info("Kestro: FonConversionDataSuccess" + engine::Log::Excerpt(conversionData));
+  const auto parameters = ConversionParameters(conversionData);
+  if (!parameters) co_return;
+  std::string logText;
+  std::vector<sdk::Parameter> params;
+  for (const Parameter& p : *parameters) {
+    if (!logText.empty()) logText += ",";
+    logText += p.log;
+    params.push_back(p.Param);
+  }
+  engine::Log::Info("Kestro: " + logText);
+  FirebaseManager::LogEvent("af_conversion_data", params);
+}
+
+std::optional<std::vector<AppFlyerController2::Parameter>> AppFlyerController2::ConversionParameters(
+    const std::string& conversionData) {
+  nlohmann::ordered_json data;
+  try {
+    data = engine::BoundedJson::ParseOrdered(conversionData, kConversionBounds);
+  } catch (const engine::BoundedJsonError& e) {
+    engine::Log::Warning(std::string("Kestro: the conversion data is not read: ") + e.what());
+    return std::nullopt;
+  }
+  if (!data.is_object()) return std::nullopt;
   std::vector<Parameter> parameters;
   for (const auto& [name, value] : data.items()) {
     if (value.is_null()) continue;
@@ -123,15 +151,7 @@ engine::Routine AppFlyerController2::LogConversionData(std::string conversionDat
                    [](const Parameter& a, const Parameter& b) { return a.order < b.order; });
   if (parameters.size() > kMaxParameters)
     parameters.erase(parameters.begin() + kMaxParameters, parameters.end());
-  std::string logText;
-  std::vector<sdk::Parameter> params;
-  for (const Parameter& p : parameters) {
-    if (!logText.empty()) logText += ",";
-    logText += p.log;
-    params.push_back(p.Param);
-  }
-  engine::Log::Info("Kestro: " + logText);
-  FirebaseManager::LogEvent("af_conversion_data", params);
+  return parameters;
 }
 
 int32_t AppFlyerController2::GetPrior(const std::string& compare) {

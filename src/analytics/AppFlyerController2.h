@@ -5,12 +5,15 @@
 // event "af_conversion_data".
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "sdk/ConversionDataListener.h"
 #include "sdk/Parameter.h"
 #include "sdk/TextDictionary.h"
+#include "engine/sched/Routine.h"
 
 class AppFlyerController2 : public engine::Component, public sdk::ConversionDataListener {
   GF_COMPONENT(AppFlyerController2)
@@ -70,6 +73,10 @@ class AppFlyerController2 : public engine::Component, public sdk::ConversionData
   void onAppOpenAttributionFailure(const std::string& error) override;
 
   static int32_t GetPrior(const std::string& compare);
+  // The parameters of the conversion event, in their order, from the
+  // conversion data; nullopt (with a warning logged when it is not JSON)
+  // when it cannot be read.
+  static std::optional<std::vector<Parameter>> ConversionParameters(const std::string& conversionData);
   void SendEvent(const std::string& eventName, const sdk::TextDictionary& eventValues);
   void SendEvent(const std::string& eventName);
 

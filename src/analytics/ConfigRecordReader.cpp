@@ -6,20 +6,23 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/CharConv.h"
+#include "engine/core/BoundedJson.h"
+#include "engine/core/CharConv.h"
 
 namespace {
 
 [[noreturn]] void Unconvertible(const nlohmann::json& value, const char* type, const char* key) {
-  throw std::runtime_error("Could not convert " + value.dump() + " to " + type + " for '" + key + "'");
+  std::string text = value.dump();
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  throw std::runtime_error("Could not convert " + text + " to " + type + " for '" + key + "'");
 }
 
 }  // namespace
 
 ConfigRecordReader::ConfigRecordReader(std::string_view text) {
   try {
-    object_ = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    object_ = engine::BoundedJson::Parse(text);
+  } catch (const engine::BoundedJsonError& e) {
     throw std::runtime_error(e.what());
   }
   if (!object_.is_object()) throw std::runtime_error("the configuration is not a JSON object");

@@ -1,8 +1,8 @@
 #include "analytics/FacebookController2.h"
 
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "sdk/SocialPlatform.h"
 
 GF_COMPONENT_FIELDS(FacebookController2)

@@ -4,9 +4,9 @@
 
 #include "analytics/DateTimeText.h"
 #include "analytics/JsonText.h"
-#include "engine/Fields.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Resources.h"
+#include "engine/core/Fields.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Resources.h"
 #include "sdk/Analytics.h"
 #include "sdk/App.h"
 #include "sdk/Installations.h"
@@ -70,7 +70,9 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
   if (fetchTask.IsCanceled()) {
     engine::Log::Warning("[RemoteConfig] Fetch canceled.");
   } else if (fetchTask.IsFaulted()) {
-    engine::Log::Error("[RemoteConfig] Fetch encountered an error.");
+    std::string reason;
+    for (const sdk::TaskError& e : fetchTask.Errors()) reason += (reason.empty() ? "" : "; ") + e.text;
+    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason);
   } else if (fetchTask.IsCompleted()) {
     engine::Log::Info("[RemoteConfig] Fetch completed successfully!");
     error = false;
@@ -106,15 +108,23 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
 
 std::string FirebaseManager::GetRemoteConfigJson() const {
   sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
-  std::vector<std::string> keys = config.Keys();
-  if (keys.empty()) return {};
+  std::vector<std::pair<std::string, std::string>> values;
+  for (std::string& key : config.Keys()) {
+    std::string value = config.GetValue(key).StringValue;
+    values.emplace_back(std::move(key), std::move(value));
+  }
+  return ConfigJson(values);
+}
+
+std::string FirebaseManager::ConfigJson(const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.empty()) return {};
   std::string out = "{";
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (i) out += ',';
+  for (const auto& [key, value] : values) {
+    if (out.size() > 1) out += ',';
     out += '"';
-    JsonText::AppendEscaped(out, keys[i]);
+    JsonText::AppendEscaped(out, key);
     out += "\":\"";
-    JsonText::AppendEscaped(out, config.GetValue(keys[i]).StringValue);
+    JsonText::AppendEscaped(out, value);
     out += '"';
   }
   out += '}';
@@ -124,7 +134,8 @@ std::string FirebaseManager::GetRemoteConfigJson() const {
 void FirebaseManager::ShowAllConfigs() {
   try {
     std::string json = GetRemoteConfigJson();
-    engine::Log::Info("ShowAllConfigs::: " + json);
+    // A configuration may be up to a megabyte: the log gets its start.
+    engine::Log::Info("ShowAllConfigs::: " + engine::Log::Excerpt(json));
     if (!json.empty()) defaultsConfig = json;
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
     store.SetString(CONFIG_FIREBASE_LOCAL, defaultsConfig);

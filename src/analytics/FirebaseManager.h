@@ -9,8 +9,8 @@
 
 #include "analytics/AnalyticDictionary.h"
 #include "analytics/ConfigRecordReader.h"
-#include "app/SingletonMono.h"
-#include "engine/Log.h"
+#include "engine/core/SingletonMono.h"
+#include "engine/core/Log.h"
 #include "sdk/DependencyStatus.h"
 #include "sdk/Parameter.h"
 #include "sdk/Task.h"
@@ -61,6 +61,8 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
   // {"key":"value",...} over the keys remote configuration lists, values as
   // texts, keys and values escaped as JSON needs; empty when it lists none.
   std::string GetRemoteConfigJson() const;
+  // The same text of these keys and values.
+  static std::string ConfigJson(const std::vector<std::pair<std::string, std::string>>& values);
   void ShowAllConfigs();
   void EnableAnalyticModule() { isFirebaseAnalyticInitSuccess = true; }
 

@@ -10,8 +10,8 @@
 #include "analytics/Kestro/KestroLogTutorialBegin.h"
 #include "analytics/Kestro/KestroLogTutorialComplete.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
-#include "engine/Fields.h"
-#include "engine/MainThreadDispatcher.h"
+#include "engine/core/Fields.h"
+#include "engine/sched/MainThreadDispatcher.h"
 
 GF_COMPONENT_FIELDS(KestroHelper)
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/IAdPaid.h"
-#include "engine/Component.h"
+#include "adtypes/IAdPaid.h"
+#include "engine/core/Component.h"
 
 class KestroHelper : public engine::Component, public IAdPaid {
   GF_COMPONENT(KestroHelper)

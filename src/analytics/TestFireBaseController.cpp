@@ -1,8 +1,9 @@
 #include "analytics/TestFireBaseController.h"
 
 #include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 #include "sdk/Analytics.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(TestFireBaseController)
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "analytics/AnalyticDictionary.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "sdk/App.h"
 #include "sdk/DependencyStatus.h"
 #include "sdk/Installations.h"
 #include "sdk/Task.h"
+#include "engine/sched/Routine.h"
 
 class TestFireBaseController : public engine::Component {
   GF_COMPONENT(TestFireBaseController)

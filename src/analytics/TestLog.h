@@ -1,6 +1,6 @@
 // A marker component some scenes carry; it does nothing.
 #pragma once
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class TestLog : public engine::Component {
   GF_COMPONENT(TestLog)

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/SpriteBatch.h"
-#include "engine/TextureAtlas.h"
-#include "engine/UiPainter.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/UiPainter.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/BannerView.h"
 
@@ -41,7 +41,9 @@ bool MayClose(const sdk::ShowingAd& ad) { return ad.inspector || ad.timeRanOut |
 
 void DrawFullScreen(engine::SpriteBatch& batch, engine::UiPainter& ui, const engine::TextureAtlas& atlas,
                     const sdk::ShowingAd& ad) {
-  batch.FillRect({0, 0}, {kScreenW, kScreenH}, {0.05f, 0.05f, 0.08f, 0.94f});
+  // Opaque: a full-screen ad covers the game entirely, the HUD, the banner and
+  // the native panel included.
+  batch.FillRect({0, 0}, {kScreenW, kScreenH}, {0.05f, 0.05f, 0.08f, 1});
   if (ad.inspector) {
     Picture(batch, atlas, "ui_panel", {540, 960}, {900, 1000});
     Label(ui, batch, "Ad inspector", 64, kInk, {540, 1340}, {800, 100});
@@ -86,7 +88,16 @@ void AdOverlay::Draw(engine::SpriteBatch& batch, engine::UiPainter& ui, const en
   if (auto ad = sdk::AdNetwork::Showing()) DrawFullScreen(batch, ui, atlas, *ad);
 }
 
-bool AdOverlay::Filter(engine::SdlWindow::PointerPhase phase, Vector2 design) {
+void AdOverlay::TakePointerFrom(engine::Input& input) {
+  input_ = &input;
+  input.SetFilter([this](engine::Input::PointerPhase phase, Vector2 design) { return Filter(phase, design); });
+}
+
+AdOverlay::~AdOverlay() {
+  if (input_) input_->SetFilter(nullptr);
+}
+
+bool AdOverlay::Filter(engine::Input::PointerPhase phase, Vector2 design) {
   const auto ad = sdk::AdNetwork::Showing();
   if (!ad) {
     pressedOnClose_ = false;
@@ -94,7 +105,7 @@ bool AdOverlay::Filter(engine::SdlWindow::PointerPhase phase, Vector2 design) {
   }
   const Vector2 d = design - kClosePosition;
   const bool onClose = d.Magnitude() <= kCloseRadius;
-  using Phase = engine::SdlWindow::PointerPhase;
+  using Phase = engine::Input::PointerPhase;
   if (phase == Phase::Press) pressedOnClose_ = onClose;
   if (phase == Phase::Release) {
     if (pressedOnClose_ && onClose && MayClose(*ad)) sdk::AdNetwork::CloseShowingAd();

@@ -5,8 +5,8 @@
 #include "app/GameServices.h"
 #include "app/SettingPopup.h"
 #include "app/UIManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/MethodRegistry.h"
 
 void RegisterAppComponents() {
   auto& r = engine::ComponentRegistry::Get();

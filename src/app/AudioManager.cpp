@@ -1,8 +1,8 @@
 #include "app/AudioManager.h"
 
 #include "app/PlayerDataService.h"
-#include "engine/AudioSource.h"
-#include "engine/Fields.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Fields.h"
 
 GF_COMPONENT_FIELDS(AudioManager)
 

@@ -3,10 +3,10 @@
 #pragma once
 #include <vector>
 
-#include "app/SoundFx.h"
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/SoundFx.h"
 
 namespace engine {
 class AudioSource;

@@ -7,13 +7,13 @@
 
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/FadeGroup.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
-#include "engine/UILocator.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/UILocator.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -35,6 +35,9 @@ constexpr int kMaxAttempts = 3;
 constexpr int kUndoAfterRefused = 6;
 constexpr int kUndosPerAttempt = 12;
 constexpr int kSolvedRetries = 3;
+constexpr const char* kHudRestart = "RestartButton";
+constexpr const char* kHudSkip = "SkipButton";
+constexpr const char* kPopupSkip = "FailSkipButton";
 
 bool Showing(const engine::Ref<engine::FadeGroup>& popup) {
   return popup && popup->gameObject()->activeInHierarchy() && popup->alpha >= 0.999f;
@@ -56,15 +59,17 @@ void AutoPlayer::Finish(bool ok, const std::string& why) {
   if (!why.empty()) err_ << "autoplay: " << why << "\n";
   std::ostringstream summary;
   summary << "autoplay: levels " << options_.first << "-" << options_.last << ", " << attempts_
-          << " attempts, " << won_ << " won, " << lost_ << " lost, " << skipped_ << " skipped";
+          << (attempts_ == 1 ? " attempt, " : " attempts, ") << won_ << " won, " << lost_ << " lost, "
+          << skipped_ << " skipped";
   char played[64];
-  std::snprintf(played, sizeof played, " in %lld frames (%.0f s of game time)",
+  std::snprintf(played, sizeof played, "; %lld frames (%.0f s of game time)",
                 static_cast<long long>(engine_ ? engine_->frameCount() : 0), static_cast<double>(Now()));
+  summary << played;
   if (!notWon_.empty()) {
-    summary << "; not won:";
-    for (int level : notWon_) summary << " " << level;
+    summary << "; not won: level" << (notWon_.size() == 1 ? "" : "s");
+    for (size_t i = 0; i < notWon_.size(); ++i) summary << (i == 0 ? " " : ", ") << notWon_[i];
   }
-  out_ << summary.str() << played << "\n";
+  out_ << summary.str() << "\n";
   const bool allWon = notWon_.empty() && skipped_ == 0;
   exitCode_ = ok && (options_.policy == AutoplayOptions::Policy::Random || allWon) ? 0 : 1;
   phase_ = Phase::Done;
@@ -110,8 +115,8 @@ void AutoPlayer::StartAttempt(GameManager& gm) {
   tapped_.clear();
   plan_ = {};
   if (options_.policy == AutoplayOptions::Policy::Solve) {
-    plan_ = LevelSolver::Solve(gm);
-    if (!plan_.winnable)
+    plan_ = LevelSolver::Solve(gm);  // one plan is all it needs: the first winning set
+    if (!plan_.winnable())
       err_ << "autoplay: level " << level_ << " has no winning sequence"
            << (plan_.problem.empty() ? "" : ": " + plan_.problem) << "\n";
   }
@@ -180,8 +185,7 @@ void AutoPlayer::Think(GameManager& gm) {
     const bool stuck = refusedInRow_ >= kUndoAfterRefused;
     if (stuck && undos_ >= kUndosPerAttempt) {
       Report(false);
-      tapped_ = "RestartButton";
-      Retry("SkipButton");
+      Retry(kHudRestart, kHudSkip);
       return;
     }
     if (stuck || std::uniform_int_distribution<int>(0, 9)(rng_) == 0) {
@@ -223,8 +227,10 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
   } else {
     offlineSince_ = -1;
   }
-  if (Now() - phaseSince_ > kStuckSeconds && phase_ != Phase::Think && phase_ != Phase::Drag) {
-    Finish(false, "stuck at level " + std::to_string(level_) + " (nothing happened for " +
+  // Taps and drops that change nothing are not progress: only a drop the
+  // game takes, an attempt's end and the next attempt's start are.
+  if (Now() - progressSince_ > kStuckSeconds) {
+    Finish(false, "stuck at level " + std::to_string(level_) + " (no progress for " +
                       std::to_string(static_cast<int>(kStuckSeconds)) + " s)");
     return false;
   }
@@ -238,17 +244,13 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         return false;
       }
       StartAttempt(*found);
-      phaseSince_ = Now();
+      phaseSince_ = progressSince_ = Now();
       break;
     }
     case Phase::Think:
       if (!gm) {
         phase_ = Phase::WaitLevel;
         break;
-      }
-      if (Now() - phaseSince_ > kStuckSeconds) {
-        Finish(false, "stuck at level " + std::to_string(level_) + " (no drop ends the attempt)");
-        return false;
       }
       Think(*gm);
       break;
@@ -270,10 +272,18 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         phase_ = Phase::Judge;
         break;
       }
-      engine::Transform* cell = b->transform()->GetChild(move_.cell);
+      engine::Transform* root = b->transform();
+      engine::Transform* cell = root->GetChild(move_.cell);
+      ++dragFrames_;
+      if (options_.drop == AutoplayOptions::Drop::Quick) {
+        // Straight to the place the cell takes at full size, and let go next frame.
+        const engine::Vector3 fullSize = root->position() + cell->localPosition;
+        PointerTo(pointerWorld_ + (move_.target - fullSize), false, false);
+        phase_ = Phase::Release;
+        break;
+      }
       // Where the pointer must be for the held cell to lie over the target.
       const engine::Vector3 aim = pointerWorld_ + (move_.target - cell->position());
-      ++dragFrames_;
       if (dragFrames_ < kDragFrames) {
         const float k = static_cast<float>(dragFrames_) / kDragFrames;
         PointerTo(pointerWorld_ + (aim - pointerWorld_) * k, false, false);
@@ -296,10 +306,12 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         break;
       }
       if (gm && gm->block) break;  // the release has not reached the game yet
-      if (move_.block && move_.block->Mapped)
+      if (move_.block && move_.block->Mapped) {
         refusedInRow_ = 0;
-      else
+        progressSince_ = Now();
+      } else {
         ++refusedInRow_;
+      }
       if (options_.policy == AutoplayOptions::Policy::Solve && move_.block && !move_.block->Mapped) {
         // A press that missed a moving block (the tutorial glides it) is made
         // again; a refused aim is reported.
@@ -318,6 +330,10 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
       if (!gm) {
         phase_ = Phase::WaitLevel;
         phaseSince_ = Now();
+      } else if (tapped_ == kHudRestart && hud && (Showing(hud->winPopup) || Showing(hud->failPopup))) {
+        // The level ended as the attempt was given up: the HUD's button lies
+        // under the popup now, so the popup is answered instead.
+        phase_ = Phase::Outcome;
       } else if (Now() - phaseSince_ > kRetapSeconds && !sdk::AdNetwork::Showing() && !(hud && hud->Pause)) {
         Tap(tapped_);
       }
@@ -329,6 +345,7 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
 }
 
 void AutoPlayer::Report(bool win) {
+  progressSince_ = Now();
   char line[96];
   std::snprintf(line, sizeof line, "level %d: %s (play %.1f s, boosters %d)", level_, win ? "won" : "lost",
                 static_cast<double>(playTime_), boosters_);
@@ -343,13 +360,14 @@ void AutoPlayer::Report(bool win) {
 }
 
 // The attempt is over without a win (lost, or given up): try again, or skip
-// the level after the last attempt.
-void AutoPlayer::Retry(const char* skipButton) {
+// the level after the last attempt. A level is counted skipped once, though
+// its fail popup may come up after the HUD's skip was tapped.
+void AutoPlayer::Retry(const char* retryButton, const char* skipButton) {
   if (attemptOfLevel_ < kMaxAttempts) {
-    Tap(tapped_ == "RestartButton" ? "RestartButton" : "TryAgainButton");
+    Tap(retryButton);
     return;
   }
-  if (tapped_ != skipButton) ++skipped_;
+  if (tapped_ != kHudSkip && tapped_ != kPopupSkip) ++skipped_;
   Tap(skipButton);
 }
 
@@ -364,5 +382,5 @@ void AutoPlayer::Outcome(GameManager* gm) {
   else if (options_.policy == AutoplayOptions::Policy::Solve)
     Finish(false, "level " + std::to_string(level_) + " was lost with the solver's sequence");
   else
-    Retry("FailSkipButton");
+    Retry("TryAgainButton", kPopupSkip);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/FrameDriver.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "game/LevelSolver.h"
 
 class Block;
@@ -19,8 +19,13 @@ class GameManager;
 
 struct AutoplayOptions {
   enum class Policy { Solve, Random };
+  // Settled: each block is carried to its place and let go once it has grown
+  // to full size. Quick: it is let go the frame after it reaches its place,
+  // while it still grows, as a flick on a phone does.
+  enum class Drop { Settled, Quick };
   int first = 1, last = 50;
   Policy policy = Policy::Solve;
+  Drop drop = Drop::Settled;
   uint64_t seed = 1;  // the random policy's own draws
 };
 
@@ -47,7 +52,7 @@ class AutoPlayer : public FrameDriver {
   bool PlanRandom(GameManager& gm, Move& move);
   void Outcome(GameManager* gm);
   void Report(bool win);
-  void Retry(const char* skipButton);
+  void Retry(const char* retryButton, const char* skipButton);
   // Taps a button of the HUD or a popup; false when it is not on the screen.
   bool TapNow(const std::string& button);
   // Taps a popup's button and waits for it to take effect.
@@ -63,6 +68,7 @@ class AutoPlayer : public FrameDriver {
   std::mt19937_64 rng_;
   Phase phase_ = Phase::WaitLevel;
   float phaseSince_ = 0;
+  float progressSince_ = 0;
   float offlineSince_ = -1;
   int exitCode_ = 1;
 

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "app/GameHost.h"
+#include "sdk/AdNetworkSettings.h"
 
 namespace {
 
@@ -37,14 +38,29 @@ struct ScratchDir {
 int RunAutoplayCommand(AutoplayArgs args, std::ostream& out, std::ostream& err) {
   AutoplayOptions options;
   if (!ParseRange(args.levels, options.first, options.last)) {
-    err << "gapfill autoplay: --levels takes A-B with 1 <= A <= B, not '" << args.levels << "'\n";
+    err << "gapfill autoplay: --levels takes A-B with 1 <= A <= B, not '" << args.levels << "'\n"
+        << "Run 'gapfill autoplay --help' for the usage.\n";
     return 2;
   }
   if (args.policy != "solve" && args.policy != "random") {
     err << "gapfill autoplay: --policy is solve or random, not '" << args.policy << "'\n";
     return 2;
   }
+  // Its log stays off the terminal: a file it cannot use is said here.
+  if (!args.launch.adNetworkPath.empty()) {
+    try {
+      sdk::AdNetworkSettings::LoadFile(args.launch.adNetworkPath);
+    } catch (const sdk::AdNetworkSettingsError& e) {
+      err << "gapfill autoplay: " << e.what() << "\n";
+      return 2;
+    }
+  }
   options.policy = args.policy == "solve" ? AutoplayOptions::Policy::Solve : AutoplayOptions::Policy::Random;
+  if (args.drop != "settled" && args.drop != "quick") {
+    err << "gapfill autoplay: --drop is settled or quick, not '" << args.drop << "'\n";
+    return 2;
+  }
+  options.drop = args.drop == "quick" ? AutoplayOptions::Drop::Quick : AutoplayOptions::Drop::Settled;
   if (!args.launch.seed) args.launch.seed = 1;  // every autoplay replays unless told otherwise
   options.seed = *args.launch.seed;
 

@@ -10,6 +10,7 @@
 struct AutoplayArgs {
   std::string levels = "1-50";  // A-B, or one level
   std::string policy = "solve";
+  std::string drop = "settled";  // settled or quick
   LaunchOptions launch;  // seed, data folder, network
 };
 

@@ -1,9 +1,9 @@
 #include "app/CheatPannel.h"
 
 #include "app/PlayerDataService.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Toggle.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Toggle.h"
 #include "sdk/AdNetwork.h"
 
 GF_COMPONENT_FIELDS(CheatPannel)

@@ -2,8 +2,8 @@
 // interstitials, rewarded ads and the hand pointer, the ad inspector, and the
 // level jump (UIManager.Goto).
 #pragma once
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Toggle;

@@ -2,8 +2,8 @@
 
 #include "app/SettingPopup.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/FadeGroup.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/FadeGroup.h"
 #include "sdk/AdNetwork.h"
 
 void DesktopKeys::Escape() {
@@ -16,9 +16,13 @@ void DesktopKeys::Escape() {
     if (auto* settings = engine->FindObjectOfType<SettingPopup>()) settings->Hide();
     return;
   }
-  // Only where the settings button could be pressed: the HUD is on and nothing else holds the screen.
+  // Only where the settings button could be pressed: the HUD is on and nothing
+  // else holds the screen. Over a win or fail popup it would hide that popup
+  // for good, and the level could no longer be left with its buttons.
   for (const auto& hud : ui->lstActive)
     if (!hud.get() || !hud->activeInHierarchy()) return;
+  for (const auto* other : {ui->winPopup.get(), ui->failPopup.get(), ui->loadingPopup.get()})
+    if (other && other->gameObject()->activeInHierarchy()) return;
   if (ui->Pause) return;
   ui->SettingClick();
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 
 #include "ads/AdsComponents.h"
 #include "analytics/AnalyticsComponents.h"
@@ -10,25 +11,29 @@
 #include "app/AppComponents.h"
 #include "app/DesktopKeys.h"
 #include "app/FrameDriver.h"
+#include "app/LayerWiring.h"
 #include "app/ScriptTargets.h"
-#include "engine/AudioBackend.h"
-#include "engine/DataDir.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/EventStore.h"
-#include "engine/HeadlessRunner.h"
-#include "engine/InputScript.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Random.h"
-#include "engine/SceneError.h"
-#include "engine/SdlAudioBackend.h"
-#include "engine/SdlRenderBackend.h"
-#include "engine/SdlWindow.h"
-#include "engine/WebOpener.h"
-#include "engine/WindowRunner.h"
-#include "engine/art/RegisterGameArt.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/DataDir.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/storage/EventStore.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneError.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/WebOpener.h"
+#include "engine/runtime/WindowRunner.h"
+#include "content/GameArt.h"
+#include "content/RegisterGameArt.h"
+#include "engine/core/Application.h"
+#include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -38,16 +43,30 @@
 // Each layer lists its own types; add a layer's function here once.
 void GameHost::RegisterAllComponents() {
   engine::RegisterEngineComponents();
-  engine::RegisterGameArt();  // not components, but every run and test needs the same sprite sizes
+  content::RegisterGameArt();  // not components, but every run and test needs the same sprite sizes
   RegisterAppComponents();
   RegisterScriptTargets();
   RegisterAdsComponents();
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
   RegisterGameComponents();
+  ConnectLayers();
+}
+
+// A window on a virtual display (as under xvfb-run) shows nobody anything:
+// the terminal says where the window is, how it ends and how to see it.
+void GameHost::SayWindowOpened() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+  std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
+            << "; close it, or press Ctrl+C here, to quit.\n"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+               " saves a picture of the window instead.\n";
 }
 
 int GameHost::Run() {
+  // Before the window: SDL leaves handlers already installed alone.
+  engine::StopSignal::Install();
   const bool screenshot = !options_.screenshotPath.empty();
   if (options_.headless || driver_) {
     if (screenshot) {
@@ -57,7 +76,7 @@ int GameHost::Run() {
     return RunWith(nullptr);
   }
   // The sounds are made while the window opens.
-  sounds_ = std::async(std::launch::async, engine::GameSounds);
+  sounds_ = std::async(std::launch::async, content::GameSounds);
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
   std::string why;
@@ -68,6 +87,8 @@ int GameHost::Run() {
       return 1;
     }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
+  } else if (!screenshot) {
+    SayWindowOpened();
   }
   return RunWith(window.get());
 }
@@ -79,8 +100,22 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(dir.error);
     return 1;
   }
+  // The terminal shows warnings and errors; the whole log of the run is kept
+  // in the data folder.
+  std::string why;
+  if (!engine::Log::SetFile(dir.path / kLogFileName, &why)) engine::Log::Warning("No log file: " + why);
+  struct CloseLog {
+    ~CloseLog() { engine::Log::SetFile({}); }
+  } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
+  // Two games on one data folder would each lose what the other saved, and
+  // the second could not record its events: it does not start.
+  if (events.RecordedElsewhere()) {
+    engine::Log::Error("Another gapfill is running on the data folder " + dir.path.string() +
+                       "; only one can play on it at a time");
+    return 1;
+  }
   engine::KeyValueStore::SetCurrent(&store);
   engine::EventStore::SetCurrent(&events);
   // Headless, a web page would open on nobody's screen: say so instead.
@@ -135,9 +170,17 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(e.what());
     return 1;
   }
+  // A full-screen ad takes the pointer from the window's events and from a
+  // script's or driver's alike.
+  AdOverlay ads;
+  ads.TakePointerFrom(engine.input());
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
+  if (const int signal = engine::StopSignal::Received()) {
+    engine::Log::Info("Stopped by signal " + std::to_string(signal));
+    return 128 + signal;
+  }
   return result;
 }
 
@@ -148,6 +191,10 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
+  struct Headless {
+    Headless() { engine::Application::headless = true; }
+    ~Headless() { engine::Application::headless = false; }
+  } marked;
   if (!driver_) return runner.Run();
   driver_->Begin(engine);
   if (!runner.OpenFirstScene()) return 1;
@@ -171,16 +218,12 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
   });
-  auto renderer = std::make_unique<engine::SdlRenderBackend>(window);
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (auto backend = audio.get()) engine.SetAudioBackend(std::move(backend));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);
-  AdOverlay ads;
   renderer->AddOverlay(&AdOverlay::Draw);
-  window.pointerFilter = [&ads](engine::SdlWindow::PointerPhase phase, engine::Vector2 design) {
-    return ads.Filter(phase, design);
-  };
   engine.SetRenderBackend(std::move(renderer));
   engine::WindowRunOptions run;
   run.scene = options_.scene;
@@ -196,6 +239,5 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   const int result = runner.Run();
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
   engine.SetAudioBackend(nullptr);
-  window.pointerFilter = nullptr;
   return result;
 }

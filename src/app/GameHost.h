@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/LaunchOptions.h"
-#include "engine/InputScript.h"
-#include "engine/sound/GameSounds.h"
+#include "engine/runtime/InputScript.h"
+#include "content/GameSounds.h"
 
 namespace engine {
 class Engine;
@@ -25,10 +25,14 @@ class GameHost {
   GameHost(LaunchOptions options, FrameDriver& driver) : options_(std::move(options)), driver_(&driver) {}
   // The process exit code: 0 on a normal end, 1 when the run failed.
   int Run();
-  // Every component type of every layer, for scene files and copies.
+  // Every component type of every layer, for scene files and copies, and the
+  // links from the lower layers up to the app (ConnectLayers).
   static void RegisterAllComponents();
+  // The run's whole log, in the data folder.
+  static constexpr const char* kLogFileName = "gapfill.log";
 
  private:
+  static void SayWindowOpened();
   // The data folder, store, events, random source, network, outside services and script that
   // both ways of running share; no window means headless.
   int RunWith(engine::SdlWindow* window);

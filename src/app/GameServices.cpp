@@ -4,10 +4,13 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/KestroHelper.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Time.h"
+#include "engine/sched/Routine.h"
+#include "engine/core/Application.h"
+#include "sdk/RemoteConfig.h"
 
 GF_COMPONENT_FIELDS(GameServices)
 
@@ -46,6 +49,13 @@ engine::Routine GameServices::ICheckInitFirebase() {
 }
 
 engine::Routine GameServices::ICheckRemoteConfig() {
+  // Headless, the frames' real time runs far ahead of the wall clock and the
+  // wait would be over before any server could answer: wait for the answer in
+  // real time instead (at most as long), so a run against a given server
+  // replays the same way whatever the machine's speed.
+  if (engine::Application::headless && engine::Network::IsReachable())
+    sdk::RemoteConfig::DefaultInstance().WaitForFetch(
+        std::chrono::milliseconds(static_cast<int64_t>(kRemoteConfigTimeout * 1000)));
   const double start = engine::Time::realtimeAsDouble();
   while (engine::Time::realtimeAsDouble() - start < kRemoteConfigTimeout &&
          !FirebaseManager::instance()->IsRemoteConfigFetchComplete() && engine::Network::IsReachable()) {

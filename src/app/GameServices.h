@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "analytics/FirebaseConfig.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 
 class KestroHelper;
 

@@ -1,10 +1,12 @@
 #include "app/PlayerDataService.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/BoundedJson.h"
 
 PlayerDataService* PlayerDataService::_instance = nullptr;
 
@@ -13,11 +15,19 @@ PlayerDataService* PlayerDataService::Instance() {
   auto& store = engine::KeyValueStore::Current();
   std::optional<PlayerDataService> loaded;
   if (store.HasKey(KEY)) {
-    loaded = FromJson(store.GetString(KEY));
-    // A damaged record must not stop the game: play on with a fresh one, which
-    // the next save writes back in the proper form.
-    if (!loaded)
+    std::vector<std::string> defaulted;
+    loaded = FromJson(store.GetString(KEY), &defaulted);
+    // A damaged record must not stop the game: play on with what could be
+    // read (progress is worth more than one lost switch), or with a fresh
+    // record; the next save writes it back in the proper form.
+    if (!loaded) {
       engine::Log::Warning("PlayerDataService: stored player data is not readable, using a new record");
+    } else if (!defaulted.empty()) {
+      std::string names;
+      for (const std::string& n : defaulted) names += (names.empty() ? "" : ", ") + n;
+      engine::Log::Warning("PlayerDataService: stored player data misses or cannot read " + names +
+                           "; using the defaults for them");
+    }
   }
   _instance = new PlayerDataService(loaded.value_or(PlayerDataService{}));  // lives for the run
   return _instance;
@@ -48,23 +58,44 @@ std::string PlayerDataService::ToJson() const {
          ",\"enableHandReview\":" + b(enableHandReview) + "}";
 }
 
-std::optional<PlayerDataService> PlayerDataService::FromJson(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+std::optional<PlayerDataService> PlayerDataService::FromJson(const std::string& text,
+                                                            std::vector<std::string>* defaulted) {
+  nlohmann::json j;
+  try {
+    // The record is a few dozen bytes: anything much larger is not one.
+    j = engine::BoundedJson::Parse(text, {4096, 4, 64});
+  } catch (const engine::BoundedJsonError&) {
+    return std::nullopt;
+  }
   if (!j.is_object()) return std::nullopt;
   PlayerDataService r;
+  auto missing = [defaulted](const char* name) {
+    if (defaulted) defaulted->emplace_back(name);
+  };
+  // Read as a signed 64-bit number only when it is one: an unsigned one above
+  // the signed range would wrap (2^64 - 1 read as -1).
   auto level = j.find("currentLevel");
-  if (level == j.end() || !level->is_number_integer()) return std::nullopt;
-  const auto value = level->get<int64_t>();
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-    return std::nullopt;
-  r.currentLevel = static_cast<int32_t>(value);
+  const bool readable = level != j.end() && level->is_number_integer() &&
+                        (!level->is_number_unsigned() ||
+                         level->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()));
+  const int64_t value = readable ? level->get<int64_t>() : 0;
+  if (readable && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+    r.currentLevel = std::max<int32_t>(1, static_cast<int32_t>(value));
+  else
+    missing("currentLevel");
   for (auto [name, field] :
        {std::pair{"enableSound", &r.enableSound}, std::pair{"enableVibrate", &r.enableVibrate},
         std::pair{"enableInterAds", &r.enableInterAds}, std::pair{"enableRewardAds", &r.enableRewardAds},
         std::pair{"enableHandReview", &r.enableHandReview}}) {
     auto it = j.find(name);
-    if (it == j.end() || !it->is_boolean()) return std::nullopt;
-    *field = it->get<bool>();
+    if (it != j.end() && it->is_boolean())
+      *field = it->get<bool>();
+    else
+      missing(name);
   }
   return r;
+}
+
+int32_t PlayerDataService::LevelAfter(int32_t level) {
+  return level == std::numeric_limits<int32_t>::max() ? level : level + 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PlayerDataService {
  public:
@@ -20,13 +21,19 @@ class PlayerDataService {
   bool enableHandReview = false;
 
   void SetLevel(int level);
+  // The level after this one; the counter stops at its largest value.
+  static int32_t LevelAfter(int32_t level);
   // Writes the whole record and flushes the store.
   void Save();
 
   // The stored form: the six members in order, no whitespace.
   std::string ToJson() const;
-  // None when the text is not a record of the stored form.
-  static std::optional<PlayerDataService> FromJson(const std::string& text);
+  // None when the text is no JSON object. Members that are missing or cannot
+  // be read (a level outside the 32-bit range, a switch that is no boolean)
+  // keep their defaults and are named in `defaulted`; the rest are kept. A
+  // level below 1 is read as 1, the first level there is.
+  static std::optional<PlayerDataService> FromJson(const std::string& text,
+                                                   std::vector<std::string>* defaulted = nullptr);
 
   // Drops the record so the next Instance() reads the store again, as a new
   // run of the app would (tests start many runs in one process).

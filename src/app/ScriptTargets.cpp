@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/Canvas.h"
-#include "engine/InputScript.h"
-#include "engine/Transform.h"
-#include "engine/UILayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UILayout.h"
 
 namespace {
 

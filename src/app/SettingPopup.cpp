@@ -5,9 +5,9 @@
 #include "app/BuildSettings.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/Fields.h"
-#include "engine/InputField.h"
-#include "engine/WebOpener.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/InputField.h"
+#include "engine/platform/WebOpener.h"
 #include "game/VisualState.h"
 
 GF_COMPONENT_FIELDS(SettingPopup)

@@ -1,8 +1,8 @@
 // The settings popup: sound and haptics switches, the privacy-policy page, and
 // a hidden gesture with an access code that opens the cheat panel.
 #pragma once
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 class VisualState;
 namespace engine {

@@ -1,19 +1,3 @@
-// Base for plain (non-component) services: one T, made on first use and kept
-// for the whole run.
+// The singleton bases live in the engine core; the app shell names them here.
 #pragma once
-
-template <class T>
-class Singleton {
- public:
-  static T* Instance() {
-    if (!singleton) singleton = new T();  // lives until the process ends, by design
-    return singleton;
-  }
-  static T* instance() { return Instance(); }
-
- protected:
-  Singleton() = default;
-
- private:
-  static inline T* singleton = nullptr;
-};
+#include "engine/core/Singleton.h"

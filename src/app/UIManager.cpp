@@ -5,24 +5,26 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/CharConv.h"
+#include "engine/core/CharConv.h"
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/KestroHelper.h"
 #include "app/AudioManager.h"
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
-#include "engine/Application.h"
-#include "engine/FadeGroup.h"
-#include "engine/Fields.h"
-#include "engine/Image.h"
-#include "engine/InputField.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
-#include "engine/Tween.h"
+#include "engine/core/Application.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UITween.h"
 #include "game/GameManager.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(UIManager)
 
@@ -99,7 +101,7 @@ engine::Routine UIManager::LoadingRoutine() {
   maxPercent = 1;
 
   const float d = 3 - (Time::realtimeSinceStartup() - time);
-  if (loadingProgress) engine::Tween::Fill(loadingProgress.get(), 1, d);
+  if (loadingProgress) engine::UITween::Fill(loadingProgress.get(), 1, d);
   if (Time::realtimeSinceStartup() - time < 3) co_await engine::WaitForSecondsRealtime{d};
 
   if (loadingProgress && loadingProgress->transform()->parent())
@@ -192,6 +194,7 @@ void UIManager::UndoClick() {
 }
 
 void UIManager::AddtimeClick() {
+  if (CanAddTime && !CanAddTime()) return;
   if (!Player().enableRewardAds) {
     if (OnAddTime) OnAddTime();
     return;
@@ -268,7 +271,7 @@ void UIManager::ShowLoading() { SetShown(loadingPopup.get(), true); }
 void UIManager::HideLoading() { SetShown(loadingPopup.get(), false); }
 
 void UIManager::NextLevel() {
-  Player().SetLevel(Player().currentLevel + 1);
+  Player().SetLevel(PlayerDataService::LevelAfter(Player().currentLevel));
   LoadCurrentLevel();
 }
 
@@ -314,7 +317,7 @@ void UIManager::FadeIn(engine::FadeGroup* popup) {
   if (!popup) return;
   popup->alpha = 0;
   SetShown(popup, true);
-  engine::Tween::Fade(popup, 1, showAnimTime);
+  engine::UITween::Fade(popup, 1, showAnimTime);
 }
 
 void UIManager::SetShown(engine::FadeGroup* popup, bool shown) {

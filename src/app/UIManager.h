@@ -1,15 +1,16 @@
 // The HUD and the flow between levels: level label, countdown, undo counter,
 // idle hint, the five popups and every HUD button; it decides when a level is
-// entered and when ads are asked for. Lives for the whole run; its Pause flag
-// stops the level controller.
+// entered and when ads are asked for. Lives for the whole run; it is the HUD
+// the level controller reports to, and its Pause flag stops it.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
+#include "game/LevelHud.h"
 
 namespace engine {
 class Text;
@@ -18,7 +19,7 @@ class FadeGroup;
 class InputField;
 }  // namespace engine
 
-class UIManager : public engine::Component {
+class UIManager : public engine::Component, public LevelHud {
   GF_COMPONENT(UIManager)
  public:
   // The live HUD, or none when the start-up scene was never loaded.
@@ -26,7 +27,6 @@ class UIManager : public engine::Component {
 
   float showAnimTime = 0.5f;
   std::vector<engine::Ref<engine::GameObject>> lstActive;
-  bool Pause = false;
   engine::Ref<engine::Text> txtLevel;
   engine::Ref<engine::Text> txtTimeLimit;  // its parent is the countdown panel
   engine::Ref<engine::Text> txtUndo;
@@ -39,11 +39,6 @@ class UIManager : public engine::Component {
   int debugLevel = -1;
   static inline float maxPercent = 0;
   float loadingSpeed = 0.1f;
-
-  // Set by the level controller at every level start.
-  std::function<void()> OnUndo;
-  std::function<void()> OnAddTime;
-  std::function<bool()> CanUndo;
 
   template <class V>
   void Fields(V& v) {
@@ -71,11 +66,11 @@ class UIManager : public engine::Component {
   void OnApplicationFocus(bool focused) override;
 
   // Called by the level controller.
-  void SetLimit(bool isLimit, float time);
-  void SetTimeLeft(float time);
-  void SetDirectional(bool isenable);
-  void Win();
-  void Lose();
+  void SetLimit(bool isLimit, float time) override;
+  void SetTimeLeft(float time) override;
+  void SetDirectional(bool isenable) override;
+  void Win() override;
+  void Lose() override;
 
   // Button handlers.
   void UndoClick();

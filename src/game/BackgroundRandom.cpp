@@ -1,8 +1,8 @@
 #include "game/BackgroundRandom.h"
 
-#include "engine/Fields.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/GameManager.h"
 
 GF_COMPONENT_FIELDS(BackgroundRandom)

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
 
 class BackgroundRandom : public engine::Component {
   GF_COMPONENT(BackgroundRandom)

@@ -1,13 +1,13 @@
 #include "game/Block.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Tween.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "game/PatternText.h"
 
 GF_COMPONENT_FIELDS(Block)
@@ -53,8 +53,20 @@ void Block::Start() { transform()->localScale = startScale; }
 engine::Vector3 Block::position() const { return transform()->position(); }
 void Block::SetPosition(engine::Vector3 world) { transform()->SetPosition(world); }
 
-void Block::OnSelect() { engine::Tween::Scale(transform(), {1, 1, 1}, 0.5f); }
-void Block::OnRevert() { engine::Tween::Scale(transform(), startScale, 0.5f); }
+void Block::OnSelect() { ScaleTo({1, 1, 1}, 0.5f); }
+void Block::OnRevert() { ScaleTo(startScale, 0.5f); }
+
+void Block::ScaleIn(float duration) {
+  transform()->localScale = {0, 0, 0};
+  ScaleTo(startScale, duration);
+}
+
+void Block::FinishScale() { scaleTween_.Complete(); }
+
+void Block::ScaleTo(engine::Vector3 to, float duration) {
+  scaleTween_.Kill();
+  scaleTween_ = engine::Tween::Scale(transform(), to, duration);
+}
 
 void Block::SetEnableCollider(bool enable) {
   for (engine::Transform* cell : transform()->children())

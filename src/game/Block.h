@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -50,6 +51,11 @@ class Block : public engine::Component {
 
   void OnSelect();
   void OnRevert();
+  // Scales the block in from nothing to its resting size (the level start).
+  void ScaleIn(float duration);
+  // Ends a grow or shrink under way at its end size, so a drop is judged and
+  // snapped with the cells where they come to rest (a flick lets go mid-grow).
+  void FinishScale();
   void SetEnableCollider(bool enable);
   void setOrder(int order);
   // Breaks the block into loose cells that tumble under gravity.
@@ -58,4 +64,10 @@ class Block : public engine::Component {
   // Levels hold patterns; a block whose cells are not in the file builds them here.
   void Awake() override;
   void Start() override;
+
+ private:
+  // One scale tween at a time: a new one replaces the one under way, so an
+  // older tween cannot resize the block after it has been snapped.
+  void ScaleTo(engine::Vector3 to, float duration);
+  engine::Tween scaleTween_;
 };

@@ -1,8 +1,9 @@
 #include "game/BoomEffect.h"
 
-#include "app/AudioManager.h"
-#include "engine/Fields.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Fields.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/LevelHost.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(BoomEffect)
 
@@ -21,7 +22,7 @@ void BoomEffect::Boom(engine::Vector3 position) {
 }
 
 engine::Routine BoomEffect::Explode(engine::Ref<engine::ParticleSystem> effect, engine::Vector3 position) {
-  AudioManager::PlaySFX(SoundFx::boom);
+  LevelHost::Current().PlaySFX(SoundFx::boom);
   effect->gameObject()->SetActive(true);
   effect->transform()->SetPosition(position);
   effect->Play();

@@ -3,10 +3,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 
 namespace engine {
 class ParticleSystem;

@@ -1,7 +1,7 @@
 #include "game/CharacterTrigger.h"
 
-#include "engine/Collider2D.h"
-#include "engine/Fields.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Fields.h"
 
 GF_COMPONENT_FIELDS(CharacterTrigger)
 

@@ -1,7 +1,7 @@
 // The character's contact sensor: reports each object its trigger collider
 // starts to touch to whoever listens (the level controller).
 #pragma once
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "game/CallbackList.h"
 
 class CharacterTrigger : public engine::Component {

@@ -1,6 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/BackgroundRandom.h"
 #include "game/Block.h"
 #include "game/BoomEffect.h"

@@ -2,34 +2,32 @@
 
 #include "ads/AdsMAXHelper.h"
 #include "analytics/KestroHelper.h"
-#include "app/AudioManager.h"
-#include "app/PlayerDataService.h"
-#include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/Tween.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/BoomEffect.h"
 #include "game/Const.h"
 #include "game/HoldManager.h"
 #include "game/InputHelper.h"
+#include "game/LevelHost.h"
+#include "game/LevelHud.h"
 #include "game/PointCast.h"
 #include "game/ThemeManager.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(GameManager)
 
-UIManager* GameManager::Hud() { return UIManager::Instance(); }
+LevelHost& GameManager::Host() { return LevelHost::Current(); }
+LevelHud* GameManager::Hud() { return Host().Hud(); }
 
 engine::Transform* GameManager::women() const { return themeManager ? themeManager->women() : nullptr; }
 
-bool GameManager::enableHand() {
-  auto* player = PlayerDataService::Instance();
-  return player && player->enableHandReview;
-}
+bool GameManager::enableHand() { return Host().EnableHandReview(); }
 
 engine::Transform* GameManager::hand() {
   BoomEffect* effect = BoomEffect::Instance.get();
@@ -50,16 +48,16 @@ engine::Routine GameManager::StartSequence() {
   AdsMAXHelper::Instance()->ToggleMRecVisibility(false);
   boosterCount = 0;
   playTime = 0;
-  const int level = PlayerDataService::Instance()->currentLevel;
+  const int level = Host().CurrentLevel();
   KestroHelper::EnterLevel(level);
   KestroHelper::LogScreenView("GamePlay");
   limitTime = level % 10 == 0;
   // A block missing from the list is a level authoring slip: say so and play on.
   if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size())
     engine::Log::Error("Error");
-  AudioManager::StopLoop();
+  Host().StopLoop();
 
-  UIManager* hud = Hud();
+  LevelHud* hud = Hud();
   if (!hud) {
     testLevel = gameObject()->scene()->buildIndex();
     engine::Engine::Current()->LoadScene("Initial");
@@ -70,6 +68,7 @@ engine::Routine GameManager::StartSequence() {
   hud->OnUndo = [this] { Undo(); };
   hud->CanUndo = [this] { return CanUndo(); };
   hud->OnAddTime = [this] { AddTime(); };
+  hud->CanAddTime = [this] { return !isEndGame; };
 
   addedBlocks = {};
   if (!isReplay) theme = ThemeForLevel(level);
@@ -85,10 +84,14 @@ engine::Routine GameManager::StartSequence() {
   }
   themeManager->Init(theme, [this](engine::GameObject* target) { OnCharTrigger(target); });
 
-  if (isReplay) {
+  const std::string& sceneName = gameObject()->scene()->name();
+  if (isReplay && lastCharScene == sceneName) {
     if (engine::Transform* character = women()) character->SetPosition(lastCharPosition);
     PlaceCamera(lastCharPosition);
   } else {
+    // A first start, or a restart before this level's walk-in ended: the
+    // character starts at this level's house, never where another walk stood.
+    lastCharScene.clear();
     themeManager->IdleAnim();
     for (auto& b : blocks)
       if (b) b->gameObject()->SetActive(false);
@@ -106,14 +109,14 @@ engine::Routine GameManager::StartSequence() {
       PlaceCamera(lastCharPosition);
       co_await engine::WaitForEndOfFrame{};
     }
+    lastCharScene = sceneName;
   }
 
   themeManager->IdleAnim();
   for (auto& b : blocks) {
     if (!b) continue;
     b->gameObject()->SetActive(true);
-    b->transform()->localScale = {0, 0, 0};
-    engine::Tween::Scale(b->transform(), b->startScale, 0.3f);
+    b->ScaleIn(0.3f);
   }
   isReplay = false;
   beginCountdown = true;
@@ -136,7 +139,7 @@ void GameManager::UpdatePos(engine::Vector3 pos) {
 }
 
 void GameManager::Update() {
-  UIManager* hud = Hud();
+  LevelHud* hud = Hud();
   if (!hud || hud->Pause || isEndGame) return;
   const float dt = engine::Time::deltaTime();
   playTime += dt;

@@ -3,19 +3,21 @@
 // undo and extra time, and the win and fail sequences.
 #pragma once
 #include <stack>
+#include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 #include "game/CallbackList.h"
 #include "game/Theme.h"
 
 class Block;
 class HoldManager;
+class LevelHost;
+class LevelHud;
 class ThemeManager;
-class UIManager;
 
 class GameManager : public engine::Component {
   GF_COMPONENT(GameManager)
@@ -26,6 +28,9 @@ class GameManager : public engine::Component {
   static inline bool isReplay = false;
   static inline Theme theme = Theme::Dog;
   static inline engine::Vector3 lastCharPosition{0, 0, 0};
+  // The scene whose walk-in ended at lastCharPosition; empty while a walk-in
+  // is under way. A retry skips the walk-in only where this scene's ended.
+  static inline std::string lastCharScene;
 
   CallbackList<Block*> OnSelectBlock;
   CallbackList<Block*> OnMapBlock;
@@ -118,8 +123,9 @@ class GameManager : public engine::Component {
   static void LoadLevel(int level);
 
  private:
-  // The HUD of the start-up scene, or none when the level runs on its own.
-  static UIManager* Hud();
+  // The shell around the level, and its HUD (none when the level runs on its own).
+  static LevelHost& Host();
+  static LevelHud* Hud();
   engine::Routine StartSequence();
   void AdvanceDirectional(float dt);
   void PlaceCamera(engine::Vector3 charPos);

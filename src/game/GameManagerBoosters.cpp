@@ -1,12 +1,14 @@
 // Undo, extra time and the idle-hint countdown, offered through the HUD.
-#include "app/UIManager.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelHud.h"
 
-bool GameManager::CanUndo() { return !completeState && !addedBlocks.empty(); }
+// Nothing is taken back once the level has ended, also when the clock ran out
+// before the last block was placed.
+bool GameManager::CanUndo() { return !completeState && !isEndGame && !addedBlocks.empty(); }
 
 void GameManager::Undo() {
   if (!CanUndo()) return;
@@ -37,6 +39,7 @@ void GameManager::Undo() {
 }
 
 void GameManager::AddTime() {
+  if (isEndGame) return;  // a late ad callback after the level ended
   timeLimit += 10;
   ++boosterCount;
 }
@@ -44,12 +47,12 @@ void GameManager::AddTime() {
 void GameManager::ResetDirectional() {
   countdown_directional = false;
   directional_countdown = Const::DICRECTIONAL_TIME;
-  if (UIManager* hud = Hud()) hud->SetDirectional(false);
+  if (LevelHud* hud = Hud()) hud->SetDirectional(false);
 }
 
 void GameManager::AdvanceDirectional(float dt) {
   if (!countdown_directional) return;
   directional_countdown -= dt;
   if (directional_countdown < 0)
-    if (UIManager* hud = Hud()) hud->SetDirectional(true);
+    if (LevelHud* hud = Hud()) hud->SetDirectional(true);
 }

@@ -3,10 +3,10 @@
 // kept in the prefs store for every later entry.
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/GameManager.h"
 
 void GameManager::LoadLevel(int level) {
@@ -17,9 +17,12 @@ void GameManager::LoadLevel(int level) {
     // Drawn even when the level is already mapped, so the random sequence
     // does not depend on what was played before.
     const int r = engine::Random::Range(30, 50);
-    if (store.HasKey(key)) {
-      scene = static_cast<int>(store.GetInt(key, r));
+    const int64_t stored = store.GetInt(key, -1);  // -1 when missing or not a number
+    if (stored >= 30 && stored <= 49) {
+      scene = static_cast<int>(stored);
     } else {
+      // Missing, or a value that names no scene of the band (an edited or
+      // damaged store): drawn again and kept, as on the first entry.
       scene = r;
       store.SetInt(key, r);
       store.Flush();

@@ -2,22 +2,20 @@
 #include <cfloat>
 
 #include "analytics/KestroHelper.h"
-#include "app/AudioManager.h"
-#include "app/PlayerDataService.h"
-#include "app/UIManager.h"
-#include "app/VibrateManager.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelHost.h"
+#include "game/LevelHud.h"
 #include "game/ThemeManager.h"
+#include "engine/sched/Routine.h"
 
 void GameManager::LogEventEnd(bool isWin) {
   // Whole seconds, cut towards zero: 12.9 s is reported as 12.
-  KestroHelper::LevelEnd(PlayerDataService::Instance()->currentLevel, boosterCount, isWin,
-                         static_cast<int>(playTime));
+  KestroHelper::LevelEnd(Host().CurrentLevel(), boosterCount, isWin, static_cast<int>(playTime));
 }
 
 engine::Routine GameManager::DoAnimDone() {
@@ -34,10 +32,10 @@ engine::Routine GameManager::DoAnimDone() {
     themeManager->IdleAnim();
     women()->gameObject()->SetActive(false);
   }
-  AudioManager::PlaySFX(SoundFx::win);
+  Host().PlaySFX(SoundFx::win);
   co_await engine::WaitForSeconds{1.5f};
   if (cam) themeManager->Win(cam->position());
-  if (UIManager* hud = Hud()) hud->Win();
+  if (LevelHud* hud = Hud()) hud->Win();
 }
 
 engine::Routine GameManager::DoAnimFail(bool forceTriggerFail) {
@@ -65,11 +63,11 @@ engine::Routine GameManager::DoAnimFail(bool forceTriggerFail) {
   }
   themeManager->IdleAnim();
   if (triggerFail) {
-    VibrateManager::Medium();
-    AudioManager::PlaySFX(SoundFx::hit);
+    Host().Medium();
+    Host().PlaySFX(SoundFx::hit);
     co_await themeManager->DoAnimFail();
     engine::Log::Info("condition 1");
-    if (theme == Theme::Dog) AudioManager::PlayLoop(SoundFx::bee);
+    if (theme == Theme::Dog) Host().PlayLoop(SoundFx::bee);
   } else {
     engine::Log::Info("condition 2");
     for (auto& b : blocks)
@@ -77,8 +75,8 @@ engine::Routine GameManager::DoAnimFail(bool forceTriggerFail) {
     if (auto* body = women()->gameObject()->GetComponent<engine::Rigidbody2D>())
       body->SetBodyType(engine::RigidbodyType2D::Dynamic);
   }
-  AudioManager::PlaySFX(SoundFx::lose);
+  Host().PlaySFX(SoundFx::lose);
   engine::Log::Error("Fail anim");
   co_await engine::WaitForSeconds{2};
-  if (UIManager* hud = Hud()) hud->Lose();
+  if (LevelHud* hud = Hud()) hud->Lose();
 }

@@ -1,20 +1,20 @@
 // Picking up, dragging and dropping blocks, and judging the level once the
 // last block is placed.
-#include "app/AudioManager.h"
-#include "app/UIManager.h"
-#include "app/VibrateManager.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
 #include "game/InputHelper.h"
+#include "game/LevelHost.h"
+#include "game/LevelHud.h"
 #include "game/PointCast.h"
+#include "engine/sched/Routine.h"
 
 void GameManager::SelectBlock(engine::Transform* blockChild) {
-  if (UIManager* hud = Hud(); hud && hud->Pause) return;
+  if (LevelHud* hud = Hud(); hud && hud->Pause) return;
   engine::Transform* parent = blockChild ? blockChild->parent() : nullptr;
   Block* picked = parent ? parent->gameObject()->GetComponent<Block>() : nullptr;
   if (!picked) return;
@@ -28,7 +28,7 @@ void GameManager::SelectBlock(engine::Transform* blockChild) {
   picked->SetEnableCollider(false);
   picked->setOrder(curentOrder++);
   picked->OnSelect();
-  AudioManager::PlaySFX(SoundFx::button_click);
+  Host().PlaySFX(SoundFx::button_click);
   OnSelectBlock.Invoke(picked);
   if (enableHand()) {
     if (engine::Transform* h = hand()) {
@@ -52,12 +52,16 @@ void GameManager::TouchEnd() {
   Block* dropped = block.get();
   if (!dropped) return;
   countdown_directional = true;
+  // A block let go while it still grows is judged and snapped at its full
+  // size, the size it would reach a moment later; its cells then end exactly
+  // on the hold cells they fill.
+  dropped->FinishScale();
 
   HoldTile* holdTileDetect = nullptr;
   bool overFilled = false;
   for (engine::Transform* cell : dropped->transform()->children()) {
-    engine::GameObject* hit = PointCast::At(cell->position());
-    if (!hit || !hit->CompareTag(Const::TAG_HOLD)) continue;
+    engine::GameObject* hit = PointCast::Find(cell->position(), Const::TAG_HOLD);
+    if (!hit) continue;
     auto* tile = hit->GetComponent<HoldTile>();
     if (!tile) continue;
     if (tile->ConntectedBlock) {
@@ -69,9 +73,9 @@ void GameManager::TouchEnd() {
   }
 
   if (!overFilled && holdTileDetect && hold && hold->MappingBlock(dropped, holdTileDetect)) {
-    AudioManager::PlaySFX(SoundFx::teris);
+    Host().PlaySFX(SoundFx::teris);
     addedBlocks.emplace(dropped);
-    VibrateManager::Medium();
+    Host().Medium();
     dropped->Mapped = true;
     OnMapBlock.Invoke(dropped);
     block.Reset();

@@ -1,8 +1,8 @@
 #include "game/HoldManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/HoldTile.h"
@@ -84,17 +84,15 @@ void HoldManager::PlaceGround() {
 bool HoldManager::MappingBlock(Block* block, HoldTile* holdTileDetect) {
   engine::Transform* root = block->transform();
   for (engine::Transform* cell : root->children()) {
-    engine::GameObject* hit = PointCast::At(cell->position());
-    if (!hit) continue;
-    if (hit->CompareTag(Const::TAG_GROUND)) return false;
-    if (hit->CompareTag(Const::TAG_HOLD))
+    if (PointCast::Find(cell->position(), Const::TAG_GROUND)) return false;
+    if (engine::GameObject* hit = PointCast::Find(cell->position(), Const::TAG_HOLD))
       if (auto* tile = hit->GetComponent<HoldTile>(); tile && tile->ConntectedBlock) return false;
   }
   const engine::Vector3 anchor = block->selectingChild->position();
   block->SetPosition(holdTileDetect->transform()->position() - (anchor - block->position()));
   for (engine::Transform* cell : root->children()) {
-    engine::GameObject* hit = PointCast::At(cell->position());
-    if (!hit || !hit->CompareTag(Const::TAG_HOLD)) continue;
+    engine::GameObject* hit = PointCast::Find(cell->position(), Const::TAG_HOLD);
+    if (!hit) continue;
     auto* tile = hit->GetComponent<HoldTile>();
     if (!tile) continue;
     if (tile->haveBoom) {

@@ -1,6 +1,6 @@
 #include "game/HoldTile.h"
 
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 #include "game/BoomEffect.h"
 
 GF_COMPONENT_FIELDS(HoldTile)

@@ -1,8 +1,8 @@
 // One cell of the hold grid: free until a block cell fills it; it may carry a
 // bomb that destroys the first block cell placed on it (undo brings both back).
 #pragma once
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 class HoldTile : public engine::Component {
   GF_COMPONENT(HoldTile)

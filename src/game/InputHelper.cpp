@@ -1,8 +1,8 @@
 #include "game/InputHelper.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 
 engine::Camera* InputHelper::MainCamera() { return engine::Camera::main(); }
 

@@ -1,6 +1,6 @@
 // Pointer helpers: the primary pointer's screen position in world x and y.
 #pragma once
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Camera;

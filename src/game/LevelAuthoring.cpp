@@ -5,17 +5,20 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/EngineComponents.h"
-#include "engine/LogCapture.h"
-#include "engine/SceneError.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneError.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/InputFile.h"
 #include "game/Block.h"
 #include "game/GameComponents.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelPicture.h"
 
 namespace {
 
@@ -54,24 +57,28 @@ void PrintHold(HoldManager& h, std::ostream& out) {
 
 bool ReadScene(const std::string& sceneOrPath, std::string& name, std::string& text, std::ostream& err) {
   std::filesystem::path path(sceneOrPath);
-  if (!std::filesystem::is_regular_file(path))
-    path = std::filesystem::path(GAPFILL_ASSETS_DIR) / "scenes" / (sceneOrPath + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << GAPFILL_ASSETS_DIR
-        << "/scenes)\n";
+  const std::filesystem::path scenes = engine::Resources::AssetsRoot() / "scenes";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) path = scenes / (sceneOrPath + ".json");
+  if (!std::filesystem::exists(path, ec)) {
+    err << "no level scene '" << sceneOrPath << "' (neither a file nor a scene in " << scenes.string() << ")\n";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string why;
+  auto bytes = engine::InputFile::Read(path, why);
+  if (!bytes) {
+    err << path.string() << ": cannot read the scene file (" << why << ")\n";
+    return false;
+  }
   name = path.stem().string();
-  text = ss.str();
+  text = std::move(*bytes);
   return true;
 }
 
 }  // namespace
 
-int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostream& err) {
+int AuthorCommand(const std::string& sceneOrPath, const std::string& pngPath, std::ostream& out,
+                  std::ostream& err) {
   std::string name, text;
   if (!ReadScene(sceneOrPath, name, text, err)) return 1;
   engine::RegisterEngineComponents();
@@ -88,10 +95,20 @@ int AuthorCommand(const std::string& sceneOrPath, std::ostream& out, std::ostrea
     if (line.level != engine::LogLevel::Info) err << line.text << "\n";
 
   out << "scene " << name << "\n";
-  for (Block* b : engine.FindObjectsOfType<Block>()) PrintBlock(*b, out);
+  const std::vector<Block*> blocks = engine.FindObjectsOfType<Block>();
+  HoldManager* hold = engine.FindObjectOfType<HoldManager>();
+  if (hold) out << LevelPicture(*hold, blocks).Text();
+  for (Block* b : blocks) PrintBlock(*b, out);
   for (HoldManager* h : engine.FindObjectsOfType<HoldManager>()) PrintHold(*h, out);
+  if (!pngPath.empty()) {
+    std::string why = hold ? "" : "the scene has no gap to draw";
+    if (!hold || !LevelPicture(*hold, blocks).WritePng(pngPath, &why)) {
+      err << "author: cannot write " << pngPath << ": " << why << "\n";
+      return 1;
+    }
+  }
   if (GameManager* gm = engine.FindObjectOfType<GameManager>()) {
-    const size_t inScene = engine.FindObjectsOfType<Block>().size();
+    const size_t inScene = blocks.size();
     if (gm->blocks.size() != inScene)
       err << "the level controller lists " << gm->blocks.size() << " blocks, the scene has " << inScene
           << "\n";

@@ -1,11 +1,14 @@
-// Proves a level winnable: finds every set of drops that wins under the game's
-// own drop rule (and so every winning order), reading the geometry from the
-// level's real pieces (cell world positions, hold cells and ground found by
-// the game's point cast).
+// Proves a level winnable: finds the sets of drops that win under the game's
+// own drop rule (any order of one wins), reading the geometry from the level's
+// real pieces (cell world positions, hold cells and ground found by the game's
+// point cast), and measures how hard the level is (DropOdds.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/CoverSearch.h"
+#include "game/DropOdds.h"
 
 class Block;
 class GameManager;
@@ -19,21 +22,38 @@ struct LevelDrop {
   int tile = 0;
 };
 
+// What the solver could say of a level.
+enum class LevelVerdict {
+  Winnable,
+  NotWinnable,
+  CannotAnalyse,  // a limit was reached before the level was proved either way
+  Unreadable,     // the scene is not a level the solver can read
+};
+
+struct SolveLimits {
+  uint64_t cap = 1;     // stop counting winning sets of drops at this number
+  double seconds = 60;  // for the whole of one level's analysis
+  bool measure = false; // also measure the odds of a random player (DropOdds.h)
+  SearchClock::Progress progress;  // told now and then during a long search
+};
+
 struct LevelSolution {
-  bool winnable = false;
+  LevelVerdict verdict = LevelVerdict::Unreadable;
   std::vector<LevelDrop> drops;  // one winning sequence, in play order
-  uint64_t solutions = 0;        // winning sets of drops (any order of one wins), at most the cap
-  uint64_t sequences = 0;        // winning sequences of drops, at most the cap
-  bool capped = false;           // there are at least `sequences`
-  std::string problem;           // set when the scene is not a level the solver can read
+  uint64_t solutions = 0;        // winning sets of drops, at most the cap
+  bool capped = false;           // there are at least `solutions` (cap or time reached)
+  DropOddsResult odds;           // when measured
+  uint64_t nodes = 0;            // search nodes visited
+  double seconds = 0;
+  std::string problem;           // why the level cannot be read or analysed
+  bool winnable() const { return verdict == LevelVerdict::Winnable; }
 };
 
 class LevelSolver {
  public:
-  static constexpr uint64_t kDefaultCap = 1000000;
   // Solves the level of `manager` as it stands before its first drop. The
   // blocks are moved and scaled while their drops are measured, and put back.
-  static LevelSolution Solve(GameManager& manager, uint64_t cap = kDefaultCap);
+  static LevelSolution Solve(GameManager& manager, const SolveLimits& limits = {});
   // Every drop the game would take now, of every block not yet placed.
   static std::vector<LevelDrop> ValidDrops(GameManager& manager);
 };

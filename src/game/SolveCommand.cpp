@@ -1,17 +1,22 @@
 #include "game/SolveCommand.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <iomanip>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/LogCapture.h"
-#include "engine/SceneError.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/SceneError.h"
+#include "engine/core/InputFile.h"
 #include "game/Block.h"
+#include "game/DifficultyCurve.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
@@ -28,6 +33,27 @@ bool IsLevelName(const std::string& s) {
   return s.size() > 5 && s.rfind("Level", 0) == 0 && IsNumber(s.substr(5));
 }
 
+// Why `level` names no level (empty when it names one): a number of the
+// build list's levels, a scene in the scenes folder, or a scene file.
+std::string Unknown(const engine::Engine& engine, const std::string& level) {
+  std::error_code ec;
+  const std::filesystem::path path(level);
+  // A file that exists is the loader's to judge (it says what is wrong with it).
+  if (!IsNumber(level) && path.extension() == ".json")
+    return std::filesystem::exists(path, ec) ? "" : "no scene file '" + level + "'";
+  const std::string name = IsNumber(level) ? "Level" + std::to_string(std::stoi(level)) : level;
+  const auto& list = engine.buildList();
+  if (std::find(list.begin(), list.end(), name) != list.end()) return {};
+  if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec))
+    return {};
+  int levelCount = 0;
+  for (const std::string& entry : list) levelCount += IsLevelName(entry) ? 1 : 0;
+  const std::string known = "the levels are 1 to " + std::to_string(levelCount);
+  if (IsNumber(level)) return "there is no level " + level + ": " + known;
+  return "no level '" + level + "': give a level number (" + known +
+         "), a scene name such as Level7, or a scene file";
+}
+
 // Loads `level` (a number, a scene name or a scene file) as the active scene;
 // the scene's name, or empty with the reason on `err`.
 std::string Load(engine::Engine& engine, const std::string& level, std::ostream& err) {
@@ -35,15 +61,14 @@ std::string Load(engine::Engine& engine, const std::string& level, std::ostream&
   try {
     const std::filesystem::path path(level);
     if (!IsNumber(level) && path.extension() == ".json") {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        err << level << ": cannot read the scene file\n";
+      std::string why;
+      auto text = engine::InputFile::Read(path, why);
+      if (!text) {
+        err << level << ": cannot read the scene file (" << why << ")\n";
         return {};
       }
-      std::stringstream text;
-      text << in.rdbuf();
       name = path.stem().string();
-      engine.LoadSceneFromText(name, text.str());
+      engine.LoadSceneFromText(name, *text);
     } else {
       engine.LoadSceneNow(name);
     }
@@ -69,6 +94,23 @@ std::string Describe(const LevelDrop& drop, const HoldManager& hold) {
   return s.str();
 }
 
+// "1 in 340", "1 in 2.1 million", "1 in 10^14".
+std::string OneIn(double bits) {
+  std::ostringstream s;
+  const double n = std::exp2(bits);
+  if (n < 1e6)
+    s << "1 in " << std::llround(n);
+  else if (n < 1e9)
+    s << "1 in " << std::setprecision(2) << n / 1e6 << " million";
+  else
+    s << "1 in 10^" << std::llround(bits * std::log10(2.0));
+  return s.str();
+}
+
+int LevelNumber(const std::string& name, int fallback) {
+  return IsLevelName(name) ? std::stoi(name.substr(5)) : fallback;
+}
+
 }  // namespace
 
 int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err) {
@@ -80,19 +122,28 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
   } consoleBack;
   engine::LogCapture logs;
   engine::Engine engine;
+  try {
+    engine.LoadBuildList();
+  } catch (const engine::SceneError& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
   std::vector<std::string> levels = args.levels;
   if (levels.empty()) {
-    try {
-      engine.LoadBuildList();
-    } catch (const engine::SceneError& e) {
-      err << e.what() << "\n";
-      return 1;
-    }
     for (const std::string& name : engine.buildList())
       if (IsLevelName(name)) levels.push_back(name);
   }
+  // A level that does not exist is a mistake on the command line, not a
+  // level that cannot be won.
+  for (const std::string& level : levels) {
+    const std::string problem = Unknown(engine, level);
+    if (problem.empty()) continue;
+    err << "solve: " << problem << "\nRun 'gapfill solve --help' for the usage.\n";
+    return 2;
+  }
 
-  std::vector<std::string> failed;
+  std::vector<std::string> failed, unknown;
+  std::vector<CurvePoint> curve;
   for (const std::string& level : levels) {
     logs.Clear();
     const std::string name = Load(engine, level, err);
@@ -105,30 +156,71 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
       failed.push_back(level);
       continue;
     }
-    const LevelSolution solution = LevelSolver::Solve(*manager, args.cap);
-    if (!solution.problem.empty()) {
-      err << name << ": " << solution.problem << "\n";
-      failed.push_back(name);
-      continue;
+    SolveLimits limits;
+    limits.cap = args.cap;
+    limits.seconds = args.seconds;
+    limits.measure = true;
+    limits.progress = [&err, &name](uint64_t nodes, double seconds) {
+      err << name << ": still searching, " << nodes << " nodes in " << std::llround(seconds) << " s\n";
+    };
+    const LevelSolution solution = LevelSolver::Solve(*manager, limits);
+    switch (solution.verdict) {
+      case LevelVerdict::Unreadable:
+        err << name << ": " << solution.problem << "\n";
+        failed.push_back(name);
+        continue;
+      case LevelVerdict::CannotAnalyse:
+        out << name << ": " << solution.problem << "\n";
+        err << name << ": " << solution.problem << "\n";
+        unknown.push_back(name);
+        continue;
+      case LevelVerdict::NotWinnable:
+        out << name << ": cannot be won\n";
+        err << name << " cannot be won\n";
+        failed.push_back(name);
+        continue;
+      case LevelVerdict::Winnable:
+        break;
     }
-    if (!solution.winnable) {
-      out << name << ": cannot be won\n";
-      err << name << " cannot be won\n";
-      failed.push_back(name);
-      continue;
+    out << name << ": winnable, ";
+    const DropOddsResult& odds = solution.odds;
+    if (odds.measured) {
+      std::ostringstream bits;
+      bits << std::fixed << std::setprecision(1) << odds.bits;
+      out << "difficulty " << bits.str() << " (a random player wins " << OneIn(odds.bits) << "; "
+          << odds.firstWinning << " of " << odds.firstDrops << " first drops lead to a win), ";
+      curve.push_back({LevelNumber(name, static_cast<int>(curve.size()) + 1), odds.bits});
+    } else {
+      out << "difficulty not measured within " << args.seconds << " s, ";
     }
-    const char* atLeast = solution.capped ? "at least " : "";
-    out << name << ": winnable, " << (solution.solutions >= args.cap ? "at least " : "") << solution.solutions
-        << " solution" << (solution.solutions == 1 ? "" : "s") << ", " << atLeast << solution.sequences
-        << " winning sequence" << (solution.sequences == 1 ? "" : "s") << "; drops:";
+    out << (solution.capped ? "at least " : "") << solution.solutions << " solution"
+        << (solution.solutions == 1 ? "" : "s") << "; drops:";
     for (const LevelDrop& drop : solution.drops) out << " " << Describe(drop, *manager->hold);
     out << "\n";
   }
 
-  out << levels.size() - failed.size() << " of " << levels.size() << " levels can be won\n";
-  if (failed.empty()) return 0;
-  err << "not winnable:";
-  for (const std::string& f : failed) err << " " << f;
-  err << "\n";
+  if (!args.curve.empty()) {
+    std::ofstream file(args.curve, std::ios::binary | std::ios::trunc);
+    file << DifficultyCurveSvg(curve);
+    if (!file.flush()) {
+      err << args.curve << ": cannot write the curve\n";
+      return 1;
+    }
+  }
+  const size_t won = levels.size() - failed.size() - unknown.size();
+  out << won << " of " << levels.size() << " levels can be won";
+  if (!unknown.empty()) out << ", " << unknown.size() << " cannot be analysed";
+  out << "\n";
+  if (failed.empty() && unknown.empty()) return 0;
+  if (!failed.empty()) {
+    err << "not winnable:";
+    for (const std::string& f : failed) err << " " << f;
+    err << "\n";
+  }
+  if (!unknown.empty()) {
+    err << "cannot analyse:";
+    for (const std::string& f : unknown) err << " " << f;
+    err << "\n";
+  }
   return 1;
 }

@@ -1,13 +1,14 @@
 #include "game/ThemeManager.h"
 
-#include "engine/Animator.h"
-#include "engine/Fields.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Random.h"
-#include "engine/SkeletonAnimation.h"
+#include "engine/render/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Random.h"
+#include "engine/render/SkeletonAnimation.h"
 #include "game/CharacterTrigger.h"
 #include "game/Const.h"
 #include "game/VisualState.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(ThemeManager)
 

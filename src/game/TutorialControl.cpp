@@ -1,15 +1,18 @@
 #include "game/TutorialControl.h"
 
 #include "analytics/KestroHelper.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Fields.h"
+#include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
+#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(TutorialControl)
 
 void TutorialControl::Start() {
   completeTut = false;
+  for (const auto& b : blocks)  // the scene's places; the start sequence only scales blocks in
+    if (b) restPos_[b.get()] = b->position();
   if (GameManager* m = manager.get()) {
     // The tutorial lives and dies with the level scene, as the controller does.
     engine::Ref<TutorialControl> self(this);
@@ -96,9 +99,21 @@ void TutorialControl::FollowFirstUnplaced() {
   completeTut = true;
 }
 
-void TutorialControl::OnBlockComplete(Block*) { FollowFirstUnplaced(); }
-void TutorialControl::OnUndo(Block*) { FollowFirstUnplaced(); }
+void TutorialControl::ReturnToRest(Block* b) {
+  const auto rest = restPos_.find(b);
+  if (rest == restPos_.end()) return;
+  b->SetPosition(rest->second);
+  b->startPos = rest->second;
+}
 
-void TutorialControl::OnRevert(Block*) {
+void TutorialControl::OnBlockComplete(Block*) { FollowFirstUnplaced(); }
+
+void TutorialControl::OnUndo(Block* b) {
+  ReturnToRest(b);
+  FollowFirstUnplaced();
+}
+
+void TutorialControl::OnRevert(Block* b) {
+  ReturnToRest(b);
   if (!completeTut) Restart();
 }

@@ -3,12 +3,14 @@
 // order, until the player picks one up; it follows the player's placements,
 // undos and refused drops, and is silent once every tutorial block is placed.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/sched/Routine.h"
 
 class Block;
 class GameManager;
@@ -52,6 +54,11 @@ class TutorialControl : public engine::Component {
   void ShowHand(bool shown);
   void Restart();
   void FollowFirstUnplaced();
+  // Puts a tutorial block back at its resting place: taken from the middle of
+  // its glide, a block's pick-up point can lie over the grid, and a refused
+  // drop or an undo would otherwise leave it there, small and not placed.
+  void ReturnToRest(Block* b);
 
   engine::RoutineHandle currentTut;
+  std::map<const Block*, engine::Vector3> restPos_;  // where each tutorial block rests
 };

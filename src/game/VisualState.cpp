@@ -1,6 +1,6 @@
 #include "game/VisualState.h"
 
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 GF_COMPONENT_FIELDS(VisualState)
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 class VisualState : public engine::Component {
   GF_COMPONENT(VisualState)

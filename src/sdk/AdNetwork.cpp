@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/InputScript.h"
-#include "engine/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/core/Random.h"
 #include "sdk/AdNetworkClock.h"
 
 namespace sdk {
@@ -109,6 +109,7 @@ void AdNetwork::Reset() {
     std::fill(std::begin(net.loadsStarted_), std::end(net.loadsStarted_), 0);
     net.now_ = 0;
   }
+  net.frameChecks_.clear();
   AdNetworkSettings::SetCurrent(AdNetworkSettings::Defaults());
 }
 
@@ -169,9 +170,18 @@ void AdNetwork::EnsureClock() {
   clock_.Reset(go->AddComponent<AdNetworkClock>());
 }
 
+void AdNetwork::EveryFrame(std::function<bool()> done) {
+  EnsureClock();
+  frameChecks_.push_back(std::move(done));
+}
+
 void AdNetwork::Tick(double now) {
   WaitForWorkerIdle();
   now_ = now;
+  std::vector<std::function<bool()>> checks;
+  checks.swap(frameChecks_);
+  for (auto& done : checks)
+    if (!done()) frameChecks_.push_back(std::move(done));
   std::function<void()> timeRanOut;
   bool close = false;
   bool background = AdNetworkSettings::EventsOnBackgroundThread();

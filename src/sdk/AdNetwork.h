@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "sdk/AdError.h"
 #include "sdk/AdFormat.h"
 #include "sdk/AdNetworkSettings.h"
@@ -99,6 +99,9 @@ class AdNetwork {
   double Now() const { return now_.load(); }
   // Makes sure the running engine ticks the network (main thread).
   void EnsureClock();
+  // Main thread: asks `done` at every frame from the next on, until it says
+  // true (what the network watches on screen, such as a native ad's views).
+  void EveryFrame(std::function<bool()> done);
 
   // One frame: waits until the event thread has delivered the previous
   // frame's events (so a run at a fixed step replays the same way, however
@@ -138,6 +141,7 @@ class AdNetwork {
   int loadsStarted_[5] = {};
   std::atomic<double> now_{0};
   engine::Ref<AdNetworkClock> clock_;
+  std::vector<std::function<bool()>> frameChecks_;  // main thread only
 
   std::mutex workerMutex_;
   std::condition_variable workerWake_, workerIdle_;

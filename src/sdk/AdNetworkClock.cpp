@@ -1,7 +1,7 @@
 #include "sdk/AdNetworkClock.h"
 
-#include "engine/Fields.h"
-#include "engine/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 
 namespace sdk {

@@ -1,7 +1,7 @@
 // Ticks the ad network once a frame from the engine's real-time clock. The
 // network puts one on a persistent object of its own.
 #pragma once
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace sdk {
 

@@ -7,6 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/BoundedJson.h"
+#include "engine/core/InputFile.h"
+
 namespace sdk {
 namespace {
 
@@ -39,9 +42,9 @@ class Reader {
     if (const json* x = Get(key)) {
       if (!x->is_number()) Fail(std::string(key) + ": expected a number");
       double d = x->get<double>();
-      if (d < lo || d > hi)
-        Fail(std::string(key) + ": " + std::to_string(d) + " is outside " + std::to_string(lo) + " to " +
-             std::to_string(hi));
+      if (!(d >= lo && d <= hi))
+        Fail(std::string(key) + ": " + engine::BoundedJson::Number(d) + " is outside " +
+             engine::BoundedJson::Number(lo) + " to " + engine::BoundedJson::Number(hi));
       v = d;
     }
   }
@@ -49,9 +52,15 @@ class Reader {
   void Integer(const char* key, I& v, int64_t lo, int64_t hi) {
     if (const json* x = Get(key)) {
       if (!x->is_number_integer()) Fail(std::string(key) + ": expected a whole number");
-      int64_t i = x->get<int64_t>();
-      if (i < lo || i > hi) Fail(std::string(key) + ": " + std::to_string(i) + " is out of range");
-      v = static_cast<I>(i);
+      // Above the signed range the library would wrap it to a negative one.
+      const bool inRange =
+          x->is_number_unsigned()
+              ? x->get<uint64_t>() <= static_cast<uint64_t>(hi) && (lo <= 0 || x->get<uint64_t>() >= uint64_t(lo))
+              : x->get<int64_t>() >= lo && x->get<int64_t>() <= hi;
+      if (!inRange)
+        Fail(std::string(key) + ": " + x->dump() + " is out of range (" + std::to_string(lo) + " to " +
+             std::to_string(hi) + ")");
+      v = static_cast<I>(x->get<int64_t>());
     }
   }
   void Text(const char* key, std::string& v) {
@@ -128,9 +137,9 @@ AdNetworkSettings AdNetworkSettings::Defaults() {
 AdNetworkSettings AdNetworkSettings::Parse(const std::string& jsonText, const std::string& source) {
   json j;
   try {
-    j = json::parse(jsonText);
-  } catch (const json::parse_error& e) {
-    throw AdNetworkSettingsError(source + ": not valid JSON: " + e.what());
+    j = engine::BoundedJson::Parse(jsonText, {1 << 20, 16, 1000});
+  } catch (const engine::BoundedJsonError& e) {
+    throw AdNetworkSettingsError(source + ": " + e.what());
   }
   AdNetworkSettings s = Defaults();
   Reader r(j, source);
@@ -180,11 +189,10 @@ AdNetworkSettings AdNetworkSettings::Parse(const std::string& jsonText, const st
 }
 
 AdNetworkSettings AdNetworkSettings::LoadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw AdNetworkSettingsError(path + ": cannot read the ad network settings");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string why;
+  auto text = engine::InputFile::Read(path, why);
+  if (!text) throw AdNetworkSettingsError(path + ": cannot read the ad network settings (" + why + ")");
+  return Parse(*text, path);
 }
 
 AdNetworkSettings AdNetworkSettings::Current() {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/EventStore.h"
+#include "engine/storage/EventStore.h"
 #include "sdk/Attribution.h"
 #include "sdk/Services.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/EventStore.h"
+#include "engine/storage/EventStore.h"
 #include "sdk/EventUploader.h"
 #include "sdk/ServiceError.h"
 #include "sdk/Services.h"

@@ -3,10 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/EventStore.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/MainThreadDispatcher.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/core/InputFile.h"
 #include "sdk/ConversionDataListener.h"
 #include "sdk/RandomText.h"
 #include "sdk/ServiceError.h"
@@ -36,11 +37,11 @@ void Attribution::StartSDK() {
 }
 
 void Attribution::DeliverConversionData() {
-  std::ifstream in(settings_.conversionDataPath, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  bool ok = in && !in.bad();
-  std::string data = ok ? text.str() : "cannot read the conversion data file " + settings_.conversionDataPath;
+  std::string why;
+  auto text = engine::InputFile::Read(settings_.conversionDataPath, why);
+  const bool ok = text.has_value();
+  std::string data = ok ? std::move(*text)
+                        : "cannot read the conversion data file " + settings_.conversionDataPath + " (" + why + ")";
   // The listener hears of it at the next dispatch, as from the service's thread.
   engine::MainThreadDispatcher::Current().Post([slot = std::weak_ptr(listener_), ok, data] {
     auto listener = slot.lock();
@@ -75,7 +76,7 @@ std::string Attribution::GetAttributionId() {
 }
 
 void Attribution::DebugLog(std::string_view tag, std::string_view text) {
-  engine::Log::Info("[attribution] " + std::string(tag) + ": " + std::string(text));
+  engine::Log::Info("[attribution] " + std::string(tag) + ": " + engine::Log::Excerpt(text));
 }
 
 }  // namespace sdk

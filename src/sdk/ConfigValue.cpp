@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "engine/CharConv.h"
+#include "engine/core/CharConv.h"
 
 namespace sdk {
 

@@ -1,6 +1,6 @@
 #include "sdk/CrashReports.h"
 
-#include "engine/EventStore.h"
+#include "engine/storage/EventStore.h"
 
 namespace sdk {
 

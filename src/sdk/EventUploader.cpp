@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/EventStore.h"
-#include "engine/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/storage/EventStore.h"
+#include "engine/core/Log.h"
 #include "sdk/HttpRequest.h"
 
 namespace sdk {
@@ -39,6 +40,7 @@ EventUploader::~EventUploader() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
+  cancel_.Cancel();
   wake_.notify_all();
   thread_.join();
 }
@@ -51,28 +53,38 @@ void EventUploader::Notify() {
   wake_.notify_all();
 }
 
-void EventUploader::WaitFor(std::chrono::milliseconds delay, bool stopOnNotify) {
+bool EventUploader::WaitForNotify() {
   std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, delay, [&] { return stop_ || (stopOnNotify && notified_); });
+  wake_.wait(lock, [&] { return stop_ || notified_; });
   notified_ = false;
+  return !stop_;
+}
+
+bool EventUploader::Sleep(std::chrono::milliseconds delay) {
+  std::unique_lock lock(mutex_);
+  return !wake_.wait_for(lock, delay, [&] { return stop_; });
 }
 
 void EventUploader::Run() {
-  std::chrono::milliseconds backoff = settings_.uploadRetryMin;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stop_) return;
-    }
-    bool more = false;
-    if (SendOneBatch(more)) {
-      backoff = settings_.uploadRetryMin;
-      if (!more) WaitFor(settings_.uploadInterval, true);
-    } else {
+  while (WaitForNotify()) {
+    // Let the events that follow the first one join its post.
+    if (!Sleep(settings_.uploadDelay)) return;
+    std::chrono::milliseconds backoff = settings_.uploadRetryMin;
+    for (bool more = true; more;) {
+      if (!engine::Network::IsReachable()) {
+        if (!Sleep(settings_.uploadInterval)) return;
+        continue;
+      }
+      if (SendOneBatch(more)) {
+        backoff = settings_.uploadRetryMin;
+        continue;
+      }
       // Back off whatever new events arrive: the collector is not taking any.
-      WaitFor(backoff, false);
+      if (!Sleep(backoff)) return;
       backoff = std::min(backoff * 2, settings_.uploadRetryMax);
+      more = true;
     }
+    store_.PruneUploaded(service_, settings_.uploadPruneAbove);
   }
 }
 
@@ -84,7 +96,8 @@ bool EventUploader::SendOneBatch(bool& more) {
   for (const auto& r : batch) events.push_back(ToJson(r));
   nlohmann::json body = {
       {"installation_id", installationId_}, {"service", service_}, {"events", std::move(events)}};
-  HttpResponse answer = HttpRequest::PostJson(settings_.analyticsUrl, body.dump(), settings_.fetchTimeout);
+  HttpResponse answer =
+      HttpRequest::PostJson(settings_.analyticsUrl, body.dump(), {settings_.uploadTimeout, 64 << 10, &cancel_});
   if (!answer.answered || answer.status < 200 || answer.status >= 300) {
     // Said once per outage, not once per retry.
     if (failed_++ == failedWhenLastAccepted_)

@@ -1,7 +1,11 @@
 // Sends the recorded events of one service to a collector in batches, on its
-// own thread. A batch is marked uploaded only once the collector accepted it
-// (any 2xx answer), so events survive a killed process or a collector that is
-// down; failed batches are retried with a doubling, bounded back-off.
+// own thread. Nothing is sent while the device reports no network. A new
+// event starts a short pause, so one post carries what was recorded
+// meanwhile (up to a batch). A batch is marked uploaded only once the
+// collector accepted it (any 2xx answer), so events survive a killed process
+// or a collector that is down, and a marked event is never sent again; failed
+// batches are retried with a doubling, bounded back-off. Once it has caught
+// up, the uploaded events are pruned from the events file.
 //
 // Body of a batch (POST, application/json):
 //   {"installation_id":"…","service":"analytics","events":[{"sequence":1,
@@ -18,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "sdk/HttpRequest.h"
 #include "sdk/ServicesSettings.h"
 
 namespace engine {
@@ -42,7 +47,9 @@ class EventUploader {
  private:
   void Run();
   bool SendOneBatch(bool& more);  // false when the collector did not accept it
-  void WaitFor(std::chrono::milliseconds delay, bool stopOnNotify);
+  // False once the uploader is to stop.
+  bool WaitForNotify();
+  bool Sleep(std::chrono::milliseconds delay);
 
   engine::EventStore& store_;
   std::string service_;
@@ -55,6 +62,7 @@ class EventUploader {
   std::atomic<uint64_t> accepted_{0};
   std::atomic<uint64_t> failed_{0};
   uint64_t failedWhenLastAccepted_ = 0;  // uploader thread only
+  HttpCancel cancel_;  // the post in flight ends when the uploader goes
   std::thread thread_;
 };
 

@@ -5,8 +5,8 @@
 #include <emscripten.h>
 #endif
 
-#include "engine/EventStore.h"
-#include "engine/Log.h"
+#include "engine/storage/EventStore.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ const char* HapticStyleName(HapticStyle style) {
 
 void Haptics::Play(HapticStyle style) {
   Record().push_back(style);
-  engine::EventStore::Current().Record("haptics", "event", HapticStyleName(style));
+  engine::EventStore::Current().Record(kService, "event", HapticStyleName(style));
   if (!deviceEnabled) return;
 #ifdef __EMSCRIPTEN__
   // A phone's browser vibrates where it has the vibration API, as long as the style's rumble.

@@ -10,6 +10,7 @@ const char* HapticStyleName(HapticStyle style);
 
 class Haptics {
  public:
+  static constexpr const char* kService = "haptics";
   // The phone library's fallback to a plain vibration is never asked for.
   static void Play(HapticStyle style);
 

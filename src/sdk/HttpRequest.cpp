@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 namespace sdk {
 namespace {
@@ -21,12 +24,60 @@ std::optional<Address> Split(const std::string& url) {
   return Address{m[1].str(), path};
 }
 
-template <class Send>
-HttpResponse Request(const std::string& url, std::chrono::milliseconds timeout, Send send) {
+// Stops the client once the deadline has passed or the request is canceled.
+// The library's timeouts are per socket operation, so they alone cannot end a
+// request that keeps receiving a byte now and then. It stops again until the
+// request has ended: a stop before the connection exists has nothing to close.
+class Watchdog {
+ public:
+  Watchdog(httplib::Client& client, std::chrono::steady_clock::time_point deadline, const HttpCancel* cancel)
+      : thread_([this, &client, deadline, cancel] {
+          std::unique_lock lock(mutex_);
+          while (!wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
+            if (cancel && cancel->Canceled()) {
+              ended_ = "canceled";
+            } else if (std::chrono::steady_clock::now() >= deadline) {
+              ended_ = "no whole answer in time";
+            } else {
+              continue;
+            }
+            lock.unlock();
+            client.stop();
+            lock.lock();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  // Why the request was ended, or empty.
+  std::string Ended() {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::string ended_;
+  std::thread thread_;
+};
+
+HttpResponse Send(const std::string& url, httplib::Request req, const HttpLimits& limits) {
+  const auto deadline = std::chrono::steady_clock::now() + limits.timeout;
   HttpResponse out;
   auto address = Split(url);
   if (!address) {
     out.error = "not an http or https address: " + url;
+    return out;
+  }
+  if (limits.cancel && limits.cancel->Canceled()) {
+    out.error = "canceled";
     return out;
   }
   httplib::Client client(address->origin);
@@ -34,38 +85,64 @@ HttpResponse Request(const std::string& url, std::chrono::milliseconds timeout, 
     out.error = "cannot reach " + address->origin;
     return out;
   }
-  // Connecting and answering share the budget, so a slow server cannot hold
-  // the request beyond the timeout.
-  auto half = timeout / 2;
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(half);
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(half - seconds);
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.timeout);
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(limits.timeout - seconds);
   client.set_connection_timeout(seconds.count(), micros.count());
   client.set_read_timeout(seconds.count(), micros.count());
   client.set_write_timeout(seconds.count(), micros.count());
   client.enable_server_certificate_verification(true);
-  httplib::Result result = send(client, address->path);
+
+  bool tooLarge = false;
+  std::string body;
+  req.path = address->path;
+  req.response_handler = [&](const httplib::Response& res) {
+    if (res.has_header("Content-Length") &&
+        std::strtoull(res.get_header_value("Content-Length").c_str(), nullptr, 10) > limits.maxBody)
+      tooLarge = true;
+    return !tooLarge;
+  };
+  req.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+    if (body.size() + length > limits.maxBody) tooLarge = true;
+    if (tooLarge) return false;
+    body.append(data, length);
+    return true;
+  };
+  httplib::Result result = [&] {
+    Watchdog watchdog(client, deadline, limits.cancel);
+    httplib::Result r = client.send(req);
+    if (std::string why = watchdog.Ended(); !why.empty()) out.error = why;
+    return r;
+  }();
+  if (tooLarge) {
+    out.error = "the answer is larger than " + std::to_string(limits.maxBody) + " bytes";
+    return out;
+  }
+  if (!out.error.empty()) return out;
   if (!result) {
     out.error = httplib::to_string(result.error());
     return out;
   }
   out.answered = true;
   out.status = result->status;
-  out.body = result->body;
+  out.body = std::move(body);
   if (result->has_header("Retry-After")) out.retryAfter = result->get_header_value("Retry-After");
   return out;
 }
 
 }  // namespace
 
-HttpResponse HttpRequest::Get(const std::string& url, std::chrono::milliseconds timeout) {
-  return Request(url, timeout, [](httplib::Client& c, const std::string& path) { return c.Get(path); });
+HttpResponse HttpRequest::Get(const std::string& url, const HttpLimits& limits) {
+  httplib::Request req;
+  req.method = "GET";
+  return Send(url, std::move(req), limits);
 }
 
-HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body,
-                                   std::chrono::milliseconds timeout) {
-  return Request(url, timeout, [&](httplib::Client& c, const std::string& path) {
-    return c.Post(path, body, "application/json");
-  });
+HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body, const HttpLimits& limits) {
+  httplib::Request req;
+  req.method = "POST";
+  req.body = body;
+  req.set_header("Content-Type", "application/json");
+  return Send(url, std::move(req), limits);
 }
 
 }  // namespace sdk

@@ -1,6 +1,6 @@
 #include "sdk/Installations.h"
 
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "sdk/RandomText.h"
 #include "sdk/Services.h"
 

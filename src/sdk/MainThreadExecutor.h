@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/MainThreadDispatcher.h"
+#include "engine/sched/MainThreadDispatcher.h"
 
 namespace sdk {
 

@@ -1,5 +1,6 @@
 // One native ad: its texts and textures, and the scene objects that show
-// them. Registering the first object counts the impression (one paid event).
+// them. The impression (one paid event) is counted once a registered object
+// is on screen: at its registration when it is, or at the first frame it is.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Ref.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Ref.h"
 #include "sdk/AdEvent.h"
 #include "sdk/AdNetworkSettings.h"
 #include "sdk/PaidValue.h"
@@ -53,14 +54,19 @@ class NativeAd {
   struct State {
     std::atomic<bool> destroyed{false};
     AdEvent<const PaidValue&> paid;
+    // Main thread only.
+    std::vector<std::pair<Role, engine::Ref<engine::GameObject>>> registered;
+    bool impressionCounted = false;
+    bool watching = false;
   };
   bool Register(Role role, engine::GameObject* go);
+  // Counts the impression when a registered object is shown; true once
+  // there is nothing more to watch.
+  static bool CountImpressionIfShown(const std::shared_ptr<State>& s, const PaidValue& paid);
 
   std::string adUnitId_;
   FormatSettings content_;
   engine::Sprite icon_, adChoices_;
-  std::vector<std::pair<Role, engine::Ref<engine::GameObject>>> registered_;
-  bool impressionCounted_ = false;
   std::shared_ptr<State> s_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 namespace sdk {
 namespace {

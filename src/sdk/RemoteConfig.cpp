@@ -3,8 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 #include "sdk/HttpRequest.h"
+#include "engine/core/BoundedJson.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/sched/MainThreadDispatcher.h"
 #include "sdk/RetryAfter.h"
 #include "sdk/Services.h"
 
@@ -30,7 +34,21 @@ std::string TextOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::
 }  // namespace
 
 RemoteConfig::~RemoteConfig() {
+  cancel_.Cancel();
   if (worker_.joinable()) worker_.join();
+}
+
+// The pause a server asked for outlives the run: without it every launch
+// would ask again.
+void RemoteConfig::LoadThrottle() {
+  if (throttleLoaded_) return;
+  throttleLoaded_ = true;
+  const int64_t until = engine::KeyValueStore::Current().GetInt(kThrottledUntilKey, 0);
+  const auto now = ConfigInfo::Clock::now();
+  if (until <= 0) return;
+  // A stored end further off than the longest pause is not believed.
+  info_.ThrottledEndTime = std::min(ConfigInfo::Clock::from_time_t(static_cast<time_t>(until)),
+                                    now + RetryAfter::kLongest);
 }
 
 RemoteConfig& RemoteConfig::DefaultInstance() { return Services::Current().remoteConfig(); }
@@ -45,6 +63,7 @@ Task<> RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration) {
   const auto now = ConfigInfo::Clock::now();
   std::unique_lock lock(mutex_);
   if (running_) return runningTask_;
+  LoadThrottle();
   Task<> task;
   if (info_.LastFetchStatus == LastFetchStatus::Success &&
       info_.FetchTime != ConfigInfo::Clock::time_point{} && now - info_.FetchTime < cacheExpiration) {
@@ -82,39 +101,78 @@ void RemoteConfig::FailFetch(const Task<>& task, const std::string& why) {
     info_.LastFetchFailureReason = FetchFailureReason::Error;
     running_ = false;
   }
+  ended_.notify_all();
   task.SetError("remote configuration: " + why);
 }
 
+std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(std::string_view body, std::string& why) {
+  nlohmann::json j;
+  try {
+    j = engine::BoundedJson::Parse(body, {kMaxAnswerBytes, 64, 100'000});
+  } catch (const engine::BoundedJsonError& e) {
+    why = e.what();
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    why = "the answer is not a JSON object";
+    return std::nullopt;
+  }
+  Values values;
+  for (const auto& [key, value] : j.items()) values[key] = TextOf(value);
+  return values;
+}
+
 void RemoteConfig::Fetch(Task<> task) {
-  HttpResponse answer = HttpRequest::Get(settings_.configUrl, settings_.fetchTimeout);
+  HttpResponse answer = HttpRequest::Get(settings_.configUrl, {settings_.fetchTimeout, kMaxAnswerBytes, &cancel_});
   const auto now = ConfigInfo::Clock::now();
-  if (!answer.answered) return FailFetch(task, answer.error);
+  if (!answer.answered) {
+    if (answer.error.rfind("the answer is larger", 0) == 0)
+      engine::Log::Warning("RemoteConfig: refused the answer of " + settings_.configUrl + ": " + answer.error);
+    return FailFetch(task, answer.error);
+  }
   if (answer.status == 429) {
+    const auto end = answer.retryAfter ? RetryAfter::Parse(*answer.retryAfter, now) : std::nullopt;
+    const auto until = end.value_or(now + kThrottleWithoutRetryAfter);
     {
       std::lock_guard lock(mutex_);
-      auto end = answer.retryAfter ? RetryAfter::Parse(*answer.retryAfter, now) : std::nullopt;
-      info_.ThrottledEndTime = end.value_or(now + kThrottleWithoutRetryAfter);
+      info_.ThrottledEndTime = until;
       info_.LastFetchStatus = LastFetchStatus::Failure;
       info_.LastFetchFailureReason = FetchFailureReason::Throttled;
       running_ = false;
     }
+    ended_.notify_all();
+    // The store belongs to the main thread.
+    engine::MainThreadDispatcher::Current().Post([seconds = ConfigInfo::Clock::to_time_t(until)] {
+      engine::KeyValueStore& store = engine::KeyValueStore::Current();
+      store.SetInt(kThrottledUntilKey, static_cast<int64_t>(seconds));
+      store.Flush();
+    });
     task.SetResult({});
     return;
   }
   if (answer.status != 200)
     return FailFetch(task, "the server answered HTTP " + std::to_string(answer.status));
-  nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
-  if (!body.is_object()) return FailFetch(task, "the answer is not a JSON object");
+  std::string why;
+  auto values = ReadAnswer(answer.body, why);
+  if (!values) {
+    engine::Log::Warning("RemoteConfig: refused the answer of " + settings_.configUrl + ": " + why);
+    return FailFetch(task, why);
+  }
   {
     std::lock_guard lock(mutex_);
-    fetched_.clear();
-    for (const auto& [key, value] : body.items()) fetched_[key] = TextOf(value);
+    fetched_ = std::move(*values);
     hasFetched_ = true;
     info_.FetchTime = now;
     info_.LastFetchStatus = LastFetchStatus::Success;
     running_ = false;
   }
+  ended_.notify_all();
   task.SetResult({});
+}
+
+bool RemoteConfig::WaitForFetch(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return ended_.wait_for(lock, timeout, [this] { return !running_; });
 }
 
 Task<bool> RemoteConfig::ActivateAsync() {

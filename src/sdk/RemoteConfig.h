@@ -8,7 +8,14 @@
 // leave the status Failure / Error. A 429 answer completes the task (the
 // server did answer) with the status Failure / Throttled, and no request is
 // made before the end of its Retry-After (seconds or an HTTP date; 60 s when
-// missing). While a fetch runs the status is Pending.
+// missing, and never more than a day); the end of the pause is kept in the
+// store, so it holds at the next start too. While a fetch runs the status is
+// Pending.
+//
+// The fetch timeout is one deadline for the whole request: an answer that has
+// arrived by then counts, one that has not is a failure. An answer larger than
+// 1 MB, or nested deeper than 64 levels, is refused (and logged). Going away
+// ends a running request at once, so the game quits whatever the server does.
 //
 // Keys() lists every key with a default or an active value, sorted by key
 // (byte order), so the same configuration always lists the same way. Values
@@ -16,9 +23,11 @@
 // text, objects and lists as compact JSON.
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,6 +36,7 @@
 
 #include "sdk/ConfigInfo.h"
 #include "sdk/ConfigValue.h"
+#include "sdk/HttpRequest.h"
 #include "sdk/ServicesSettings.h"
 #include "sdk/Task.h"
 
@@ -35,9 +45,11 @@ namespace sdk {
 class RemoteConfig {
  public:
   using DefaultValue = std::variant<std::string, int64_t, double, bool>;
+  // Each key's value as a text (other JSON values in their compact form).
+  using Values = std::map<std::string, std::string, std::less<>>;
 
   explicit RemoteConfig(const ServicesSettings& settings) : settings_(settings) {}
-  ~RemoteConfig();  // waits for a running request
+  ~RemoteConfig();  // ends a running request
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 
@@ -53,20 +65,33 @@ class RemoteConfig {
   std::vector<std::string> Keys() const;
   ConfigValue GetValue(std::string_view key) const;
   ConfigInfo Info() const;
+  // Blocks until no fetch is running or `timeout` has passed; true when none
+  // runs. For headless runs, which wait for the answer in real time.
+  bool WaitForFetch(std::chrono::milliseconds timeout) const;
+
+  static constexpr const char* kThrottledUntilKey = "RemoteConfigThrottledUntil";
+  static constexpr size_t kMaxAnswerBytes = 1 << 20;
+  // The values of a server's answer; nullopt, with `why`, when it is not a
+  // JSON object within the bounds.
+  static std::optional<Values> ReadAnswer(std::string_view body, std::string& why);
 
  private:
   void Fetch(Task<> task);
   void FailFetch(const Task<>& task, const std::string& why);
+  void LoadThrottle();
 
   const ServicesSettings& settings_;
   mutable std::mutex mutex_;
-  std::map<std::string, std::string, std::less<>> defaults_;
-  std::map<std::string, std::string, std::less<>> active_;
-  std::map<std::string, std::string, std::less<>> fetched_;
+  Values defaults_;
+  Values active_;
+  Values fetched_;
   bool hasFetched_ = false;  // fetched values wait for activation
   ConfigInfo info_;
+  bool throttleLoaded_ = false;
   bool running_ = false;
+  mutable std::condition_variable ended_;  // running_ went false
   Task<> runningTask_;
+  HttpCancel cancel_;
   std::thread worker_;
 };
 

@@ -1,6 +1,6 @@
 #include "sdk/Services.h"
 
-#include "engine/EventStore.h"
+#include "engine/storage/EventStore.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
 #include "sdk/EventUploader.h"

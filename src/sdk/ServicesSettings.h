@@ -24,10 +24,17 @@ struct ServicesSettings {
 
   // A remote-configuration request gives up after this long in all.
   std::chrono::milliseconds fetchTimeout{5000};
-  // Uploads: events per batch, how often new events are looked for, and the
-  // retry back-off after a failed batch (doubling from min up to max).
+  // Uploads: events per batch; the pause after the first new event before a
+  // post, so one post carries what was recorded meanwhile; how often the
+  // uploader looks again while the network is off; one deadline for a post
+  // (generous: it runs beside the game, and a post given up too soon is sent
+  // again); and the retry back-off after a failed batch (doubling from min up
+  // to max).
   size_t uploadBatchSize = 100;
+  std::chrono::milliseconds uploadDelay{2000};
   std::chrono::milliseconds uploadInterval{2000};
+  std::chrono::milliseconds uploadTimeout{30000};
+  size_t uploadPruneAbove = 256 << 10;  // bytes of events file before uploaded events are pruned
   std::chrono::milliseconds uploadRetryMin{1000};
   std::chrono::milliseconds uploadRetryMax{60000};
 

@@ -1,7 +1,7 @@
 #include "sdk/SocialPlatform.h"
 
-#include "engine/EventStore.h"
-#include "engine/MainThreadDispatcher.h"
+#include "engine/storage/EventStore.h"
+#include "engine/sched/MainThreadDispatcher.h"
 #include "sdk/ServiceError.h"
 #include "sdk/Services.h"
 

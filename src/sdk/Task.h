@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/MainThreadDispatcher.h"
+#include "engine/sched/MainThreadDispatcher.h"
 
 namespace sdk {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdType.h"
-#include "ads/AdValue.h"
-#include "ads/AdsPlatform.h"
-#include "ads/IAdPaid.h"
-#include "ads/ImpressionData.h"
+#include "adtypes/AdType.h"
+#include "adtypes/AdValue.h"
+#include "adtypes/AdsPlatform.h"
+#include "adtypes/IAdPaid.h"
+#include "adtypes/ImpressionData.h"
 
 // Receivers send these names as they are, so a rename would change the reports.
 TEST(AdTypes, MemberNamesAndValuesAreThoseTheReportsCarry) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ads/AdsMAXHelper.h"
-#include "ads/IAdPaid.h"
-#include "engine/Time.h"
+#include "adtypes/IAdPaid.h"
+#include "engine/core/Time.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
 #include "support/HeadlessFixture.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsFixture.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "sdk/BannerView.h"
 #include "sdk/NativeAd.h"
 
@@ -98,6 +98,45 @@ TEST_F(BannerNativeTest, NativeAdFillsThePanelAtTheNextFrameAndCountsItsImpressi
   EXPECT_DOUBLE_EQ(handler.paid[0].value.Revenue, 0.0025);
   EXPECT_TRUE(logs.Contains("NativeAd revenue paid"));
 }
+
+TEST_F(BannerNativeTest, ANativeAdLoadedBehindAHiddenPanelIsPaidWhenThePanelShows) {
+  UseSettings(R"({"initLatency": 0, "formats": {"native": {"loadLatency": 0.5}}})");
+  AdsMAXHelper* m = StartWithPanel();
+  m->adNatovePannel->SetActive(false);
+  auto nativePaid = [&] {
+    return std::count_if(handler.paid.begin(), handler.paid.end(),
+                         [](auto& p) { return p.type == AdType::native_banner; });
+  };
+  StepSeconds(5);
+  ASSERT_TRUE(m->nativeAdContentReady());
+  EXPECT_EQ(nativePaid(), 0) << "nobody saw it";
+  m->adNatovePannel->SetActive(true);
+  Step(2);
+  EXPECT_EQ(nativePaid(), 1);
+  m->adNatovePannel->SetActive(false);
+  m->adNatovePannel->SetActive(true);
+  Step(2);
+  EXPECT_EQ(nativePaid(), 1) << "one impression an ad";
+}
+
+// The network loads and pays a banner in one delivery; its revenue names the
+// adapter of that load whichever thread delivers it.
+class BannerRevenueTest : public AdsFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BannerRevenueTest, NamesTheAdapterOfItsLoad) {
+  UseSettings(std::string(R"({"initLatency": 0, "eventThread": ")") + GetParam() +
+              R"(", "formats": {"banner": {"loadLatency": 0.2, "adapterClassName": "Mediation.BannerAdapter"}}})");
+  StartManager();
+  auto banner = [](auto& p) { return p.type == AdType::banner; };
+  ASSERT_TRUE(StepUntil([&] { return std::any_of(handler.paid.begin(), handler.paid.end(), banner); }, 3));
+  for (auto& p : handler.paid) {
+    if (banner(p)) {
+      EXPECT_EQ(p.adapter, "Mediation.BannerAdapter");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, BannerRevenueTest, ::testing::Values("main", "background"));
 
 TEST_F(BannerNativeTest, ShowingThePanelSchedulesAFreshAdThatReplacesTheOld) {
   UseSettings(R"({"initLatency": 0, "formats": {"native": {"loadLatency": 0.5}}})");

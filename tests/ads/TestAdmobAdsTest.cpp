@@ -3,7 +3,7 @@
 
 #include "ads/AdsFixture.h"
 #include "ads/TestAdmobAds.h"
-#include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "adtypes/IAdRevenueLog.h"
 #include "sdk/AppOpenAd.h"
 #include "sdk/BannerView.h"
 #include "sdk/InterstitialAd.h"
@@ -14,10 +14,27 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// Stands where analytics takes the manager's revenue reports.
+struct RecordingRevenueLog : IAdRevenueLog {
+  struct Report {
+    AdsPlatform platform;
+    std::string adapter;
+    double revenue;
+  };
+  bool ready = false;
+  std::vector<Report> reports;
+  bool FirebaseReady() const override { return ready; }
+  void LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue, const std::string&,
+                  Kestro::AdTypeLog, const std::string&) override {
+    reports.push_back({platform, adapter, revenue});
+  }
+};
+
 class TestAdmobAdsTest : public AdsFixture {
  protected:
-  TestAdmobAdsTest() { Kestro::KestroAnalyticTracker::FirebaseReady = false; }
-  ~TestAdmobAdsTest() override { Kestro::KestroAnalyticTracker::FirebaseReady = false; }
+  TestAdmobAdsTest() { IAdRevenueLog::Install(&revenue); }
+  ~TestAdmobAdsTest() override { IAdRevenueLog::Install(nullptr); }
+  RecordingRevenueLog revenue;
   TestAdmobAds* Place(bool logFail = false) {
     auto* m = engine().CreateGameObject("TestAds")->AddComponent<TestAdmobAds>();
     m->testAds = true;
@@ -46,7 +63,7 @@ TEST_F(TestAdmobAdsTest, SetUpWaitsForTheAnalyticsOnlyWhileTheyAreReady) {
 
   sdk::AdNetwork::Reset();
   UseSettings(R"({"initLatency": 0})");
-  Kestro::KestroAnalyticTracker::FirebaseReady = true;
+  revenue.ready = true;
   TestAdmobAds* later = Place();
   StepSeconds(4.9f);
   EXPECT_FALSE(later->IsInitialized());
@@ -111,12 +128,10 @@ TEST_F(TestAdmobAdsTest, RevenueIsWorkedInThirtyTwoBitFloats) {
                   "adapterClassName": "BannerMediationAdapter"}}})");
   Place();
   StepSeconds(1);
-  bool found = false;
-  for (auto& t : logs.Texts())
-    found |=
-        t.rfind("brem logAdRevenue adapter:BannerMediationAdapter,platform:googleadmob,revenue0.00249999994",
-                0) == 0;
-  EXPECT_TRUE(found);
+  ASSERT_FALSE(revenue.reports.empty());
+  EXPECT_EQ(revenue.reports[0].platform, AdsPlatform::googleadmob);
+  EXPECT_EQ(revenue.reports[0].adapter, "BannerMediationAdapter");
+  EXPECT_EQ(revenue.reports[0].revenue, static_cast<double>(2500 / 1e6f));
 }
 
 TEST_F(TestAdmobAdsTest, FocusAfterHalfAnHourRequestsThreeFormatsAgain) {
@@ -126,11 +141,19 @@ TEST_F(TestAdmobAdsTest, FocusAfterHalfAnHourRequestsThreeFormatsAgain) {
   m->OnApplicationFocus(true);  // the first focus only records the time
   EXPECT_FLOAT_EQ(m->_lastTimeFocus, static_cast<float>(Now()));
   StepSeconds(5);
-  const auto* before = m->_interstitial.get();
+  // A load names its adapter when it arrives: a cleared name comes back only
+  // with a new request's load.
+  auto forget = [&] { m->bannerAdapter = m->interstitialAdapter = m->rewardedAdapter = ""; };
+  forget();
+  m->OnApplicationFocus(true);  // a short absence requests nothing
+  StepSeconds(13);
+  EXPECT_EQ(m->bannerAdapter + m->interstitialAdapter + m->rewardedAdapter, "");
   m->_lastTimeFocus = static_cast<float>(Now()) - 1801;
   m->OnApplicationFocus(true);
-  StepSeconds(10.5f);
-  EXPECT_NE(m->_interstitial.get(), before);
+  StepSeconds(13);
+  EXPECT_EQ(m->bannerAdapter, "GapfillAdNetworkAdapter");
+  EXPECT_EQ(m->interstitialAdapter, "GapfillAdNetworkAdapter");
+  EXPECT_EQ(m->rewardedAdapter, "GapfillAdNetworkAdapter");
 }
 
 }  // namespace

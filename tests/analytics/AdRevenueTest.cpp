@@ -5,7 +5,7 @@
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
 #include "analytics/KestroHelper.h"
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 
 namespace gapfill::test {
 namespace {
@@ -54,7 +54,7 @@ TEST(NetworkNameTest, APlatformOutsideTheMembersIsRefused) {
   EXPECT_EQ(Kestro::KestroAnalyticTracker::GetNetworkType(AdsPlatform::ironsource), 2);
 }
 
-class AdRevenueTest : public ServicesFixture {};
+class AdRevenueTest : public AnalyticsFixture {};
 
 TEST_F(AdRevenueTest, LogRevenueReportsTheAdTypeLogNameAndSkipsAnalyticsUntilReady) {
   Kestro::KestroAnalyticTracker::RewardedLogName = "undo";

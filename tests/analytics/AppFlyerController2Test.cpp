@@ -6,13 +6,13 @@
 #include "analytics/AppFlyerController2.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "support/KilledChild.h"
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 #include "support/TempDir.h"
 
 namespace gapfill::test {
 namespace {
 
-class AppFlyerController2Test : public ServicesFixture {
+class AppFlyerController2Test : public AnalyticsFixture {
  protected:
   // Starts a controller whose conversion data is `conversion`.
   AppFlyerController2* StartWith(const std::string& conversion) {
@@ -102,6 +102,39 @@ TEST_F(AppFlyerController2Test, ATextThatIsNotAnObjectUsesUpTheOneChance) {
   EXPECT_TRUE(AppFlyerController2::ConversionLogged());
 }
 
+TEST_F(AppFlyerController2Test, HugeDeepOrForgingConversionDataNeitherCrashesNorMisleads) {
+  Kestro::KestroAnalyticTracker::FirebaseReady = true;
+  std::string wide = "{";  // 200,000 keys: once 27 s of the main thread
+  for (int i = 0; i < 200'000; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+  wide += "}";
+  std::string deep = R"({"af_status":"Organic","n":)" + std::string(100'000, '[') +
+                           std::string(100'000, ']') + "}";
+  for (std::string* data : {&wide, &deep}) {
+    Restart();
+    store().DeleteKey("ConversionLogged");
+    logs.Clear();
+    StartWith(*data);
+    StepSeconds(3.5f);
+    EXPECT_TRUE(Conversions().empty());
+    EXPECT_EQ(Logged("Kestro: the conversion data is not read: "), 1);
+    for (const auto& line : logs.Texts()) EXPECT_LT(line.size(), 5000u) << "what is logged is bounded";
+  }
+
+  // Decoded values reach the log: a line break or an escape code in one must
+  // not start a line of its own or reach the terminal.
+  Restart();
+  logs.Clear();
+  store().DeleteKey("ConversionLogged");
+  StartWith(R"({"af_status":"Organic\n[error] FAKE LOG LINE","media_source":"\u001b[2J"})");
+  StepSeconds(3.5f);
+  ASSERT_EQ(Conversions().size(), 1u);
+  EXPECT_EQ(Conversions()[0].params[0], (engine::EventParam{"af_status", std::string("Organic\n[error] FAKE LOG LINE")}))
+      << "the event keeps the value as sent";
+  EXPECT_EQ(Logged("Kestro: af_status=Organic\\n[error] FAKE LOG LINE,media_source=\\x1b[2J"), 1);
+  for (const auto& line : logs.Texts())
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << line;
+}
+
 TEST_F(AppFlyerController2Test, PrioritiesFollowTheThreeListsExactly) {
   struct Case {
     const char* name;
@@ -137,8 +170,9 @@ TEST_F(AppFlyerController2Test, TheIdAndTheConversionMarkSurviveAKilledProcess) 
   TempDir dir;
   auto file = engine::KeyValueStore::FileIn(dir.path());
   ASSERT_TRUE(RunInKilledChild([&] {
-    engine::KeyValueStore killed(file);
-    engine::KeyValueStore::SetCurrent(&killed);
+    // Never destroyed: its destructor's flush would hide a missing one.
+    auto* killed = new engine::KeyValueStore(file);
+    engine::KeyValueStore::SetCurrent(killed);
     AppFlyerController2::CustomerUserId();
     AppFlyerController2::SetConversionLogged(true);
   }));

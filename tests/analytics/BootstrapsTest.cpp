@@ -3,16 +3,16 @@
 #include "analytics/FacebookController2.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/TestFireBaseController.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "sdk/Analytics.h"
 #include "sdk/Installations.h"
 #include "sdk/SocialPlatform.h"
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 
 namespace gapfill::test {
 namespace {
 
-class BootstrapsTest : public ServicesFixture {
+class BootstrapsTest : public AnalyticsFixture {
  protected:
   TestFireBaseController* StartController(sdk::ServicesSettings s = {}) {
     StartServices(s);

@@ -4,20 +4,21 @@
 
 #include "analytics/FirebaseConfig.h"
 #include "analytics/FirebaseManager.h"
-#include "engine/Network.h"
-#include "engine/Resources.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Resources.h"
 #include "sdk/Installations.h"
 #include "sdk/RemoteConfig.h"
 #include "support/LocalHttpServer.h"
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 #include "support/TempDir.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {
 
 using engine::EventParam;
 
-class FirebaseManagerTest : public ServicesFixture {
+class FirebaseManagerTest : public AnalyticsFixture {
  protected:
   FirebaseManager* StartManager() {
     auto* m = engine().CreateGameObject("Services")->AddComponent<FirebaseManager>();
@@ -142,11 +143,11 @@ TEST_F(FirebaseManagerTest, TheInstallationTokenIsNeverLogged) {
   for (const auto& line : logs.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
-class ParseConfigTest : public ServicesFixture {};
+class ParseConfigTest : public AnalyticsFixture {};
 
 TEST_F(ParseConfigTest, OneBadValueDiscardsAllValues) {
   struct Case {
-    const char* text;
+    std::string text;
     int32_t interstitialGap;
     bool internet;
     int32_t showAt;
@@ -164,22 +165,28 @@ TEST_F(ParseConfigTest, OneBadValueDiscardsAllValues) {
       {R"({"interstitial_time_gap":"45",)", 20, true, 2, true},
       {R"(["interstitial_time_gap"])", 20, true, 2, true},
       {"", 20, true, 2, false},
+      {R"({"interstitial_time_gap":"45","native_ad_refresh_after_display":1e400})", 20, true, 2, true},
+      {R"({"interstitial_time_gap":"45","x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}", 20,
+       true, 2, true},
+      {R"({"interstitial_time_gap":"45","x":")" + std::string(2 << 20, 'x') + "\"}", 20, true, 2, true},
   };
   for (const Case& c : cases) {
     logs.Clear();
     FirebaseConfig config = FirebaseManager::ParseConfig<FirebaseConfig>(c.text);
-    EXPECT_EQ(config.interstitial_time_gap, c.interstitialGap) << c.text;
-    EXPECT_EQ(config.internet_connection, c.internet) << c.text;
-    EXPECT_EQ(config.show_inter_at_level, c.showAt) << c.text;
-    EXPECT_EQ(config.max_banner_ad_id, FirebaseConfig().max_banner_ad_id) << c.text;
-    ASSERT_EQ(Logged("ParseConfig: error: "), c.error ? 1 : 0) << c.text;
+    const std::string shown = c.text.substr(0, 80);
+    EXPECT_EQ(config.interstitial_time_gap, c.interstitialGap) << shown;
+    EXPECT_EQ(config.internet_connection, c.internet) << shown;
+    EXPECT_EQ(config.show_inter_at_level, c.showAt) << shown;
+    EXPECT_EQ(config.max_banner_ad_id, FirebaseConfig().max_banner_ad_id) << shown;
+    ASSERT_EQ(Logged("ParseConfig: error: "), c.error ? 1 : 0) << shown;
+    for (const auto& line : logs.Texts()) EXPECT_LT(line.size(), 300u) << "messages stay readable";
     if (c.error) {
-      EXPECT_EQ(logs.Lines().back().level, engine::LogLevel::Info) << c.text;
+      EXPECT_EQ(logs.Lines().back().level, engine::LogLevel::Info) << shown;
     }
   }
 }
 
-class ConfigJsonTest : public ServicesFixture {
+class ConfigJsonTest : public AnalyticsFixture {
  protected:
   std::string JsonOf(const std::vector<std::pair<std::string, sdk::RemoteConfig::DefaultValue>>& values) {
     services().remoteConfig().SetDefaultsAsync(values);
@@ -202,7 +209,7 @@ TEST_F(ConfigJsonTest, QuotesBackslashesAndControlCharactersAreEscaped) {
   EXPECT_EQ(parsed["k\"ey"], odd) << "the text reads back to the same value";
 }
 
-class LogEventTest : public ServicesFixture {};
+class LogEventTest : public AnalyticsFixture {};
 
 TEST_F(LogEventTest, DictionaryValuesBecomeTypedParametersUnderValidatedNames) {
   AnalyticDictionary d{{"my key", int32_t{3}}};

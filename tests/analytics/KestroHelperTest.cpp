@@ -9,8 +9,8 @@
 #include "analytics/Kestro/KestroLogShowRate.h"
 #include "analytics/Kestro/KestroLogVideoRewarded.h"
 #include "analytics/KestroHelper.h"
-#include "engine/Network.h"
-#include "support/ServicesFixture.h"
+#include "engine/platform/Network.h"
+#include "support/AnalyticsFixture.h"
 
 namespace gapfill::test {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using engine::EventParam;
 using engine::EventRecord;
 
-class KestroHelperTest : public ServicesFixture {
+class KestroHelperTest : public AnalyticsFixture {
  protected:
   KestroHelperTest() { Kestro::KestroAnalyticTracker::FirebaseReady = true; }
   std::vector<EventRecord> Kind(const char* kind) {

@@ -2,8 +2,8 @@
 
 #include "app/AudioManager.h"
 #include "app/PlayerDataService.h"
-#include "engine/AudioSource.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "support/AppFixture.h"
 
 namespace {

@@ -30,6 +30,16 @@ TEST(Autoplay, TheSolversDropsWinEveryLevelAndTheRecordMovesPastTheRange) {
   EXPECT_NE(record.out.find("\"currentLevel\":51"), std::string::npos) << record.out;
 }
 
+// Every block let go the frame after it reaches its place, while it still
+// grows: the game judges the drop at full size, so the solver's drops still
+// win every level.
+TEST(Autoplay, QuickDropsWinEveryLevelToo) {
+  const auto run = RunGapfill({"autoplay", "--levels", "1-50", "--drop", "quick"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("50 attempts, 50 won, 0 lost, 0 skipped"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("was refused"), std::string::npos) << run.err;
+}
+
 TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
   gapfill::test::TempDir dir;
   const auto run = RunGapfill({"autoplay", "--levels", "29-31", "--data-dir", dir.path().string()});
@@ -41,10 +51,12 @@ TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
 }
 
 // Random drops, undos, lost attempts, retries and skips: a few hundred
-// attempts over two seeds, each run to its end.
+// attempts over three seeds, each run to its end. Seed 53 gives an attempt up
+// just as its level is lost: the HUD's Restart then lies under the fail
+// popup, and tapping it again and again is no progress.
 TEST(Autoplay, RandomPlayRunsToTheEndWithoutGettingStuck) {
   int attempts = 0;
-  for (const char* seed : {"3", "4"}) {
+  for (const char* seed : {"3", "4", "53"}) {
     const auto run = RunGapfill({"autoplay", "--policy", "random", "--levels", "1-50", "--seed", seed});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("stuck"), std::string::npos) << run.err;
@@ -53,7 +65,31 @@ TEST(Autoplay, RandomPlayRunsToTheEndWithoutGettingStuck) {
     attempts += std::stoi(m[1]);
     EXPECT_EQ(Count(run.out, "level "), std::stoi(m[1])) << "one line an attempt";
   }
-  EXPECT_GE(attempts, 200);
+  EXPECT_GE(attempts, 300);
+}
+
+// The services' options hold here as for every run of the game.
+TEST(Autoplay, TakesTheServicesOptionsAndRefusesABadFile) {
+  gapfill::test::TempDir dir;
+  gapfill::test::TempDir::Write(dir / "nofill.json",
+                                R"({"formats":{"banner":{"fillRate":0},"interstitial":{"fillRate":0},)"
+                                R"("rewarded":{"fillRate":0},"native":{"fillRate":0},"app_open":{"fillRate":0}}})");
+  gapfill::test::TempDir::Write(dir / "bad.json", "{\"formats\":");
+  auto paid = [&](const std::vector<std::string>& options) {
+    gapfill::test::TempDir data;
+    std::vector<std::string> args = options;
+    for (const char* a : {"autoplay", "--levels", "1-3", "--data-dir"}) args.push_back(a);
+    args.push_back(data.path().string());
+    EXPECT_EQ(RunGapfill(args).exitCode, 0);
+    return Count(RunGapfill({"events", "--data-dir", data.path().string()}).out, "paid_ad_impression");
+  };
+  EXPECT_GT(paid({}), 0);
+  EXPECT_EQ(paid({"--ad-network", (dir / "nofill.json").string()}), 0) << "no ad fills, none is paid";
+
+  const auto bad = RunGapfill({"--ad-network", (dir / "bad.json").string(), "autoplay", "--levels", "1-2"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("bad.json: malformed JSON"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.out.find("level 1"), std::string::npos) << "nothing is played";
 }
 
 TEST(Autoplay, RefusesARangeItCannotPlay) {
@@ -62,6 +98,9 @@ TEST(Autoplay, RefusesARangeItCannotPlay) {
     EXPECT_EQ(run.exitCode, 2) << levels;
     EXPECT_NE(run.err.find("--levels"), std::string::npos) << run.err;
   }
+  const auto run = RunGapfill({"autoplay", "--drop", "sometimes"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--drop"), std::string::npos) << run.err;
 }
 
 // Offline, the remote switch internet_connection (on by default) holds the

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -47,6 +51,124 @@ TEST_F(CommandLineTest, ExitCodesAndMessages) {
     auto r = RunGapfill(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << "\n" << r.err;
     EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.err;
+  }
+}
+
+// The messages a newcomer meets first: each names the mistake in plain
+// words, points to the help of the command it was made in, and exits 2.
+TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // a line of stderr, whole
+  };
+  const std::string missing = (dir / "no-such-folder").string();
+  const Case cases[] = {
+      {{"--headless", "--seconds", "abc"}, 2, "gapfill: --seconds: 'abc' is not a number"},
+      {{"--headless", "--seconds", "-1"}, 2, "gapfill: --seconds: '-1' is out of range: a number above 0"},
+      {{"--headless", "--seconds", "1e400"}, 2,
+       "gapfill: --seconds: '1e400' is out of range: a number above 0"},
+      {{"--headless", "--seconds", std::string(400, '9')}, 2,
+       "gapfill: --seconds: the number given is out of range: a number above 0"},
+      {{"--headless", "--dt", "2"}, 2, "gapfill: --dt: '2' is out of range: a number from 0.0001 to 1"},
+      {{"--headless", "--seconds", "1", "--bogus"}, 2, "Run 'gapfill --help' for the usage."},
+      {{"solve", "--cap", "0"}, 2,
+       "gapfill: --cap: '0' is out of range: a whole number from 1 to 1000000000000000"},
+      {{"solve", "--cap", "2.5"}, 2, "gapfill: --cap: '2.5' is not a whole number"},
+      {{"solve", "--cap", "0"}, 2, "Run 'gapfill solve --help' for the usage."},
+      {{"prefs"}, 2, "Run 'gapfill prefs --help' for the usage."},
+      {{"solve", "0"}, 2, "solve: there is no level 0: the levels are 1 to 50"},
+      {{"solve", "51"}, 2, "solve: there is no level 51: the levels are 1 to 50"},
+      {{"solve", "foo"}, 2,
+       "solve: no level 'foo': give a level number (the levels are 1 to 50), a scene name such as Level7, or a "
+       "scene file"},
+      {{"solve", "3", "foo"}, 2, "Run 'gapfill solve --help' for the usage."},
+      {{"prefs", "--data-dir", missing, "list"}, 1, "prefs: the data folder " + missing + " does not exist"},
+      {{"events", "--data-dir", missing}, 1, "events: the data folder " + missing + " does not exist"},
+      {{"events", "--data-dir", dir.string(), "--service", "nope"}, 2,
+       "events: no service \"nope\"; the services are: engine analytics attribution social crash_reports "
+       "haptics"},
+      {{"autoplay", "--levels", "3-1"}, 2, "Run 'gapfill autoplay --help' for the usage."},
+  };
+  for (const auto& c : cases) {
+    auto r = RunGapfill(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
+    EXPECT_NE(("\n" + r.err).find("\n" + c.message + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CommandLineTest, TheAutoplaySummaryCountsInWords) {
+  auto one = RunGapfill({"autoplay", "--levels", "2"});
+  EXPECT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_NE(one.out.find("autoplay: levels 2-2, 1 attempt, 1 won, 0 lost, 0 skipped; "), std::string::npos)
+      << one.out;
+  // Random drops over three levels lose some: the levels not won come last.
+  auto random = RunGapfill({"autoplay", "--levels", "1-3", "--policy", "random", "--seed", "3"});
+  EXPECT_EQ(random.exitCode, 0) << random.err;
+  EXPECT_TRUE(std::regex_search(random.out, std::regex(R"(attempts, \d+ won, \d+ lost, \d+ skipped; \d+ frames )"
+                                                       R"(\(\d+ s of game time\)(; not won: levels? \d+(, \d+)*)?\n)")))
+      << random.out;
+}
+
+// The terminal shows what a player should read (warnings and errors, with
+// their reason); the whole log is in the data folder; --verbose shows it all.
+TEST_F(CommandLineTest, TheTerminalShowsWarningsAndErrorsAndTheLogFileEverything) {
+  const std::string fetchError =
+      "[error] [RemoteConfig] Fetch encountered an error. (remote configuration: no remote configuration "
+      "address is set)\n";
+  auto quiet = RunGapfill({"--headless", "--seconds", "3", "--seed", "1", "--data-dir", dir.string()});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, fetchError);
+  const std::string log = gapfill::test::TempDir::Read(dir / "gapfill.log");
+  EXPECT_NE(log.find("[info] Load EnableRemoteConfigModule\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(fetchError), std::string::npos) << log;
+
+  auto verbose = RunGapfill({"--headless", "--seconds", "3", "--seed", "1", "--data-dir", dir.string(), "--verbose"});
+  EXPECT_EQ(verbose.err, gapfill::test::TempDir::Read(dir / "gapfill.log"));  // the same run, the same lines
+
+  // The built-in player prints its report only.
+  auto autoplay = RunGapfill({"autoplay", "--levels", "1-2"});
+  EXPECT_EQ(autoplay.err, "");
+  EXPECT_EQ(std::count(autoplay.out.begin(), autoplay.out.end(), '\n'), 3) << autoplay.out;
+}
+
+// NaN passes range checks, the parser wraps -1 and saturates what is too
+// large, and a device or pipe given as a file is read for ever: each refused
+// at once with a message naming it.
+TEST_F(CommandLineTest, NumbersOutOfRangeAndFilesThatAreNotFilesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string mentions;
+  };
+  const std::string big = (dir / "big.script").string();
+  std::filesystem::resize_file(Write("big.script", ""), (16u << 20) + 1);
+  const std::string fifo = (dir / "pipe.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = "99999999999999999999999";
+  const Case cases[] = {
+      {{"--headless", "--seconds", "nan"}, 2, "'nan' is not a finite number"},
+      {{"--headless", "--dt", "nan"}, 2, "'nan' is not a finite number"},
+      {{"--headless", "--seconds", "inf"}, 2, "'inf' is not a finite number"},
+      {{"--headless", "--seed", "-1"}, 2, "'-1' is out of range"},
+      {{"--headless", "--seed", huge}, 2, "'" + huge + "' is out of range"},
+      {{"--headless", "--seed", "12x"}, 2, "'12x' is not a whole number"},
+      {{"autoplay", "--seed", "-1"}, 2, "'-1' is out of range"},
+      {{"solve", "1", "--cap", huge}, 2, "'" + huge + "' is out of range"},
+      {{"solve", "1", "--cap", "0"}, 2, "'0' is out of range"},
+      {{"--headless", "--data-dir", dir.string(), "--script", "/dev/zero"}, 2, "/dev/zero: cannot read the script (not a regular file)"},
+      {{"--headless", "--data-dir", dir.string(), "--script", big}, 2, "(larger than 16 MB)"},
+      {{"--headless", "--data-dir", dir.string(), "--ad-network", fifo}, 2, "(not a regular file)"},
+      {{"--headless", "--data-dir", dir.string(), "--scene", "/dev/zero"}, 1, "/dev/zero: cannot read the scene file (not a regular file)"},
+      {{"solve", fifo}, 1, "cannot read the scene file (not a regular file)"},
+      {{"author", fifo}, 1, "cannot read the scene file (not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunGapfill(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << "\n" << r.err;
+    EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
   }
 }
 

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "ads/AdsMAXHelper.h"
 #include "analytics/KestroHelper.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/FadeGroup.h"
-#include "engine/InputField.h"
-#include "engine/Network.h"
-#include "engine/Time.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Time.h"
+#include "game/Block.h"
 #include "game/GameManager.h"
+#include "game/HoldManager.h"
+#include "game/HoldTile.h"
+#include "game/LevelSolver.h"
 #include "sdk/AdNetwork.h"
 #include "support/StartupFixture.h"
 
@@ -141,6 +147,87 @@ TEST_F(LevelFlowTest, ExtraTimeWhoseAdFailsAddsNothingAndResumes) {
   Click("AddTimeButton");
   ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 30));
   EXPECT_EQ(addTimes, 0);
+}
+
+// Level 10's clock runs out with a block placed: the level has ended, so the
+// undo and extra-time buttons take nothing, whether it would be free (the
+// allowance left, rewarded ads off) or paid (allowance spent, ads on), and no
+// ad is shown.
+TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
+  for (bool paid : {false, true}) {
+    SCOPED_TRACE(paid ? "paid" : "free");
+    PlayerDataService::Instance()->enableRewardAds = paid;
+    std::ifstream file(std::string(GAPFILL_ASSETS_DIR) + "/scenes/Level10.json");
+    engine().RegisterSceneText("Level10", std::string(std::istreambuf_iterator<char>(file), {}));
+    PlayerDataService::Instance()->SetLevel(10);
+    if (paid)
+      Enter(10);
+    else
+      Boot();
+    GameManager* gm = nullptr;
+    ASSERT_TRUE(StepUntil([&] { return (gm = engine().FindObjectOfType<GameManager>()) && gm->GameStart(); }, 20));
+    StepSeconds(0.4f);
+    const LevelDrop drop = LevelSolver::Solve(*gm).drops.at(0);
+    auto place = [&] {
+      engine::Transform* cell = drop.block->transform()->GetChild(drop.anchorCell);
+      const engine::Vector3 press = cell->position(), root = drop.block->position();
+      const engine::Vector3 target = gm->hold->tiles[drop.tile]->transform()->position();
+      Press(press.xy());
+      Step();
+      const engine::Vector3 pointer = target - cell->localPosition - (root - press);
+      Move(pointer.xy());
+      StepSeconds(0.6f);
+      Release(pointer.xy());
+      Step(2);
+      ASSERT_TRUE(drop.block->Mapped);
+    };
+    if (paid)
+      for (int spent = 0; spent < 2; ++spent) {
+        place();
+        Click("UndoButton");
+        Step();
+      }
+    place();
+    ASSERT_TRUE(StepUntil([&] { return gm->isEndGame; }, 60));
+    const int boosters = gm->boosterCount;
+    const std::string label = TextOf("UndoLabel");
+    EXPECT_EQ(label, paid ? "x0" : "x2");
+    Click("UndoButton");
+    Click("AddTimeButton");
+    Step(30);
+    EXPECT_FALSE(sdk::AdNetwork::Showing());
+    EXPECT_FALSE(hud().Pause);
+    EXPECT_EQ(TextOf("UndoLabel"), label);
+    EXPECT_TRUE(drop.block->Mapped);
+    EXPECT_EQ(gm->timeLimit, 0);
+    EXPECT_EQ(gm->boosterCount, boosters);
+  }
+}
+
+// Skipping the largest level number keeps it, saved as it is, instead of
+// wrapping to the most negative one.
+TEST_F(LevelFlowTest, SkipAtTheLargestLevelStaysThere) {
+  PlayerDataService::Instance()->enableRewardAds = false;
+  BootAt(2147483647);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 2147483647");
+  Click("SkipButton");
+  Step();
+  EXPECT_EQ(Level(), 2147483647);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 2147483647");
+  EXPECT_NE(store().GetString("P_PLAYER_DATA").find("\"currentLevel\":2147483647,"), std::string::npos);
+}
+
+// A stored level below 1 is entered, shown and reported as level 1.
+TEST_F(LevelFlowTest, AStoredLevelBelowOneIsLevelOne) {
+  store().SetString("P_PLAYER_DATA",
+                    R"({"currentLevel":-3,"enableSound":true,"enableVibrate":true,"enableInterAds":true,)"
+                    R"("enableRewardAds":true,"enableHandReview":false})");
+  store().Flush();
+  Restart();
+  Boot();
+  EXPECT_EQ(Level(), 1);
+  EXPECT_EQ(SceneName(), "Level1");
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 1");
 }
 
 TEST_F(LevelFlowTest, CountdownShowsWholeSecondsRoundedUp) {

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(ReplayTest, SameSeedSameLogsAndEvents) {
     ASSERT_EQ(events.exitCode, 0) << events.err;
     // The customer user id starts with the install's time in milliseconds.
     const std::regex millis("[0-9]{13}-");
-    runs[i][0] = std::regex_replace(run.err, millis, "T-");
+    runs[i][0] = std::regex_replace(gapfill::test::TempDir::Read(dir / "gapfill.log"), millis, "T-");
     runs[i][1] = std::regex_replace(events.out, millis, "T-");
   }
   std::filesystem::remove_all(base);

@@ -46,12 +46,12 @@ const Shot kShots[] = {
        EXPECT_TRUE(Green(png.At(270, 730)));  // the loading bar under way
        EXPECT_FALSE(Dark(png.At(55, 50)));    // no HUD yet
      }},
-    {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\n",
+    {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n",
      [](const PngImage& png) {
        EXPECT_GT(CountInRow(png, 50, 190, 350, Dark), 20);  // "LEVEL 1" in the HUD label
        EXPECT_FALSE(Dark(png.At(20, 500)));                 // the scene, not dimmed
      }},
-    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\ndrag @Block1 0 -1 0.5\n",
+    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
      [](const PngImage& png) {
        EXPECT_TRUE(Bright(png.At(100, 330)));                 // the panel
        EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title
@@ -77,6 +77,21 @@ const Shot kShots[] = {
      }},
 };
 
+// A window run of the game from a fresh record at `level`, saved as NAME.png.
+PngImage TakeShot(const TempDir& tmp, const std::string& name, int level, float seconds,
+                  const std::string& scriptText) {
+  const std::string data = (tmp / name).string(), script = data + ".txt", png = data + ".png";
+  const std::string record = "{\"currentLevel\":" + std::to_string(level) +
+                             ",\"enableSound\":true,\"enableVibrate\":true,\"enableInterAds\":true,"
+                             "\"enableRewardAds\":true,\"enableHandReview\":false}";
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", data, "set", "P_PLAYER_DATA", record}).exitCode, 0);
+  std::ofstream(script) << scriptText;
+  auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(seconds), "--seed", "7", "--network",
+                       "on", "--data-dir", data, "--script", script});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return PngImage(png);
+}
+
 TEST(ScreenshotTest, EachScreenOfTheGameIsDrawnAndDiffersFromTheOthers) {
   VirtualDisplay display;
   GAPFILL_REQUIRE_DISPLAY(display);
@@ -84,16 +99,7 @@ TEST(ScreenshotTest, EachScreenOfTheGameIsDrawnAndDiffersFromTheOthers) {
   std::map<std::string, PngImage> shots;
   for (const Shot& s : kShots) {
     SCOPED_TRACE(s.name);
-    const std::string data = (tmp / s.name).string(), script = data + ".txt", png = data + ".png";
-    const std::string record = "{\"currentLevel\":" + std::to_string(s.level) +
-                               ",\"enableSound\":true,\"enableVibrate\":true,\"enableInterAds\":true,"
-                               "\"enableRewardAds\":true,\"enableHandReview\":false}";
-    ASSERT_EQ(RunGapfill({"prefs", "--data-dir", data, "set", "P_PLAYER_DATA", record}).exitCode, 0);
-    std::ofstream(script) << s.script;
-    auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(s.seconds), "--seed", "7",
-                         "--network", "on", "--data-dir", data, "--script", script});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    PngImage shot(png);
+    PngImage shot = TakeShot(tmp, s.name, s.level, s.seconds, s.script);
     ASSERT_TRUE(shot.ok()) << shot.error();
     ASSERT_EQ(shot.w(), 540);
     ASSERT_EQ(shot.h(), 960);
@@ -111,6 +117,30 @@ TEST(ScreenshotTest, EachScreenOfTheGameIsDrawnAndDiffersFromTheOthers) {
         }
       EXPECT_GT(differing, samples / 20) << a->first << " and " << b->first;
     }
+}
+
+// The same interstitial over two different screens, the fail popup with the
+// native panel and the level in play with the HUD and the banner: a full-screen
+// ad covers the game, so its pixels do not depend on what lies beneath. Only
+// its countdown, which depends on when it opened, is left out.
+TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const PngImage overFail =
+      TakeShot(tmp, "over_fail", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
+  const PngImage overPlay = TakeShot(tmp, "over_play", 10, 22.5f, "wait 21\ntap @RestartButton\n");
+  ASSERT_TRUE(overFail.ok()) << overFail.error();
+  ASSERT_TRUE(overPlay.ok()) << overPlay.error();
+  ASSERT_TRUE(Green(overFail.At(270, 250)) && Green(overPlay.At(270, 250))) << "the ad's picture in both";
+  int differing = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) {
+      if (x > 430 && y < 110) continue;  // the countdown on the close button
+      const Rgba p = overFail.At(x, y), q = overPlay.At(x, y);
+      differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 6;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

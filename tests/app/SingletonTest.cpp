@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/Singleton.h"
-#include "app/SingletonMono.h"
-#include "app/SingletonMonoDontDestroy.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/SingletonMono.h"
+#include "engine/core/SingletonMonoDontDestroy.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

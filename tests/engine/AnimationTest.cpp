@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/Animator.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SkeletonAnimation.h"
-#include "engine/SkeletonLibrary.h"
-#include "engine/SpriteLibrary.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkeletonAnimation.h"
+#include "engine/render/SkeletonLibrary.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

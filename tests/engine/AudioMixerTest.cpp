@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "engine/AudioMixer.h"
-#include "engine/LogCapture.h"
-#include "engine/SdlAudioBackend.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/LogCapture.h"
+#include "engine/audio/SdlAudioBackend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

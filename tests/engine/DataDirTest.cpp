@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/DataDir.h"
+#include "engine/core/DataDir.h"
 #include "support/TempDir.h"
 
 using engine::DataDir;

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/EngineAnalytics.h"
-#include "engine/EventStore.h"
-#include "engine/LogCapture.h"
+#include "engine/storage/EngineAnalytics.h"
+#include "engine/storage/EventStore.h"
+#include "engine/core/LogCapture.h"
 #include "support/KilledChild.h"
 #include "support/TempDir.h"
 

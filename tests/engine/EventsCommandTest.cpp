@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/EventStore.h"
-#include "engine/EventsCommand.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/EventsCommand.h"
 #include "support/TempDir.h"
 
 using engine::EventsArgs;
@@ -21,7 +21,7 @@ struct Outcome {
 
 Outcome Events(const std::filesystem::path& dataDir, std::optional<std::string> service = std::nullopt) {
   std::ostringstream out, err;
-  int code = engine::RunEventsCommand(EventsArgs{dataDir.string(), std::move(service)}, out, err);
+  int code = engine::RunEventsCommand(EventsArgs{dataDir.string(), std::move(service), {}}, out, err);
   return {code, out.str(), err.str()};
 }
 
@@ -79,7 +79,7 @@ TEST(EventsCommand, ServiceFilterAndTheCasesAroundIt) {
 
 TEST(EventsCommand, NothingRecordedYetPrintsNothing) {
   TempDir dir;
-  Outcome r = Events(dir / "fresh");
+  Outcome r = Events(dir.path());  // a data folder with nothing recorded in it
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -102,8 +102,22 @@ TEST(EventsCommand, UnreadableRecordsAreCountedAndAnUnreadableFileExitsOne) {
   EXPECT_EQ(r.err.rfind("events: cannot read " + EventStore::FileIn(other.path()).string() + ": ", 0), 0u)
       << r.err;
 
-  TempDir::Write(other / "file", "x");
-  r = Events(other / "file" / "data");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err.rfind("events: cannot create the data folder", 0), 0u) << r.err;
+  // Reading creates nothing: a mistyped folder is not taken for an empty save.
+  for (const auto& missing : {other / "nope", other / "file" / "data"}) {
+    TempDir::Write(other / "file", "x");
+    r = Events(missing);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "events: the data folder " + missing.string() + " does not exist\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+}
+
+TEST(EventsCommand, AnUnknownServiceIsRefusedWithTheKnownOnes) {
+  TempDir dir;
+  RecordSome(dir.path());
+  std::ostringstream out, err;
+  engine::EventsArgs args{dir.path().string(), "nope", {"analytics", "haptics"}};
+  EXPECT_EQ(engine::RunEventsCommand(args, out, err), 2);
+  EXPECT_EQ(err.str(), "events: no service \"nope\"; the services are: analytics haptics\n");
+  EXPECT_EQ(out.str(), "");
 }

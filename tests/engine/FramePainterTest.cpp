@@ -1,19 +1,22 @@
 // Drawing only what changed must give the very picture a whole redraw gives,
 // and what the frames cost is told scene by scene.
-// Two software renderers get the same frames: one paints them as the window
-// does (changes only, over the picture it keeps), the other redraws each
-// frame whole; after every frame their pixels must match exactly.
+// Software renderers get the same frames: one paints them as the window does
+// (changes only, over the picture it keeps), one redraws each frame whole;
+// after every frame their pixels must match exactly, and stay within a level
+// or three of a third that leaves all resampling and tinting to the renderer.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/FrameCosts.h"
-#include "engine/FramePainter.h"
-#include "engine/LogCapture.h"
+#include "engine/render/DrawList.h"
+#include "engine/platform/FrameCosts.h"
+#include "engine/render/FramePainter.h"
+#include "engine/core/LogCapture.h"
 
 namespace {
 
@@ -137,17 +140,29 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
       {.what = "everything at once", .ax = 70, .ay = 90, .turn = 200, .tintAlpha = 255, .extra = true,
        .extraFirst = true, .clipTop = 3, .texel = 20},
   };
-  Target kept, whole;
+  // `whole` draws every frame whole with the same pictures; `straight` leaves
+  // every resampling and tinting to the renderer.
+  Target kept, whole, straight;
   ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
   ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
-  Uint8 keptTexel = 0, wholeTexel = 0;
-  uint64_t keptSerial = 0, wholeSerial = 0;
+  ASSERT_NE(straight.renderer, nullptr) << SDL_GetError();
+  Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
+  uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
   for (const Frame& f : frames) {
     kept.Record(f, keptTexel, keptSerial);
     kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
     whole.Record(f, wholeTexel, wholeSerial);
-    whole.painter.Paint(whole.renderer, whole.list, kW, kH, false);
+    whole.painter.Invalidate();
+    whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
+    straight.Record(f, straightTexel, straightSerial);
+    straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
     EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what;
+    // A picture tinted beforehand is blended by the renderer's plain path,
+    // which rounds a level or so apart from its tinting one: never more.
+    const std::vector<Uint8> a = kept.Pixels(), b = straight.Pixels();
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    EXPECT_LE(most, 3) << f.what;
     EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what;
   }
 }
@@ -184,8 +199,8 @@ TEST(FrameCosts, EachSceneIsToldWhenItEndsWithItsMedianAndSlowestFrames) {
   costs.Report();
   costs.Report();  // nothing left to tell
   EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                             "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms",
-                             "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms"}));
+                             "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms, slowest 3.00 ms",
+                             "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms, slowest 40.00 ms"}));
 }
 
 }  // namespace

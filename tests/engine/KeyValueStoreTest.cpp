@@ -7,10 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/KeyValueStore.h"
-#include "engine/LogCapture.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/core/LogCapture.h"
 #include "support/KilledChild.h"
+#include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/TempMount.h"
 
 using engine::KeyValueStore;
 using engine::LogCapture;
@@ -295,4 +297,86 @@ TEST(KeyValueStore, AProcessKilledWhileFlushingLeavesTheLastWholeFlush) {
                 std::string(3000, 'x') + std::to_string(store.GetInt("level")));
     }
   }
+}
+
+// A store on a file system that cannot be written (remounted read-only, or
+// full) is read and shown; nothing is moved aside; the changes are kept and
+// saved by the first flush that can write them; the game is told once.
+namespace {
+
+struct SaveStates {
+  std::vector<bool> told;
+  void Listen(KeyValueStore& store) {
+    store.SetSaveListener([this](bool saving, const std::string&) { told.push_back(saving); });
+  }
+};
+
+}  // namespace
+
+TEST(KeyValueStore, AReadOnlyFileSystemIsReadAndNeverMovedAside) {
+  gapfill::test::TempMount disk(1 << 20);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  auto file = KeyValueStore::FileIn(disk.path());
+  {
+    KeyValueStore store(file);
+    store.SetInt("level", 13);
+    ASSERT_TRUE(store.Flush());
+  }
+  ASSERT_TRUE(disk.SetReadOnly(true));
+  {
+    LogCapture log;
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("level"), 13) << "the progress is shown";
+    EXPECT_FALSE(store.IsSaving());
+    EXPECT_NE(store.SaveError(), "");
+    SaveStates states;
+    states.Listen(store);
+    EXPECT_EQ(states.told, std::vector<bool>{false}) << "a listener set late is told at once";
+    store.SetInt("level", 14);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.GetInt("level"), 14);
+    // The inspection command reads it too.
+    auto get = gapfill::test::RunGapfill({"prefs", "--data-dir", disk.path().string(), "get", "level"});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "13\n");
+    EXPECT_EQ(gapfill::test::RunGapfill({"prefs", "--data-dir", disk.path().string(), "list"}).out,
+              "level\tint\t13\n");
+    // Writable again: the kept change is saved by the next flush.
+    ASSERT_TRUE(disk.SetReadOnly(false));
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(states.told, (std::vector<bool>{false, true}));
+  }
+  EXPECT_TRUE(FilesStartingWith(disk.path(), "prefs.db.corrupt-").empty());
+  KeyValueStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("level"), 14);
+}
+
+TEST(KeyValueStore, AFullDiskKeepsTheChangesAndSavesThemWhenSpaceReturns) {
+  gapfill::test::TempMount disk(512 << 10);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  auto file = KeyValueStore::FileIn(disk.path());
+  {
+    KeyValueStore store(file);
+    store.SetInt("level", 13);
+    ASSERT_TRUE(store.Flush());
+  }
+  const auto filler = disk.Fill();
+  LogCapture log;
+  KeyValueStore store(file);
+  EXPECT_EQ(store.GetInt("level"), 13) << "a full disk still shows the progress";
+  EXPECT_TRUE(FilesStartingWith(disk.path(), "prefs.db.corrupt-").empty());
+  SaveStates states;
+  states.Listen(store);
+  store.SetInt("level", 14);
+  store.SetString("notes", std::string(64 << 10, 'n'));
+  EXPECT_FALSE(store.Flush());
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(states.told, std::vector<bool>{false}) << "told once an outage";
+  std::filesystem::remove(filler);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_TRUE(store.IsSaving());
+  EXPECT_EQ(states.told, (std::vector<bool>{false, true}));
+  KeyValueStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("level"), 14);
+  EXPECT_EQ(reopened.GetString("notes").size(), size_t{64 << 10});
 }

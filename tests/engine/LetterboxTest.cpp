@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Letterbox.h"
+#include "engine/platform/Letterbox.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/MainThreadDispatcher.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/LogCapture.h"
+#include "engine/sched/MainThreadDispatcher.h"
 
 using engine::MainThreadDispatcher;
 

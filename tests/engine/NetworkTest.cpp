@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 
 using engine::Network;
 using engine::NetworkReachability;

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -123,9 +123,17 @@ TEST_F(ObjectModelTest, FieldsLoadAndReferencesResolve) {
 
 struct BadScene {
   const char* what;
-  const char* text;
+  std::string text;
   std::vector<std::string> mentions;
 };
+
+// An object with `depth` generations of children below it.
+std::string DeepScene(int depth) {
+  std::string text = R"({"objects":[)";
+  for (int i = 0; i < depth; ++i) text += R"({"name":"C","children":[)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
 
 TEST_F(ObjectModelTest, BadScenesFailWithFileObjectAndField) {
   const BadScene cases[] = {
@@ -148,6 +156,16 @@ TEST_F(ObjectModelTest, BadScenesFailWithFileObjectAndField) {
       {"bad object key",
        R"({"objects":[{"name":"P","children":[{"name":"X","positon":[0,0]}]}]})",
        {"'P/X'", "unknown field 'positon'"}},
+      {"number too large for a double",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","speed":1e400}]}]})",
+       {"Bad.json", "objects[0].components[0].speed", "1e400", "too large"}},
+      {"integer beyond the field",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","count":18446744073709551615}]}]})",
+       {"Bad.json", "'X'", "field 'count'", "18446744073709551615 is out of range"}},
+      {"float beyond the field",
+       R"({"objects":[{"name":"X","components":[{"type":"Probe","speed":1e300}]}]})",
+       {"Bad.json", "'X'", "field 'speed'", "out of range"}},
+      {"children 20,000 deep", DeepScene(20'000), {"Bad.json", "nested deeper than 64 levels"}},
   };
   for (const auto& c : cases) {
     try {

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/Physics2D.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "engine/KeyValueStore.h"
-#include "engine/PrefsCommand.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PrefsCommand.h"
 #include "support/TempDir.h"
 
 using engine::KeyValueStore;
@@ -133,7 +133,23 @@ TEST(PrefsCommand, AnUnreadableStoreExitsOneAndIsLeftAsItIs) {
 TEST(PrefsCommand, ADataFolderThatCannotBeMadeExitsOne) {
   TempDir dir;
   TempDir::Write(dir / "file", "x");
-  Outcome r = Prefs(dir / "file" / "data", {"list"});
+  Outcome r = Prefs(dir / "file" / "data", {"set", "k", "v"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err.rfind("prefs: cannot create the data folder", 0), 0u) << r.err;
+}
+
+// Only set writes: reading a folder that does not exist says so and creates
+// nothing, and reading an empty folder leaves it empty.
+TEST(PrefsCommand, ReadingCreatesNothing) {
+  TempDir dir;
+  for (const std::vector<std::string>& action : std::vector<std::vector<std::string>>{
+           {"list"}, {"get", "k"}, {"delete", "k"}}) {
+    Outcome r = Prefs(dir / "nope", action);
+    EXPECT_EQ(r.code, 1) << action[0];
+    EXPECT_EQ(r.err, "prefs: the data folder " + (dir / "nope").string() + " does not exist\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nope"));
+    r = Prefs(dir.path(), action);
+    EXPECT_EQ(r.code, action[0] == "list" ? 0 : 1) << action[0];
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0) << action[0];
+  }
 }

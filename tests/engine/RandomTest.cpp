@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/Random.h"
-#include "engine/RandomSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/RandomSource.h"
 
 using engine::Random;
 using engine::RandomSource;

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "engine/LogCapture.h"
-#include "engine/Resources.h"
+#include "engine/core/AssetsDir.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "support/TempDir.h"
 
 using engine::Resources;
@@ -64,4 +65,24 @@ TEST_F(ResourcesTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
   EXPECT_EQ(Resources::AssetsRoot(), dir.path());
   EXPECT_EQ(Resources::LoadText("secret"), "outside");
   unsetenv("GAPFILL_ASSETS");
+}
+
+// An installed game (prefix/bin/gapfill beside prefix/share/gapfill/assets)
+// or a copied one (a folder with the executable and assets/) reads its own
+// files; the setting and the built-in folder come after.
+TEST(AssetsDirTest, TheExecutablesOwnAssetsComeFirstThenTheSettingThenTheBuild) {
+  TempDir dir;
+  const auto installed = dir / "prefix" / "share" / "gapfill" / "assets";
+  const auto copied = dir / "prefix" / "bin" / "assets";
+  const auto exe = dir / "prefix" / "bin" / "gapfill";
+  using engine::AssetsDir;
+  EXPECT_EQ(AssetsDir::Find(exe, "", "/built/in"), "/built/in");
+  EXPECT_EQ(AssetsDir::Find(exe, "/set", "/built/in"), "/set");
+  EXPECT_EQ(AssetsDir::Find("", "", "/built/in"), "/built/in");
+  std::filesystem::create_directories(copied);  // no scenes in it: not an assets folder
+  EXPECT_EQ(AssetsDir::Find(exe, "/set", "/built/in"), "/set");
+  std::filesystem::create_directories(copied / "scenes");
+  EXPECT_EQ(AssetsDir::Find(exe, "/set", "/built/in"), copied);
+  std::filesystem::create_directories(installed / "scenes");
+  EXPECT_EQ(AssetsDir::Find(exe, "/set", "/built/in"), installed);
 }

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/MainThreadDispatcher.h"
-#include "engine/TweenManager.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/tween/TweenManager.h"
 #include "support/HeadlessFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ class Runner : public engine::Component {
   engine::Routine Realtime() {
     co_await engine::WaitForSecondsRealtime{0.1f};
     Note("real");
+  }
+  engine::Routine GameTime() {
+    co_await engine::WaitForSeconds{0.1f};
+    Note("game");
   }
   engine::Routine Throws() {
     co_await engine::NextFrame{};
@@ -111,13 +116,21 @@ TEST_F(RoutineTest, StoppedByHandleByInactiveObjectAndByDestroy) {
 
 TEST_F(RoutineTest, TimeScaleHoldsGameWaitsButNotRealtimeOnes) {
   runner->StartCoroutine(runner->Realtime());
+  runner->StartCoroutine(runner->GameTime());
   runner->Invoke([] { Note("invoked"); }, 0.05f);
-  engine::Time::SetTimeScale(0);
+  engine::Time::SetTimeScale(0);  // the game's pause
   Step(10, 0.02f);
   EXPECT_EQ(notes, (std::vector<std::string>{"real@6"}));
   engine::Time::SetTimeScale(1);
   Step(3, 0.02f);
   EXPECT_EQ(notes.back(), "invoked@13");
+  // At half speed the rest of the 0.1 s wait (0.04 s) takes four frames of
+  // 0.02 s, not two.
+  engine::Time::SetTimeScale(0.5f);
+  Step(3, 0.02f);
+  EXPECT_EQ(notes.back(), "invoked@13");
+  Step(3, 0.02f);
+  EXPECT_EQ(notes.back().rfind("game@", 0), 0u) << notes.back();
 }
 
 TEST_F(RoutineTest, AFailingRoutineLogsAndEnds) {

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "engine/FadeGroup.h"
-#include "engine/Image.h"
-#include "engine/Time.h"
-#include "engine/Tween.h"
-#include "engine/TweenManager.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UITween.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
 
 using engine::Ease;
 using engine::Tween;
+using engine::UITween;
 using engine::Vector3;
 
 class TweenTest : public gapfill::test::HeadlessFixture {
@@ -65,7 +67,7 @@ TEST_F(TweenTest, ZeroOrNegativeDurationCompletesAtOnce) {
     engine::Image* bar = engine().CreateGameObject("Bar")->AddComponent<engine::Image>();
     bar->fillAmount = 0.8f;
     int completed = 0;
-    Tween tween = Tween::Fill(bar, 1, duration).OnComplete([&] { ++completed; });
+    Tween tween = UITween::Fill(bar, 1, duration).OnComplete([&] { ++completed; });
     EXPECT_FLOAT_EQ(bar->fillAmount, 1) << duration;  // before any frame
     Step();
     EXPECT_EQ(completed, 1) << duration;
@@ -119,7 +121,7 @@ TEST_F(TweenTest, TargetDestroyedStopsSilently) {
   engine::GameObject* go = engine().CreateGameObject("Doomed");
   engine::FadeGroup* group = go->AddComponent<engine::FadeGroup>();
   bool called = false;
-  Tween::Fade(group, 0, 1).OnComplete([&] { called = true; });
+  UITween::Fade(group, 0, 1).OnComplete([&] { called = true; });
   Tween::Scale(go->transform(), {0, 0, 0}, 1).OnComplete([&] { called = true; });
   Tween::Float(
       0, 1, 1, [](float) {}, group)
@@ -178,7 +180,7 @@ TEST_F(TweenTest, FadeGroupAlphaReachesChildren) {
       "children":[{"name":"Label"}]},
      {"name":"Own","components":[{"type":"FadeGroup","alpha":0.8,"ignoreParentGroups":true}]}]}]})");
   auto* popup = Find("WinPopup")->GetComponent<engine::FadeGroup>();
-  Tween::Fade(popup, 1, 0.5f).SetEase(Ease::Linear);
+  UITween::Fade(popup, 1, 0.5f).SetEase(Ease::Linear);
   StepSeconds(0.25f);
   EXPECT_NEAR(engine::FadeGroup::EffectiveAlpha(Find("Label")), 0.25f, 1e-3f);
   EXPECT_NEAR(engine::FadeGroup::EffectiveAlpha(Find("Own")), 0.8f, 1e-3f);
@@ -191,7 +193,7 @@ TEST_F(TweenTest, ImageFillTweenAndFilledRect) {
   LoadSceneText(R"({"objects":[{"name":"Bar","components":[
     {"type":"Image","fillMethod":"Horizontal","fillAmount":0.8}]}]})");
   auto* bar = Find("Bar")->GetComponent<engine::Image>();
-  Tween::Fill(bar, 1, 1).SetEase(Ease::Linear);
+  UITween::Fill(bar, 1, 1).SetEase(Ease::Linear);
   StepSeconds(0.5f);
   EXPECT_NEAR(bar->fillAmount, 0.9f, 1e-3f);
   engine::Vector2 min, max;

@@ -2,17 +2,17 @@
 
 #include <functional>
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/InputField.h"
-#include "engine/MethodRegistry.h"
-#include "engine/SceneError.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
-#include "engine/UIEventSystem.h"
-#include "engine/UILayout.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/InputField.h"
+#include "engine/core/MethodRegistry.h"
+#include "engine/core/SceneError.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UILayout.h"
 #include "support/HeadlessFixture.h"
 
 namespace {

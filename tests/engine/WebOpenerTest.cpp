@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/LogCapture.h"
-#include "engine/WebOpener.h"
+#include "engine/core/LogCapture.h"
+#include "engine/platform/WebOpener.h"
 #include "support/TempDir.h"
 
 using engine::WebOpener;

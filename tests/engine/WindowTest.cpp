@@ -4,11 +4,13 @@
 
 #include <filesystem>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/Fields.h"
-#include "engine/SdlRenderBackend.h"
-#include "engine/SdlWindow.h"
+#include "engine/core/Component.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/SpriteLibrary.h"
 #include "support/HeadlessFixture.h"
 #include "support/PngImage.h"
 #include "support/Process.h"
@@ -23,6 +25,15 @@ using gapfill::test::TempDir;
 using gapfill::test::VirtualDisplay;
 
 using Png = gapfill::test::PngImage;
+
+// The one picture these tests draw: a white square, as the game's art has it.
+std::vector<SpriteArt> WhiteArt() {
+  SpriteInfo info;
+  info.pixelSize = {16, 16};
+  info.pixelsPerUnit = kPixelsPerUnit;
+  SpriteLibrary::Get().Register("ui_white", info);
+  return {{"ui_white", 16, 16, 1, [](PixelImage& p) { p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1}); }}};
+}
 
 class WindowTest : public gapfill::test::HeadlessFixture {
  protected:
@@ -41,7 +52,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
     window.reset();
   }
   void UseRenderer() {
-    auto r = std::make_unique<SdlRenderBackend>(*window);
+    auto r = std::make_unique<SdlRenderBackend>(*window, WhiteArt);
     ASSERT_TRUE(r->Init());
     backend = r.get();
     engine().SetRenderBackend(std::move(r));
@@ -246,6 +257,17 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
   ASSERT_TRUE(png.ok()) << r.err;
   EXPECT_EQ(png.w(), 540);
   EXPECT_EQ(png.h(), 960);
+  // A screenshot run says nothing of the window; a play run says where it is,
+  // how it ends and how to see it on a virtual display.
+  EXPECT_EQ(r.err.find("the game window is open"), std::string::npos) << r.err;
+  auto play = RunGapfill({"--seconds", "0.25", "--data-dir", tmp.path().string()});
+  EXPECT_EQ(play.exitCode, 0) << play.err;
+  EXPECT_NE(play.err.find("gapfill: the game window is open on display " + display.display() +
+                          "; close it, or press Ctrl+C here, to quit.\n"),
+            std::string::npos)
+      << play.err;
+  EXPECT_NE(play.err.find("'gapfill --screenshot shot.png --seconds 5'"), std::string::npos) << play.err;
+  EXPECT_EQ(play.err.find("ALSA lib"), std::string::npos) << play.err;  // the sound library's own lines
   auto bad = RunGapfill({"--screenshot", (tmp / "no" / "such" / "dir.png").string(), "--seconds", "0.1",
                          "--data-dir", tmp.path().string()});
   EXPECT_EQ(bad.exitCode, 1);

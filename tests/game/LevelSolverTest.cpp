@@ -2,14 +2,17 @@
 // and small grids show the drop rule's edges (cells over sky, ground, bombs).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
 
-#include "app/GameHost.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/LevelSolver.h"
 #include "game/SolveCommand.h"
+#include "support/HeadlessFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -56,13 +59,28 @@ std::string Level(const std::string& hold, int columns, int rows, const std::vec
 
 class LevelSolverTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { GameHost::RegisterAllComponents(); }
+  static void SetUpTestSuite() {
+    engine::RegisterEngineComponents();
+    gapfill::test::RegisterTestComponents();
+  }
 
-  LevelSolution Solve(const std::string& scene) {
+  static SolveLimits Counting() {
+    SolveLimits limits;
+    limits.cap = 1000;
+    limits.measure = true;
+    return limits;
+  }
+  static SolveArgs Args(std::vector<std::string> levels) {
+    SolveArgs args;
+    args.levels = std::move(levels);
+    return args;
+  }
+
+  LevelSolution Solve(const std::string& scene, SolveLimits limits = Counting()) {
     engine_.LoadSceneFromText("Small", scene);
     GameManager* gm = engine_.FindObjectOfType<GameManager>();
     EXPECT_NE(gm, nullptr);
-    return gm ? LevelSolver::Solve(*gm) : LevelSolution{};
+    return gm ? LevelSolver::Solve(*gm, limits) : LevelSolution{};
   }
 
   engine::Engine engine_;
@@ -72,7 +90,10 @@ TEST_F(LevelSolverTest, EveryShippedLevelCanBeWon) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("50 of 50 levels can be won"), std::string::npos) << out.str();
-  EXPECT_EQ(err.str(), "");
+  // A slow machine (or a sanitizer build) may see progress lines, and nothing else.
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_NE(line.find(": still searching, "), std::string::npos) << line;
 }
 
 TEST_F(LevelSolverTest, FollowsTheDropRuleOnSmallGrids) {
@@ -81,24 +102,23 @@ TEST_F(LevelSolverTest, FollowsTheDropRuleOnSmallGrids) {
     std::string hold;
     int columns, rows;
     std::vector<std::string> blocks;
-    uint64_t solutions, sequences;
+    uint64_t solutions;
   } cases[] = {
-      {"a bar stands on the grid with a cell over the sky", "", 1, 1, {"a\na"}, 1, 1},
-      {"a cell over the ground beside the grid refuses the drop", "", 1, 1, {"a\ta"}, 0, 0},
-      {"a ground cell inside the grid takes no block", "x\t", 2, 1, {"a\ta"}, 0, 0},
-      {"the cell left free by the ground cell", "x\t", 2, 1, {"a"}, 1, 1},
-      {"a bomb eats the only cell", "b", 1, 1, {"a"}, 0, 0},
-      {"a bomb eats one of two cells, either first", "b", 1, 1, {"a", "a"}, 1, 2},
-      {"a bar over a bomb loses its lower cell, a single fills in", "b", 1, 1, {"a\na", "a"}, 1, 2},
-      {"a filled cell refuses a second block", "\t", 2, 1, {"a\ta", "a"}, 0, 0},
-      {"two singles in a pair of cells", "\t", 2, 1, {"a", "a"}, 2, 4},
+      {"a bar stands on the grid with a cell over the sky", "", 1, 1, {"a\na"}, 1},
+      {"a cell over the ground beside the grid refuses the drop", "", 1, 1, {"a\ta"}, 0},
+      {"a ground cell inside the grid takes no block", "x\t", 2, 1, {"a\ta"}, 0},
+      {"the cell left free by the ground cell", "x\t", 2, 1, {"a"}, 1},
+      {"a bomb eats the only cell", "b", 1, 1, {"a"}, 0},
+      {"a bomb eats one of two cells, either first", "b", 1, 1, {"a", "a"}, 1},
+      {"a bar over a bomb loses its lower cell, a single fills in", "b", 1, 1, {"a\na", "a"}, 1},
+      {"a filled cell refuses a second block", "\t", 2, 1, {"a\ta", "a"}, 0},
+      {"two singles in a pair of cells", "\t", 2, 1, {"a", "a"}, 2},
   };
   for (const Case& c : cases) {
     const LevelSolution s = Solve(Level(c.hold, c.columns, c.rows, c.blocks));
     EXPECT_EQ(s.problem, "") << c.what;
     EXPECT_EQ(s.solutions, c.solutions) << c.what;
-    EXPECT_EQ(s.sequences, c.sequences) << c.what;
-    EXPECT_EQ(s.winnable, c.solutions > 0) << c.what;
+    EXPECT_EQ(s.verdict, c.solutions > 0 ? LevelVerdict::Winnable : LevelVerdict::NotWinnable) << c.what;
     EXPECT_EQ(s.drops.size(), c.solutions > 0 ? c.blocks.size() : 0u) << c.what;
   }
 }
@@ -112,20 +132,86 @@ TEST_F(LevelSolverTest, MeasuringDropsLeavesTheBlocksAsTheyWere) {
   const LevelSolution s = Solve(Level("", 2, 2, {"a\ta", "a\ta"}));
   ASSERT_EQ(s.drops.size(), 2u);
   EXPECT_EQ(s.solutions, 2u);  // the two bars, one a row, either on top
-  EXPECT_EQ(s.sequences, 4u);
 }
 
 TEST_F(LevelSolverTest, TheCommandNamesALevelThatCannotBeWon) {
   gapfill::test::TempDir dir;
   gapfill::test::TempDir::Write(dir / "Tight.json", Level("b", 1, 1, {"a"}));
   std::ostringstream out, err;
-  EXPECT_EQ(RunSolveCommand({{"1", (dir / "Tight.json").string()}}, out, err), 1);
+  EXPECT_EQ(RunSolveCommand(Args({"1", (dir / "Tight.json").string()}), out, err), 1);
   EXPECT_NE(out.str().find("Level1: winnable"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find("not winnable: Tight"), std::string::npos) << err.str();
 
+  // A level that does not exist is a usage mistake, found before any solving.
   std::ostringstream out2, err2;
-  EXPECT_EQ(RunSolveCommand({{"NoSuchLevel"}}, out2, err2), 1);
-  EXPECT_NE(err2.str().find("NoSuchLevel"), std::string::npos) << err2.str();
+  EXPECT_EQ(RunSolveCommand(Args({"1", "NoSuchLevel"}), out2, err2), 2);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_NE(err2.str().find("solve: no level 'NoSuchLevel'"), std::string::npos) << err2.str();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelSolverTest, GridsOfMoreThanSixtyFourCellsAreProved) {
+  // Ten columns of seven rows, one upright bar of seven a column.
+  const std::string bar = "a\na\na\na\na\na\na";
+  const LevelSolution s = Solve(Level("", 10, 7, std::vector<std::string>(10, bar)));
+  EXPECT_EQ(s.problem, "");
+  EXPECT_EQ(s.verdict, LevelVerdict::Winnable);
+  EXPECT_EQ(s.drops.size(), 10u);
+  EXPECT_TRUE(s.odds.measured);
+}
+
+TEST_F(LevelSolverTest, ALevelPastTheTimeLimitCannotBeAnalysedNotLost) {
+  SolveLimits limits;
+  limits.seconds = 1e-9;
+  const LevelSolution s = Solve(Level("\t", 2, 1, {"a", "a"}), limits);
+  EXPECT_EQ(s.verdict, LevelVerdict::CannotAnalyse);
+  EXPECT_NE(s.problem.find("cannot analyse"), std::string::npos) << s.problem;
+
+  gapfill::test::TempDir dir;
+  gapfill::test::TempDir::Write(dir / "Slow.json", Level("\t", 2, 1, {"a", "a"}));
+  SolveArgs args = Args({(dir / "Slow.json").string()});
+  args.seconds = 1e-9;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSolveCommand(args, out, err), 1);
+  EXPECT_NE(out.str().find("Slow: cannot analyse"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("0 of 1 levels can be won, 1 cannot be analysed"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str().find("not winnable"), std::string::npos) << err.str();
+}
+
+TEST_F(LevelSolverTest, DifficultyIsTheOddsOfARandomPlayer) {
+  // Every accepted drop of two singles in two cells wins: no choice to get wrong.
+  const LevelSolution easy = Solve(Level("\t", 2, 1, {"a", "a"}));
+  ASSERT_TRUE(easy.odds.measured);
+  EXPECT_DOUBLE_EQ(easy.odds.bits, 0);
+  EXPECT_EQ(easy.odds.firstDrops, 4);
+  EXPECT_EQ(easy.odds.firstWinning, 4);
+  // A bar and a single in three cells: of the five first drops (the bar on
+  // either pair, the single on any cell) only the single in the middle loses,
+  // and then the one drop left is the winning one: 4 wins in 5.
+  const LevelSolution tighter = Solve(Level("\t\t", 3, 1, {"a\ta", "a"}));
+  ASSERT_TRUE(tighter.odds.measured);
+  EXPECT_EQ(tighter.odds.firstDrops, 5);
+  EXPECT_EQ(tighter.odds.firstWinning, 4);
+  EXPECT_NEAR(tighter.odds.bits, std::log2(1.25), 1e-9);
+  // The same level measures the same every time.
+  EXPECT_DOUBLE_EQ(Solve(Level("\t\t", 3, 1, {"a\ta", "a"})).odds.bits, tighter.odds.bits);
+}
+
+TEST_F(LevelSolverTest, TheCommandWritesTheCurve) {
+  gapfill::test::TempDir dir;
+  SolveArgs args = Args({"1", "2", "3"});
+  args.curve = (dir / "curve.svg").string();
+  std::ostringstream out, err;
+  ASSERT_EQ(RunSolveCommand(args, out, err), 0) << err.str();
+  std::ifstream in(args.curve);
+  std::stringstream svg;
+  svg << in.rdbuf();
+  EXPECT_EQ(svg.str().rfind("<svg", 0), 0u);
+  for (const char* level : {"level 1:", "level 2:", "level 3:"})
+    EXPECT_NE(svg.str().find(level), std::string::npos) << level;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Building blocks and hold grids from their authoring patterns.
 #include <gtest/gtest.h>
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/Block.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"

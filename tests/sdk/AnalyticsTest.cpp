@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "sdk/Analytics.h"
@@ -9,10 +10,12 @@
 #include "sdk/EventUploader.h"
 #include "sdk/Installations.h"
 #include "sdk/ServiceError.h"
+#include "support/Collector.h"
 #include "support/KilledChild.h"
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {
@@ -54,8 +57,10 @@ TEST_F(AnalyticsTest, AKilledProcessLosesNoRecordedEvent) {
   TempDir dir;
   auto file = engine::EventStore::FileIn(dir.path());
   ASSERT_TRUE(RunInKilledChild([&] {
-    engine::EventStore store(file);
-    engine::EventStore::SetCurrent(&store);
+    // Never destroyed, as in a killed process: its destructor's sync must not
+    // be what saves the events.
+    auto* store = new engine::EventStore(file);
+    engine::EventStore::SetCurrent(store);
     for (int i = 0; i < 300; ++i) sdk::Analytics::LogEvent(Nth(i), {{"i", int64_t{i}}});
   }));
   engine::EventStore reopened(file);
@@ -76,43 +81,6 @@ TEST_F(AnalyticsTest, InstallationIdIsMadeOnceAndTokensAreFresh) {
   EXPECT_EQ(sdk::Installations::DefaultInstance().GetTokenAsync(false).Result(), t1);
   EXPECT_NE(sdk::Installations::DefaultInstance().GetTokenAsync(true).Result(), t1);
   for (const auto& e : store().Entries()) EXPECT_NE(e.ValueText(), t1) << "the token is never stored";
-}
-
-// A collector that records every batch it accepts; it can refuse for a while.
-struct Collector {
-  std::mutex mutex;
-  std::vector<uint64_t> sequences;
-  std::string installationId;
-  int refuseNext = 0;
-  void Mount(httplib::Server& server) {
-    server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      if (refuseNext > 0) {
-        --refuseNext;
-        res.status = 503;
-        return;
-      }
-      auto body = nlohmann::json::parse(req.body);
-      installationId = body["installation_id"];
-      for (const auto& e : body["events"]) sequences.push_back(e["sequence"]);
-      res.status = 200;
-    });
-  }
-  size_t Count() {
-    std::lock_guard lock(mutex);
-    return sequences.size();
-  }
-};
-
-sdk::ServicesSettings UploadTo(const std::string& url) {
-  sdk::ServicesSettings s;
-  s.analyticsUrl = url;
-  s.uploadBatchSize = 7;
-  s.uploadInterval = 20ms;
-  s.uploadRetryMin = 10ms;
-  s.uploadRetryMax = 80ms;
-  s.fetchTimeout = 1000ms;
-  return s;
 }
 
 TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {
@@ -139,6 +107,27 @@ TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {
   EXPECT_EQ(collector.sequences, expected) << "each event once, in order";
   EXPECT_EQ(collector.installationId, sdk::Installations::DefaultInstance().Id());
   EXPECT_EQ(events().UploadedThrough("analytics"), expected.back());
+}
+
+// A collector that refuses everything is asked less and less often: from
+// 40 ms doubling to 320 ms, about 8 requests in 1.5 s, where a back-off that
+// does not grow would make 37. (A loaded machine only makes fewer.)
+TEST_F(AnalyticsTest, TheBackOffDoublesWhileTheCollectorRefuses) {
+  Collector collector;
+  collector.refuseNext = 1000000;
+  LocalHttpServer http;
+  collector.Mount(http.server());
+  ASSERT_TRUE(http.Start());
+  sdk::ServicesSettings settings = UploadTo(http.Url("/batch"));
+  settings.uploadRetryMin = 40ms;
+  settings.uploadRetryMax = 320ms;
+  sdk::Analytics::LogEvent("e");
+  const auto start = std::chrono::steady_clock::now();
+  StartServices(settings);
+  // Five refusals lie at least 40 + 80 + 160 + 320 ms apart (160 ms without
+  // doubling); a loaded machine only makes them later.
+  ASSERT_TRUE(WaitUntil([&] { return services().uploader()->BatchesFailed() >= 5; }, 20));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }
 
 TEST_F(AnalyticsTest, EventsLeftByAnEarlierRunAreUploadedAtTheNextStart) {

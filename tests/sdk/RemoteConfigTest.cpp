@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 
-#include "engine/Network.h"
+#include "engine/platform/Network.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/RetryAfter.h"
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {
@@ -92,6 +95,34 @@ TEST_F(RemoteConfigTest, TooManyRequestsThrottlesUntilRetryAfter) {
   EXPECT_EQ(config().Info().LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
 }
 
+TEST_F(RemoteConfigTest, TooManyRequestsWithoutRetryAfterThrottlesForAMinute) {
+  Serve(429, "slow down");
+  const auto before = sdk::ConfigInfo::Clock::now();
+  FetchAndWait();
+  const sdk::ConfigInfo info = config().Info();
+  EXPECT_EQ(info.LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
+  EXPECT_GE(info.ThrottledEndTime, before + 59s);
+  EXPECT_LE(info.ThrottledEndTime, sdk::ConfigInfo::Clock::now() + 61s);
+  FetchAndWait();
+  EXPECT_EQ(requests_, 1) << "no request before the throttle ends";
+}
+
+TEST_F(RemoteConfigTest, TheThrottleOutlivesTheRunAndAHugePauseIsCutToADay) {
+  Serve(429, "slow down", "Retry-After", "99999999999999999");
+  const auto before = sdk::ConfigInfo::Clock::now();
+  FetchAndWait();
+  const auto end = config().Info().ThrottledEndTime;
+  EXPECT_GE(end, before + 24h - 1s);
+  EXPECT_LE(end, sdk::ConfigInfo::Clock::now() + 24h);
+
+  // The next launch asks nothing before the pause ends.
+  Restart();
+  EXPECT_TRUE(FetchAndWait().IsCompletedSuccessfully());
+  EXPECT_EQ(requests_, 1);
+  EXPECT_EQ(config().Info().LastFetchFailureReason, sdk::FetchFailureReason::Throttled);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(config().Info().ThrottledEndTime - end).count(), 0);
+}
+
 TEST(RetryAfterTest, ReadsSecondsAndHttpDates) {
   auto now = sdk::RetryAfter::Clock::from_time_t(1'700'000'000);
   EXPECT_EQ(sdk::RetryAfter::Parse(" 30 ", now), now + std::chrono::seconds(30));
@@ -99,6 +130,8 @@ TEST(RetryAfterTest, ReadsSecondsAndHttpDates) {
             sdk::RetryAfter::Clock::from_time_t(1445412480));
   EXPECT_EQ(sdk::RetryAfter::Parse("soon", now), std::nullopt);
   EXPECT_EQ(sdk::RetryAfter::Parse("-5", now), std::nullopt);
+  for (const char* huge : {"99999999999999999", "99999999999999999999999", "Fri, 01 Jan 9999 00:00:00 GMT"})
+    EXPECT_EQ(sdk::RetryAfter::Parse(huge, now), now + sdk::RetryAfter::kLongest) << huge;
 }
 
 TEST_F(RemoteConfigTest, EveryWayOfNotGettingAnObjectFailsWithAnError) {
@@ -143,16 +176,107 @@ TEST_F(RemoteConfigTest, NoAddressNoNetworkRefusedOrSilentServerFail) {
   EXPECT_EQ(requests_, 0);
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
 
+  // A server that holds its answer until the test is over: only the budget
+  // can end the fetch, however slow the machine.
+  std::atomic<bool> over{false};
   LocalHttpServer silent;
-  silent.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(1500ms);
+  silent.server().Get("/slow", [&over](const httplib::Request&, httplib::Response& res) {
+    while (!over) std::this_thread::sleep_for(10ms);
     res.set_content("{}", "application/json");
   });
   ASSERT_TRUE(silent.Start());
   UseAddress(silent.Url("/slow"), 300ms);
-  auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(FetchAndWait().IsFaulted()) << "timed out";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms);
+  over = true;
+}
+
+TEST_F(RemoteConfigTest, HugeAndDeepAnswersAreRefusedWithALogLine) {
+  struct Case {
+    const char* what;
+    std::function<void(httplib::Response&)> answer;
+    const char* logged;
+  };
+  const std::string deep = "{\"a\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  const Case cases[] = {
+      {"nested 100,000 deep", [&](httplib::Response& res) { res.set_content(deep, "application/json"); },
+       "nested deeper than 64 levels"},
+      {"2 MB with its length",
+       [](httplib::Response& res) {
+         res.set_content("{\"a\":\"" + std::string(2 << 20, 'x') + "\"}", "application/json");
+       },
+       "the answer is larger than 1048576 bytes"},
+      {"endless without a length",
+       [](httplib::Response& res) {
+         res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+           static const std::string chunk(64 << 10, ' ');
+           return sink.is_writable() && sink.write(chunk.data(), chunk.size());
+         });
+       },
+       "the answer is larger than 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    LocalHttpServer http;
+    http.server().Get("/c", [&](const httplib::Request&, httplib::Response& res) { c.answer(res); });
+    ASSERT_TRUE(http.Start());
+    UseAddress(http.Url("/c"));
+    logs.Clear();
+    EXPECT_TRUE(FetchAndWait().IsFaulted()) << c.what;
+    EXPECT_TRUE(config().Keys().empty()) << c.what;
+    int refused = 0;
+    for (const auto& line : logs.Texts()) {
+      EXPECT_LT(line.size(), 500u) << c.what;
+      refused += line.rfind("RemoteConfig: refused the answer of ", 0) == 0 && line.find(c.logged) != std::string::npos;
+    }
+    EXPECT_EQ(refused, 1) << c.what;
+  }
+}
+
+// A server that answers one byte at a time, for as long as it is let.
+void Trickle(httplib::Server& server, std::atomic<bool>& stop) {
+  server.Get("/trickle", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(50ms);
+      return !stop && sink.is_writable() && sink.write(" ", 1);
+    });
+  });
+}
+
+TEST_F(RemoteConfigTest, TheBudgetIsOneDeadlineForTheWholeRequest) {
+  std::atomic<bool> stop{false};
+  LocalHttpServer http;
+  Trickle(http.server(), stop);
+  // Past half the budget (where a timeout per socket operation would give
+  // up), with most of the budget still to spare on a loaded machine.
+  constexpr auto kBudget = 4000ms;
+  http.server().Get("/late", [&](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(kBudget / 2 + 100ms);
+    res.set_content(R"({"late":"yes"})", "application/json");
+  });
+  ASSERT_TRUE(http.Start());
+
+  // The trickle never ends by itself: only the deadline can end this fetch.
+  UseAddress(http.Url("/trickle"), 400ms);
+  EXPECT_TRUE(FetchAndWait().IsFaulted()) << "a byte now and then is no answer";
+
+  UseAddress(http.Url("/late"), kBudget);
+  ASSERT_TRUE(FetchAndWait().IsCompletedSuccessfully()) << "an answer within the budget counts";
+  EXPECT_EQ(config().Info().LastFetchStatus, sdk::LastFetchStatus::Success);
+  stop = true;
+}
+
+TEST_F(RemoteConfigTest, GoingAwayEndsARequestThatWouldNeverEnd) {
+  std::atomic<bool> stop{false};
+  LocalHttpServer http;
+  Trickle(http.server(), stop);
+  ASSERT_TRUE(http.Start());
+  UseAddress(http.Url("/trickle"), std::chrono::hours(1));
+  config().FetchAsync(0s);
+  EXPECT_FALSE(config().WaitForFetch(200ms)) << "still running";
+  auto start = std::chrono::steady_clock::now();
+  UseAddress("");  // the services of the run go, as when the game quits
+  // At once, against never: the bound leaves room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  stop = true;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ads/AdsMAXHelper.h"
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "game/GameManager.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "support/ServicesFixture.h"
+#include "support/AnalyticsFixture.h"
 
 namespace engine {
 class RecordingAudioBackend;
@@ -13,7 +13,7 @@ class RecordingAudioBackend;
 
 namespace gapfill::test {
 
-class AppFixture : public ServicesFixture {
+class AppFixture : public AnalyticsFixture {
  protected:
   AppFixture();
   ~AppFixture() override;

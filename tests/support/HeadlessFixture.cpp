@@ -4,15 +4,16 @@
 #include <random>
 #include <sstream>
 
-#include "app/GameHost.h"
-#include "engine/Camera.h"
-#include "engine/UILocator.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/UILocator.h"
 
 namespace gapfill::test {
 
 HeadlessFixture::HeadlessFixture() {
   engine::Log::SetConsole(false);
-  GameHost::RegisterAllComponents();
+  engine::RegisterEngineComponents();
+  RegisterTestComponents();
   engine_ = std::make_unique<engine::Engine>();
   auto audio = std::make_unique<engine::RecordingAudioBackend>();
   sounds_ = audio.get();

@@ -9,12 +9,17 @@
 #include <optional>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/Math.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/runtime/Engine.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Math.h"
+#include "engine/audio/RecordingAudioBackend.h"
 
 namespace gapfill::test {
+
+// Registers the components of the layer under test and those below it; each
+// test program defines it once (its folder's TestComponents.cpp). The
+// fixture has registered the engine's own before it is called.
+void RegisterTestComponents();
 
 class HeadlessFixture : public ::testing::Test {
  protected:

@@ -1,14 +1,17 @@
 #include "support/Process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -22,11 +25,12 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 }  // namespace
 
-ProcessResult RunGapfill(const std::vector<std::string>& args) {
+RunningGapfill::RunningGapfill(const std::vector<std::string>& args) {
   static int counter = 0;
   const auto base = std::filesystem::temp_directory_path() /
                     ("gapfill-proc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  const std::string outPath = base.string() + ".out", errPath = base.string() + ".err";
+  outPath_ = base.string() + ".out";
+  errPath_ = base.string() + ".err";
 
   std::vector<std::string> argvStore{GAPFILL_BINARY};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -37,20 +41,54 @@ ProcessResult RunGapfill(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ProcessResult result;
-  if (posix_spawn(&pid, GAPFILL_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (posix_spawn(&pid_, GAPFILL_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+    pid_ = -1;
+    exitCode_ = -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = Slurp(outPath);
-  result.err = Slurp(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
+}
+
+RunningGapfill::~RunningGapfill() {
+  if (!exitCode_) {
+    Signal(SIGKILL);
+    WaitFor(-1);
+  }
+  std::error_code ec;
+  std::filesystem::remove(outPath_, ec);
+  std::filesystem::remove(errPath_, ec);
+}
+
+void RunningGapfill::Signal(int signal) {
+  if (pid_ > 0 && !exitCode_) ::kill(pid_, signal);
+}
+
+std::optional<int> RunningGapfill::WaitFor(double seconds) {
+  if (exitCode_) return exitCode_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, seconds < 0 ? 0 : WNOHANG);
+    if (done == pid_) {
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exitCode_;
+    }
+    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (seconds >= 0 && std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    if (seconds >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::string RunningGapfill::Out() const { return Slurp(outPath_); }
+std::string RunningGapfill::Err() const { return Slurp(errPath_); }
+
+ProcessResult RunGapfill(const std::vector<std::string>& args) {
+  RunningGapfill run(args);
+  ProcessResult result;
+  result.exitCode = run.WaitFor(-1).value_or(-1);
+  result.out = run.Out();
+  result.err = run.Err();
   return result;
 }
 

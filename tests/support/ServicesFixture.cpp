@@ -3,25 +3,15 @@
 #include <chrono>
 #include <thread>
 
-#include "analytics/FirebaseManager.h"
-#include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "analytics/KestroHelper.h"
-#include "analytics/TestFireBaseController.h"
-#include "engine/Network.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {
 
 void ResetProcessFlags() {
-  Kestro::KestroAnalyticTracker::FirebaseReady = false;
-  Kestro::KestroAnalyticTracker::RewardedLogName.clear();
-  Kestro::KestroAnalyticTracker::InterstitialLogName.clear();
-  FirebaseManager::onRemoteConfigFetchComplete = nullptr;
-  FirebaseManager::isFirebaseAnalyticInitSuccess = false;
-  KestroHelper::lastScreen.clear();
-  TestFireBaseController::dependencyStatus = sdk::DependencyStatus::UnavailableOther;
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   engine::Resources::SetAssetsRoot({});
 }

@@ -1,16 +1,16 @@
 // The headless fixture with the store, the event record and the outside
-// services of a run, opened in the test's data folder, and every process-wide
-// analytics flag back at its start value.
+// services of a run, opened in the test's data folder.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/EventStore.h"
-#include "engine/KeyValueStore.h"
+#include "engine/storage/EventStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "sdk/Services.h"
 #include "support/HeadlessFixture.h"
+#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 

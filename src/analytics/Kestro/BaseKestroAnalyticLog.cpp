@@ -2,8 +2,8 @@
 
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
-#include "engine/Log.h"
-#include "engine/Network.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Network.h"
 #include "sdk/Analytics.h"
 
 namespace Kestro {

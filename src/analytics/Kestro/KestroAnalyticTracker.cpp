@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "ads/AdType.h"
+#include "adtypes/AdType.h"
 #include "analytics/AnalyticValue.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "sdk/AdRevenue.h"
 #include "sdk/Analytics.h"
 

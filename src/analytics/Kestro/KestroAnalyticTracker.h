@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/AdsPlatform.h"
-#include "analytics/Kestro/AdTypeLog.h"
+#include "adtypes/AdTypeLog.h"
+#include "adtypes/AdsPlatform.h"
 
 namespace Kestro {
 

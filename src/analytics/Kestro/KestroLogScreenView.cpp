@@ -1,6 +1,6 @@
 #include "analytics/Kestro/KestroLogScreenView.h"
 
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace Kestro {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/AdsPlatform.h"
+#include "adtypes/AdsPlatform.h"
 
 namespace Kestro {
 

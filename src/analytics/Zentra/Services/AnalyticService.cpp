@@ -1,7 +1,7 @@
 #include "analytics/Zentra/Services/AnalyticService.h"
 
-#include "engine/Fields.h"
-#include "engine/Log.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 
 namespace Zentra::Services {
 

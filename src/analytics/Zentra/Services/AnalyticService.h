@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analytics/AnalyticDictionary.h"
-#include "app/SingletonMono.h"
+#include "engine/core/SingletonMono.h"
 
 namespace Zentra::Services {
 

@@ -1,6 +1,6 @@
 #include "analytics/Zentra/Services/FacebookManager.h"
 
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace Zentra::Services {
 

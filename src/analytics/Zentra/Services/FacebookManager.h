@@ -5,8 +5,8 @@
 #include <string>
 
 #include "analytics/Zentra/Services/CallbackFromFacebook.h"
-#include "app/SingletonMono.h"
-#include "engine/Assets.h"
+#include "engine/core/SingletonMono.h"
+#include "engine/core/Assets.h"
 
 namespace Zentra::Services {
 

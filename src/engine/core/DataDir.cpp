@@ -1,0 +1,64 @@
+#include "engine/core/DataDir.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+std::filesystem::path DataDir::Default() {
+  // A relative XDG_DATA_HOME is to be ignored, as desktops do.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    return std::filesystem::path(xdg) / "gapfill";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+  }
+  if (!home || !*home) return {};
+  return std::filesystem::path(home) / ".local" / "share" / "gapfill";
+}
+
+namespace {
+
+DataDirResult Chosen(std::string_view explicitDir) {
+  DataDirResult result;
+  result.path = explicitDir.empty() ? DataDir::Default() : std::filesystem::path(std::string(explicitDir));
+  if (result.path.empty()) result.error = "no data folder: HOME is not set; give one with --data-dir";
+  return result;
+}
+
+}  // namespace
+
+DataDirResult DataDir::Existing(std::string_view explicitDir) {
+  DataDirResult result = Chosen(explicitDir);
+  if (!result.ok()) return result;
+  std::error_code ec;
+  if (!std::filesystem::exists(result.path, ec))
+    result.error = "the data folder " + result.path.string() + " does not exist";
+  else if (!std::filesystem::is_directory(result.path, ec))
+    result.error = "the data folder " + result.path.string() + " is not a folder";
+  return result;
+}
+
+DataDirResult DataDir::Resolve(std::string_view explicitDir) {
+  DataDirResult result = Chosen(explicitDir);
+  if (!result.ok()) return result;
+  std::error_code ec;
+  std::filesystem::create_directories(result.path, ec);
+  if (ec) {
+    result.error = "cannot create the data folder " + result.path.string() + ": " + ec.message();
+    return result;
+  }
+  if (!std::filesystem::is_directory(result.path, ec)) {
+    result.error = "the data folder " + result.path.string() + " is not a folder";
+    return result;
+  }
+  if (access(result.path.c_str(), W_OK | X_OK) != 0) {
+    result.error = "the data folder " + result.path.string() + " is not writable";
+    return result;
+  }
+  return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/LogCapture.h"
+
+namespace engine {
+namespace {
+
+struct Sinks {
+  std::mutex mutex;
+  std::vector<LogCapture*> captures;
+  bool console = true;
+  LogLevel consoleLowest = LogLevel::Info;
+  std::ofstream file;
+  std::shared_ptr<spdlog::logger> logger;
+};
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+Sinks& State() {
+  static Sinks s;
+  return s;
+}
+
+spdlog::logger& Console(Sinks& s) {
+  if (!s.logger) {
+    s.logger = spdlog::stderr_color_mt("gapfill");
+    s.logger->set_pattern("[%l] %v");
+    s.logger->set_level(spdlog::level::info);
+  }
+  return *s.logger;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+std::string Log::Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+      continue;
+    }
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static const char hex[] = "0123456789abcdef";
+        out += "\\x";
+        out += hex[u >> 4];
+        out += hex[u & 15];
+      }
+    }
+  }
+  return out;
+}
+
+std::string Log::Excerpt(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  std::string out(text.substr(0, max));
+  out += "... (";
+  out += std::to_string(text.size());
+  out += " bytes)";
+  return out;
+}
+
+void Log::Write(LogLevel level, std::string_view raw) { Write(level, raw, {}); }
+
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
+  const bool clean = std::none_of(raw.begin(), raw.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  std::string escaped;
+  if (!clean) escaped = Escaped(raw);
+  const std::string_view text = clean ? raw : std::string_view(escaped);
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  for (LogCapture* c : s.captures) c->Add(level, text);
+  const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + Escaped(reason) + ")";
+  // Flushed line by line: a run that is killed still leaves its log.
+  if (s.file.is_open()) s.file << "[" << LevelName(level) << "] " << line << std::endl;
+  if (!s.console || level < s.consoleLowest) return;
+  auto& logger = Console(s);
+  switch (level) {
+    case LogLevel::Info: logger.info("{}", line); break;
+    case LogLevel::Warning: logger.warn("{}", line); break;
+    case LogLevel::Error: logger.error("{}", line); break;
+  }
+}
+
+void Log::SetConsole(bool on) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.console = on;
+}
+
+void Log::SetConsoleLevel(LogLevel lowest) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.consoleLowest = lowest;
+}
+
+bool Log::SetFile(const std::filesystem::path& file, std::string* why) {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file.is_open()) s.file.close();
+  s.file.clear();
+  if (file.empty()) return true;
+  s.file.open(file, std::ios::out | std::ios::trunc);
+  if (s.file.is_open()) return true;
+  if (why) *why = "cannot write " + file.string() + ": " + std::strerror(errno);
+  return false;
+}
+
+LogCapture::LogCapture() {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  Sinks& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+void LogCapture::Add(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (auto& l : lines_) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+
+int LogCapture::Count(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.text == text; }));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace engine

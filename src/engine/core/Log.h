@@ -1,0 +1,40 @@
+// The engine's console: information, warning and error lines with the game's
+// plain texts, written through spdlog. Tests attach a LogCapture to read them.
+// The terminal shows the lines from a level up (every line by default); the
+// log file, when one is set, gets every line.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+// Lines carry outside text (conversion data, server answers, settings
+// files), so every control character is written escaped (a line break as \n,
+// an escape as \x1b): no text can forge a line of its own or drive the
+// terminal.
+class Log {
+ public:
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+  // A line whose text is the game's own, with the reason it happened: the
+  // captures get the text as it is, the terminal and the file "text (reason)".
+  static void Write(LogLevel level, std::string_view text, std::string_view reason);
+  // `text` with its control characters escaped as the log writes them.
+  static std::string Escaped(std::string_view text);
+  // Outside text of any length, for a line: its first `max` bytes and its size.
+  static std::string Excerpt(std::string_view text, size_t max = 4096);
+  // Console output on or off (the lines still reach every capture).
+  static void SetConsole(bool on);
+  // The lowest level the console shows.
+  static void SetConsoleLevel(LogLevel lowest);
+  // Every line from now on also goes to this file (emptied first); an empty
+  // path closes it. False, with the reason in `why`, when it cannot be written.
+  static bool SetFile(const std::filesystem::path& file, std::string* why = nullptr);
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/physics/Collider2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextSerial = 0;
+}
+
+Collider2D::Collider2D() : serial_(++nextSerial) {}
+
+Collider2D::~Collider2D() {
+  if (world_) world_->Remove(this);
+}
+
+void Collider2D::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current(); w && !world_) w->Add(this);
+}
+
+void Collider2D::OnDisable() {
+  if (world_) world_->Remove(this);
+}
+
+bool Collider2D::IsTouching(const Collider2D* other) const {
+  return std::find(touching_.begin(), touching_.end(), other) != touching_.end();
+}
+
+bool Collider2D::OverlapPoint(Vector2 point) const {
+  return fixture_ && fixture_->TestPoint(b2Vec2(point.x, point.y));
+}
+
+}  // namespace engine

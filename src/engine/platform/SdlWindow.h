@@ -1,0 +1,70 @@
+// The game's window: a resizable, high-DPI aware portrait window with an SDL2
+// renderer, and the event pump that turns mouse and touch into the engine's
+// one primary pointer (in design pixels, through the letterbox), window focus
+// into the components' focus hook, and keys and typed text into callbacks.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Input.h"
+#include "engine/platform/Letterbox.h"
+
+namespace engine {
+
+class World;
+
+class SdlWindow {
+ public:
+  struct Options {
+    int width = 540, height = 960;  // window size in screen points
+    bool vsync = true;
+    bool hidden = false;
+    std::string title = "gapfill";
+  };
+
+  // None, with the reason in `error`, when no display or renderer can be had.
+  static std::unique_ptr<SdlWindow> Open(const Options& options, std::string* error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  std::string rendererName() const;
+  // The design screen's place in the drawable area (in output pixels).
+  Letterbox letterbox() const;
+  // A point in window coordinates (screen points) as a design pixel.
+  Vector2 WindowToDesign(float x, float y) const;
+  // The reverse, for tools that push synthetic pointer events.
+  Vector2 DesignToWindow(Vector2 design) const;
+
+  // Drains SDL's queue. Pointer events go to the engine's input (through its
+  // filter, in design pixels), focus changes
+  // to the focus callback and then every component, keys and text to theirs.
+  void PumpEvents(World& world);
+  bool closeRequested() const { return closeRequested_; }
+  // Counts the times the renderer lost what it had drawn into textures.
+  int renderResets() const { return renderResets_; }
+  void Present() { SDL_RenderPresent(renderer_); }
+
+  std::function<void(bool focused)> onFocus;
+  std::function<void(SDL_Keycode key)> onKeyDown;
+  std::function<void(const std::string& utf8)> onTextInput;
+
+ private:
+  SdlWindow() = default;
+  void HandlePointer(World& world, const SDL_Event& e);
+  using PointerPhase = Input::PointerPhase;
+  void Send(World& world, PointerPhase phase, Vector2 design);
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool closeRequested_ = false;
+  int renderResets_ = 0;
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/ScaledPictures.h"
+
+namespace engine {
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+uint64_t Bits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+uint64_t Bits(SDL_Color c) {
+  return static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
+         static_cast<uint64_t>(c.a) << 24;
+}
+
+// The whole output pixels a float rectangle can reach, with a pixel to spare
+// for the renderer's rounding.
+SDL_Rect Reach(float x0, float y0, float x1, float y1) {
+  const int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+  const int r = static_cast<int>(std::ceil(x1)) + 1, b = static_cast<int>(std::ceil(y1)) + 1;
+  return {l, t, r - l, b - t};
+}
+
+// Sizes and places that are whole pixels but for float rounding are made
+// whole: the software renderer cuts fractions off, so 539.9999 would shrink a
+// picture by a pixel and send it through the resampling copy.
+float Snap(float v) {
+  const float r = std::round(v);
+  return std::abs(v - r) < 1e-3f ? r : v;
+}
+
+SDL_FRect Snap(const SDL_FRect& r) { return {Snap(r.x), Snap(r.y), Snap(r.w), Snap(r.h)}; }
+
+// The whole pixels the software renderer draws a float rectangle at: it cuts the fractions off.
+SDL_Rect Whole(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+          std::max(static_cast<int>(r.h), 1)};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool SameColor(SDL_Color a, SDL_Color b) { return Bits(a) == Bits(b); }
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+}  // namespace
+
+void DrawList::Clear() {
+  commands_.clear();
+  vertices_.clear();
+  clip_ = {0, 0, 1 << 20, 1 << 20};
+}
+
+void DrawList::Finish(DrawCommand& c, SDL_Rect reach) {
+  c.clip = clip_;
+  if (!SDL_IntersectRect(&reach, &clip_, &c.bounds)) c.bounds = {0, 0, 0, 0};
+  if (c.blend == SDL_BLENDMODE_NONE && c.kind != DrawCommand::Kind::Geometry) {
+    const SDL_Rect drawn = Whole(c.dst);
+    const SDL_Rect inner{drawn.x + 1, drawn.y + 1, drawn.w - 2, drawn.h - 2};
+    if (!SDL_IntersectRect(&inner, &clip_, &c.covers)) c.covers = {0, 0, 0, 0};
+  }
+  uint64_t h = static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(c.blend) << 8;
+  h = Mix(h, reinterpret_cast<uintptr_t>(c.texture));
+  h = Mix(h, c.serial);
+  for (int v : {c.src.x, c.src.y, c.src.w, c.src.h, c.clip.x, c.clip.y, c.clip.w, c.clip.h})
+    h = Mix(h, static_cast<uint32_t>(v));
+  for (float v : {c.dst.x, c.dst.y, c.dst.w, c.dst.h}) h = Mix(h, Bits(v));
+  h = Mix(h, Bits(c.color));
+  for (uint32_t i = 0; i < c.vertexCount; ++i) {
+    const SDL_Vertex& v = vertices_[c.firstVertex + i];
+    for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y}) h = Mix(h, Bits(f));
+    h = Mix(h, Bits(v.color));
+  }
+  c.hash = h;
+  commands_.push_back(c);
+}
+
+void DrawList::Copy(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, const SDL_FRect& dst,
+                    SDL_Color color, SDL_BlendMode blend) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Copy;
+  c.blend = blend;
+  c.texture = texture;
+  c.serial = serial;
+  c.src = src;
+  c.dst = Snap(dst);
+  c.color = color;
+  // The software renderer copies row for row only when the whole-pixel
+  // sizes agree; otherwise it resamples.
+  c.resampled =
+      std::max(static_cast<int>(c.dst.w), 1) != src.w || std::max(static_cast<int>(c.dst.h), 1) != src.h;
+  Finish(c, Reach(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h));
+}
+
+void DrawList::Triangles(SDL_Texture* texture, uint64_t serial, const SDL_Vertex* vertices, int count,
+                         SDL_BlendMode blend) {
+  if (count < 3) return;
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Geometry;
+  c.blend = blend;
+  c.texture = texture;
+  c.serial = serial;
+  c.firstVertex = static_cast<uint32_t>(vertices_.size());
+  c.vertexCount = static_cast<uint32_t>(count);
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (int i = 0; i < count; ++i) {
+    vertices_.push_back(vertices[i]);
+    x0 = std::min(x0, vertices[i].position.x);
+    x1 = std::max(x1, vertices[i].position.x);
+    y0 = std::min(y0, vertices[i].position.y);
+    y1 = std::max(y1, vertices[i].position.y);
+  }
+  Finish(c, Reach(x0, y0, x1, y1));
+}
+
+void DrawList::Fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Fill;
+  c.blend = blend;
+  c.dst = Snap(rect);
+  c.color = color;
+  Finish(c, Reach(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h));
+}
+
+bool DrawList::Same(size_t i, const DrawList& other, size_t j) const {
+  const DrawCommand& a = commands_[i];
+  const DrawCommand& b = other.commands_[j];
+  if (a.hash != b.hash || a.kind != b.kind || a.blend != b.blend || a.texture != b.texture ||
+      a.serial != b.serial || !SameRect(a.src, b.src) || !SameRect(a.dst, b.dst) || !SameRect(a.clip, b.clip) ||
+      !SameColor(a.color, b.color) || a.vertexCount != b.vertexCount)
+    return false;
+  for (uint32_t k = 0; k < a.vertexCount; ++k) {
+    const SDL_Vertex& u = vertices_[a.firstVertex + k];
+    const SDL_Vertex& v = other.vertices_[b.firstVertex + k];
+    if (u.position.x != v.position.x || u.position.y != v.position.y || u.tex_coord.x != v.tex_coord.x ||
+        u.tex_coord.y != v.tex_coord.y || !SameColor(u.color, v.color))
+      return false;
+  }
+  return true;
+}
+
+bool DrawList::Replay(SDL_Renderer* renderer, size_t i, const SDL_Rect& clip, ScaledPictures* scaled) const {
+  const DrawCommand& c = commands_[i];
+  bool straight = true;
+  switch (c.kind) {
+    case DrawCommand::Kind::Copy: {
+      SDL_Texture* texture = c.texture;
+      const SDL_Rect* src = &c.src;
+      SDL_Color color = c.color;
+      // Placed where the renderer itself would put it.
+      const SDL_Rect whole = Whole(c.dst);
+      const bool tinted = !SameColor(c.color, kWhite) &&
+                          (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE);
+      SDL_Texture* picture = nullptr;
+      if (tinted && scaled) picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h, c.color);
+      if (picture) {
+        color = kWhite;
+      } else if (c.resampled && scaled) {
+        picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h);
+        straight = picture != nullptr;
+      }
+      if (picture) {
+        texture = picture;
+        src = nullptr;
+      }
+      SDL_RenderSetClipRect(renderer, &clip);
+      SDL_SetTextureBlendMode(texture, c.blend);
+      SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+      SDL_SetTextureAlphaMod(texture, color.a);
+      if (src)
+        SDL_RenderCopyF(renderer, texture, src, &c.dst);
+      else
+        SDL_RenderCopy(renderer, texture, nullptr, &whole);
+      break;
+    }
+    case DrawCommand::Kind::Geometry:
+      SDL_RenderSetClipRect(renderer, &clip);
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(c.texture, 255);
+      SDL_RenderGeometry(renderer, c.texture, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
+                         nullptr, 0);
+      break;
+    case DrawCommand::Kind::Fill:
+      SDL_RenderSetClipRect(renderer, &clip);
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer, &c.dst);
+      break;
+  }
+  return straight;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// A picture painted by code: anti-aliased shapes (circles, ellipses, rounded
+// boxes, thick lines, polygons) filled with flat colours or gradients. Shape
+// coordinates are design pixels from the top-left corner (y down); the image
+// holds `density` real pixels per design pixel, so one painting serves any
+// texture size.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A shape is a signed distance (negative inside) over a bounding box.
+struct Shape {
+  float x0, y0, x1, y1;
+  std::function<float(float x, float y)> distance;
+
+  static Shape Circle(float cx, float cy, float r);
+  static Shape Ellipse(float cx, float cy, float rx, float ry);
+  static Shape Box(float x, float y, float w, float h, float radius = 0);
+  static Shape Line(Vector2 a, Vector2 b, float width);  // round caps
+  static Shape Polygon(std::vector<Vector2> points);     // any simple polygon
+  // The band of the given width around the outline of `s`.
+  static Shape Ring(Shape s, float width);
+};
+
+// How a pixel inside a shape is coloured.
+struct Paint {
+  std::function<Color(float x, float y)> at;
+  static Paint Solid(Color c);
+  static Paint Vertical(Color top, Color bottom, float y0, float y1);
+  static Paint Radial(Color centre, Color edge, float cx, float cy, float r);
+};
+
+class PixelImage {
+ public:
+  PixelImage(float designWidth, float designHeight, float density);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  float density() const { return density_; }
+
+  void Fill(const Shape& shape, const Paint& paint);
+  void Fill(const Shape& shape, Color colour) { Fill(shape, Paint::Solid(colour)); }
+  // Clears what lies under the shape (cut-outs).
+  void Erase(const Shape& shape);
+  // RGBA bytes, straight alpha, rows from the top, as textures take them.
+  std::vector<uint8_t> ToRgba() const;
+  Color At(int x, int y) const;  // straight alpha
+
+ private:
+  template <class Blend>
+  void Cover(const Shape& shape, Blend blend);
+  struct Px {
+    float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+  };
+  int width_, height_;
+  float density_;
+  std::vector<Px> pixels_;
+};
+
+// Colours from 0-255 components, for art tables.
+constexpr Color Rgb(int r, int g, int b, int a = 255) {
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+          static_cast<float>(a) / 255.0f};
+}
+Color Shade(Color c, float factor);  // darker below 1, lighter above
+
+}  // namespace engine

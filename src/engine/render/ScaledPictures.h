@@ -1,0 +1,50 @@
+// Texture parts drawn at another size than their own, resampled once into a
+// picture of the size they are shown at and then copied pixel for pixel. On
+// the software renderer a resampling copy is several times dearer than a
+// plain one, and a plain copy can be clipped anywhere without moving which
+// texture pixel lands where, which drawing only what changed relies on.
+// Tinted copies (a colour or alpha other than white) get a picture with the
+// tint already in it, so the renderer blends a plain picture instead of
+// taking its several times slower tinting path for every pixel drawn.
+// Pictures not drawn for a while are dropped, and soon those drawn only in
+// the frame they were made (the tint of a fade changes every frame).
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace engine {
+
+class ScaledPictures {
+ public:
+  // Frames a picture stays without being drawn.
+  static constexpr uint64_t kKeepFrames = 30;
+
+  explicit ScaledPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~ScaledPictures();
+  ScaledPictures(const ScaledPictures&) = delete;
+  ScaledPictures& operator=(const ScaledPictures&) = delete;
+
+  // `src` of `texture` resampled to `w` by `h` and tinted by `tint`, made now
+  // when it is not kept yet; none when the renderer cannot make it. Switches
+  // the render target while it makes one, and leaves the clip unset.
+  SDL_Texture* Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
+                   SDL_Color tint = {255, 255, 255, 255});
+  void EndFrame();
+  // Drops every picture (the renderer lost its targets).
+  void Clear();
+
+ private:
+  using Key = std::tuple<SDL_Texture*, uint64_t, int, int, int, int, int, int, uint32_t>;
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    uint64_t made = 0, lastUsed = 0;
+  };
+  SDL_Renderer* renderer_;
+  std::map<Key, Picture> pictures_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace engine

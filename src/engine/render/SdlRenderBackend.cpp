@@ -1,0 +1,102 @@
+#include "engine/render/SdlRenderBackend.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screenshot.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/UiPainter.h"
+#include "engine/render/WorldPainter.h"
+#include "engine/platform/SystemAllocations.h"
+
+namespace engine {
+SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art)
+    : window_(window), art_(std::move(art)), renderer_(window.renderer()) {
+  // The software renderer draws into the window's own pixels, which stay
+  // from one frame to the next; other renderers' back buffers do not.
+  SDL_RendererInfo info{};
+  keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderBackend::~SdlRenderBackend() = default;
+
+namespace {
+// The art is painted at the size the window shows it, never more than the design's own detail.
+float PaintScale(const Letterbox& box) { return std::clamp(box.scale, 0.25f, 1.0f); }
+}  // namespace
+
+bool SdlRenderBackend::Init() {
+  text_ = std::make_unique<TextCache>(renderer_);
+  PaintArt(PaintScale(window_.letterbox()));
+  return text_->Open();
+}
+
+void SdlRenderBackend::PaintArt(float scale) {
+  auto atlas = TextureAtlas::Build(renderer_, art_ ? art_() : std::vector<SpriteArt>{}, scale);
+  // The painters' scratch pictures are gone; hand their pages back.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  world_ = std::make_unique<WorldPainter>(*atlas);
+  ui_ = std::make_unique<UiPainter>(*atlas, *text_);
+  atlas_ = std::move(atlas);
+  artScale_ = scale;
+  // The old textures are gone and new ones may have their addresses.
+  painter_.Invalidate();
+}
+
+void SdlRenderBackend::FollowWindowSize(const Letterbox& box) {
+  // Painted anew once a window made larger or smaller has kept its size a
+  // moment, so a resize by dragging paints once at its end.
+  const float wanted = PaintScale(box);
+  if (wanted != lastWanted_) settled_ = 0;
+  lastWanted_ = wanted;
+  if (std::abs(wanted - artScale_) < kRepaintStep || ++settled_ < kSettleFrames) return;
+  settled_ = 0;
+  PaintArt(wanted);
+}
+
+void SdlRenderBackend::Render(World& world) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const Letterbox box = window_.letterbox();
+  FollowWindowSize(box);
+  list_.Clear();
+  // The bars are black; without bars the background below covers every pixel.
+  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)
+    list_.Fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 0, 255},
+               SDL_BLENDMODE_NONE);
+  // Nothing may spill into the bars.
+  list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
+                 static_cast<int>(box.designWidth * box.scale + 0.5f),
+                 static_cast<int>(box.designHeight * box.scale + 0.5f)});
+  SpriteBatch batch(list_, box);
+  Camera* cam = Camera::main();
+  const Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+  batch.FillRect({0, 0}, {box.designWidth, box.designHeight}, {bg.r, bg.g, bg.b, 1});
+  if (cam) world_->Draw(world, *cam, batch);
+  ui_->Draw(batch);
+  for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
+
+  if (window_.renderResets() != renderResets_) {
+    renderResets_ = window_.renderResets();
+    painter_.Invalidate();
+  }
+  painter_.Paint(renderer_, list_, width, height, keepsPicture_);
+  text_->EndFrame();
+}
+
+bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
+  SystemAllocations system;  // reading pixels back makes the driver allocate
+  return SaveRendererPng(renderer_, path);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The art the game can name: sprite name → pixel size, pixels per unit, pivot
+// and (when drawn by code) the pixels. Art code registers sprites at start-up;
+// renderers derive their size from here and the window back end its textures.
+// Lookups are by name, so scenes may name sprites before art registers them.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct SpriteInfo {
+  Vector2 pixelSize{};        // width and height in pixels
+  float pixelsPerUnit = 100;  // pixels in one world unit
+  Vector2 pivot{0.5f, 0.5f};  // 0..1 of the size, from the bottom left
+  // RGBA, 8 bits a channel, rows from the top; none when the back end makes the texture itself.
+  std::shared_ptr<const std::vector<uint8_t>> pixels;
+  uint32_t version = 0;  // raised on every registration under the name
+
+  Vector2 WorldSize() const {
+    return pixelsPerUnit > 0 ? Vector2{pixelSize.x / pixelsPerUnit, pixelSize.y / pixelsPerUnit} : Vector2{};
+  }
+};
+
+class SpriteLibrary {
+ public:
+  static SpriteLibrary& Get();
+  // Adds or replaces the sprite of that name.
+  void Register(const std::string& name, SpriteInfo info);
+  const SpriteInfo* Find(std::string_view name) const;
+  bool Has(std::string_view name) const { return Find(name) != nullptr; }
+  void Remove(std::string_view name);
+  void Clear();
+  std::vector<std::string> Names() const;
+  // Raised on every change, so back ends know when to look again.
+  uint64_t revision() const { return revision_; }
+
+ private:
+  std::map<std::string, SpriteInfo, std::less<>> sprites_;
+  uint64_t revision_ = 0;
+};
+
+}  // namespace engine

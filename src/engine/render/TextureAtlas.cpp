@@ -1,0 +1,181 @@
+#include "engine/render/TextureAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kGutter = 2;
+
+struct Painted {
+  const SpriteArt* art;
+  int w, h;
+  std::vector<uint8_t> rgba;
+  int page = -1, x = 0, y = 0;
+  bool opaque = false;
+};
+
+std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art, float scale) {
+  std::vector<Painted> out(art.size());
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < workers; ++t) {
+    pool.emplace_back([&, t] {
+      for (size_t i = t; i < art.size(); i += workers) {
+        // Full-screen art (backgrounds) may ask for fewer pixels than the
+        // design's, but it is painted at least at the window's own size: then
+        // it is copied one to one, where stretching a whole screen costs a
+        // software renderer a good part of its frame.
+        const bool fullScreen = art[i].width >= 1080 && art[i].height >= 1920;
+        const float density = (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale;
+        PixelImage img(art[i].width, art[i].height, density);
+        if (art[i].paint) art[i].paint(img);
+        out[i] = {&art[i], img.width(), img.height(), img.ToRgba()};
+        if (out[i].w * out[i].h >= 256 * 256) {
+          out[i].opaque = true;
+          for (size_t a = 3; a < out[i].rgba.size() && out[i].opaque; a += 4)
+            out[i].opaque = out[i].rgba[a] == 255;
+        }
+      }
+    });
+  }
+  for (auto& th : pool) th.join();
+  return out;
+}
+
+// Copies an image into a page with its edge pixels repeated into the gutter,
+// so linear filtering at the border never picks up a neighbour.
+void Blit(std::vector<uint8_t>& page, int pageW, const Painted& p) {
+  for (int y = -1; y <= p.h; ++y) {
+    const int sy = std::clamp(y, 0, p.h - 1);
+    for (int x = -1; x <= p.w; ++x) {
+      const int sx = std::clamp(x, 0, p.w - 1);
+      std::memcpy(&page[(static_cast<size_t>(p.y + y) * pageW + static_cast<size_t>(p.x + x)) * 4],
+                  &p.rgba[(static_cast<size_t>(sy) * p.w + static_cast<size_t>(sx)) * 4], 4);
+    }
+  }
+}
+
+// How textures are best kept on this renderer.
+struct TextureFormat {
+  Uint32 pixels = SDL_PIXELFORMAT_ABGR8888;
+  Uint32 opaque = SDL_PIXELFORMAT_ABGR8888;  // for pictures without a transparent pixel
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+};
+
+TextureFormat FormatFor(SDL_Renderer* renderer) {
+  TextureFormat f;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return f;
+  // The software renderer converts every pixel it copies from a texture in
+  // another format than its screen's, and resamples smoothly only through
+  // scratch pictures. The art is painted at the size it is shown, so the
+  // nearest pixel looks the same there and costs nothing.
+  if (info.flags & SDL_RENDERER_SOFTWARE) {
+    f.scale = SDL_ScaleModeNearest;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+      const Uint32 screen = SDL_GetWindowPixelFormat(window);
+      if (screen == SDL_PIXELFORMAT_RGB888 || screen == SDL_PIXELFORMAT_ARGB8888) {
+        f.pixels = SDL_PIXELFORMAT_ARGB8888;
+        f.opaque = screen;  // then an opaque copy is a plain copy of rows
+      }
+    }
+  }
+  return f;
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
+                    const uint8_t* rgba) {
+  const Uint32 pixels = opaque ? format.opaque : format.pixels;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) return nullptr;
+  if (pixels == SDL_PIXELFORMAT_ABGR8888) {
+    SDL_UpdateTexture(tex, nullptr, rgba, w * 4);
+  } else {
+    std::vector<uint8_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, rgba, w * 4, pixels, converted.data(), w * 4);
+    SDL_UpdateTexture(tex, nullptr, converted.data(), w * 4);
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, format.scale);
+  return tex;
+}
+
+}  // namespace
+
+std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art,
+                                                  float scale) {
+  std::unique_ptr<TextureAtlas> atlas(new TextureAtlas());
+  std::vector<Painted> painted = PaintAll(art, scale);
+  const TextureFormat format = FormatFor(renderer);
+
+  // Shelf packing, tallest first.
+  std::vector<Painted*> order;
+  for (auto& p : painted) order.push_back(&p);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Painted* a, const Painted* b) { return a->h > b->h; });
+  const int limit = kPageSize - 2 * kGutter;
+  int pages = 0, shelfX = 0, shelfY = 0, shelfH = 0;
+  std::vector<Painted*> own;
+  for (Painted* p : order) {
+    if (p->w > limit || p->h > limit || p->opaque) {
+      own.push_back(p);
+      continue;
+    }
+    if (pages == 0) pages = 1;
+    if (shelfX + p->w + 2 * kGutter > kPageSize) shelfX = 0, shelfY += shelfH, shelfH = 0;
+    if (shelfY + p->h + 2 * kGutter > kPageSize) ++pages, shelfX = shelfY = shelfH = 0;
+    p->page = pages - 1;
+    p->x = shelfX + kGutter;
+    p->y = shelfY + kGutter;
+    shelfX += p->w + 2 * kGutter;
+    shelfH = std::max(shelfH, p->h + 2 * kGutter);
+  }
+
+  for (int page = 0; page < pages; ++page) {
+    // Pages past the first are only as tall as they need to be.
+    int used = 0;
+    for (const Painted* p : order)
+      if (p->page == page) used = std::max(used, p->y + p->h + kGutter);
+    const int h = page + 1 < pages ? kPageSize : used;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kPageSize) * static_cast<size_t>(h) * 4, 0);
+    for (const Painted* p : order)
+      if (p->page == page) Blit(pixels, kPageSize, *p);
+    SDL_Texture* tex = Upload(renderer, format, false, kPageSize, h, pixels.data());
+    if (!tex) {
+      Log::Error(std::string("Art: a texture page cannot be made: ") + SDL_GetError());
+      continue;
+    }
+    atlas->textures_.push_back(tex);
+    atlas->bytes_ += pixels.size();
+    for (const Painted* p : order)
+      if (p->page == page)
+        atlas->regions_[p->art->name] = {tex, {p->x, p->y, p->w, p->h}, p->art->width, p->art->height};
+  }
+  for (const Painted* p : own) {
+    SDL_Texture* tex = Upload(renderer, format, p->opaque, p->w, p->h, p->rgba.data());
+    if (!tex) {
+      Log::Error("Art: the texture of " + p->art->name + " cannot be made: " + SDL_GetError());
+      continue;
+    }
+    atlas->textures_.push_back(tex);
+    atlas->bytes_ += p->rgba.size();
+    atlas->regions_[p->art->name] = {tex, {0, 0, p->w, p->h}, p->art->width, p->art->height, p->opaque};
+  }
+  return atlas;
+}
+
+TextureAtlas::~TextureAtlas() {
+  for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
+}
+
+const AtlasRegion* TextureAtlas::Find(const std::string& name) const {
+  auto it = regions_.find(name);
+  return it == regions_.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

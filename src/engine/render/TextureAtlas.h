@@ -1,0 +1,49 @@
+// The game's textures: every piece of art painted at one scale and packed
+// into a few large pages, so drawing never loads or uploads anything.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/SpriteArt.h"
+
+namespace engine {
+
+struct AtlasRegion {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect rect{};
+  float width = 0, height = 0;  // design pixels
+  // Large pictures without a transparent pixel (backgrounds) get a texture of
+  // their own and are copied without blending while they are not faded: far
+  // cheaper on a software renderer.
+  bool opaque = false;
+};
+
+class TextureAtlas {
+ public:
+  static constexpr int kPageSize = 2048;
+  // Paints the art on all cores, then packs and uploads it. Art larger than a
+  // page, and large opaque art, gets a texture of its own. `scale` is output
+  // pixels per design pixel: art painted at the size it is shown is copied
+  // without resampling, and takes a quarter of the memory in a half-size window.
+  static std::unique_ptr<TextureAtlas> Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art,
+                                             float scale = 1);
+  ~TextureAtlas();
+  TextureAtlas(const TextureAtlas&) = delete;
+  TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+  const AtlasRegion* Find(const std::string& name) const;
+  size_t textureCount() const { return textures_.size(); }
+  size_t textureBytes() const { return bytes_; }
+
+ private:
+  TextureAtlas() = default;
+  std::vector<SDL_Texture*> textures_;
+  std::unordered_map<std::string, AtlasRegion> regions_;
+  size_t bytes_ = 0;
+};
+
+}  // namespace engine

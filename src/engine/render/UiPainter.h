@@ -1,0 +1,43 @@
+// Draws the screen-space interface over the world: every root canvas in its
+// order, and in each the images (tinted by their widget's state, cut by their
+// fill) and texts (wrapped and aligned in their rectangles) of the laid-out
+// objects. A focused input field shows a blinking caret.
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/SpriteBatch.h"
+
+namespace engine {
+
+class Canvas;
+class Image;
+class Text;
+class TextCache;
+class TextureAtlas;
+struct UINode;
+
+class UiPainter {
+ public:
+  UiPainter(const TextureAtlas& atlas, TextCache& text) : atlas_(atlas), text_(text) {}
+  void Draw(SpriteBatch& batch);
+  // Text in a rectangle: `centre` and `size` in design pixels of the screen,
+  // `scale` design pixels per text pixel. Shared with the other overlays.
+  void DrawText(SpriteBatch& batch, const std::string& text, int fontSize, Color color, Vector2 alignment,
+                bool wrap, Vector2 rectMin, Vector2 rectMax, float scale);
+
+ private:
+  void DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Image& image);
+  void DrawLabel(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Text& text);
+  // The lines of `text` in `width` pixels; a negative width only breaks at line ends.
+  std::vector<std::string> Wrap(const std::string& text, int pixelSize, float width);
+
+  const TextureAtlas& atlas_;
+  TextCache& text_;
+  std::vector<Canvas*> canvases_;
+  std::unordered_map<const Image*, Color> tints_;
+  const Text* caretText_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "engine/sched/MainThreadDispatcher.h"
+
+#include <atomic>
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+std::atomic<MainThreadDispatcher*> current{nullptr};
+}
+
+MainThreadDispatcher::~MainThreadDispatcher() {
+  MainThreadDispatcher* self = this;
+  current.compare_exchange_strong(self, nullptr);
+}
+
+void MainThreadDispatcher::Post(Action action) {
+  if (!action) return;
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(action));
+}
+
+size_t MainThreadDispatcher::Pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+size_t MainThreadDispatcher::Drain() {
+  std::vector<Action> batch;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return 0;
+    batch.swap(queue_);
+  }
+  // Run outside the lock: actions may post, and SDK threads must never wait
+  // for game code.
+  size_t ran = 0;
+  for (Action& action : batch) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("MainThreadDispatcher: an action failed: ") + e.what());
+    } catch (...) {
+      Log::Error("MainThreadDispatcher: an action failed");
+    }
+    ++ran;
+  }
+  return ran;
+}
+
+MainThreadDispatcher& MainThreadDispatcher::Current() {
+  if (MainThreadDispatcher* d = current.load(std::memory_order_acquire)) return *d;
+  static MainThreadDispatcher process;
+  return process;
+}
+
+void MainThreadDispatcher::SetCurrent(MainThreadDispatcher* dispatcher) {
+  current.store(dispatcher, std::memory_order_release);
+}
+
+}  // namespace engine

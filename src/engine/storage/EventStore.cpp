@@ -1,0 +1,602 @@
+#include "engine/storage/EventStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/storage/DeviceStorage.h"
+
+namespace engine {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+std::atomic<EventStore*> current{nullptr};
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string Errno(int err) { return std::strerror(err); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The bytes of a record line after `{"seq":N,"ts":T,`. Built outside the lock:
+// it is most of the cost of recording.
+std::string EncodeBody(std::string_view service, std::string_view kind, std::string_view name,
+                       const std::vector<EventParam>& params) {
+  ojson j;
+  j["service"] = service;
+  j["kind"] = kind;
+  j["name"] = name;
+  ojson list = ojson::array();
+  for (const EventParam& p : params) {
+    ojson item = ojson::array();
+    item.push_back(p.name);
+    item.push_back(EventValueTypeName(p.value));
+    std::visit([&](const auto& v) { item.push_back(v); }, p.value);
+    list.push_back(std::move(item));
+  }
+  j["params"] = std::move(list);
+  std::string body = j.dump(-1, ' ', false, ojson::error_handler_t::replace);
+  return body.substr(1);
+}
+
+std::optional<EventParam> DecodeParam(const nlohmann::json& item) {
+  if (!item.is_array() || item.size() != 3 || !item[0].is_string() || !item[1].is_string())
+    return std::nullopt;
+  const std::string& type = item[1].get_ref<const std::string&>();
+  const nlohmann::json& v = item[2];
+  EventParam p{item[0].get<std::string>(), {}};
+  if (type == "text" && v.is_string())
+    p.value = v.get<std::string>();
+  else if (type == "int" && v.is_number_integer())
+    p.value = v.get<int64_t>();
+  else if (type == "float" && v.is_number())
+    p.value = v.get<double>();
+  else if (type == "float" && v.is_null())  // JSON has no NaN or infinity
+    p.value = std::numeric_limits<double>::quiet_NaN();
+  else
+    return std::nullopt;
+  return p;
+}
+
+std::optional<EventRecord> Decode(std::string_view line) {
+  auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  auto seq = j.find("seq"), ts = j.find("ts"), service = j.find("service"), kind = j.find("kind"),
+       name = j.find("name"), params = j.find("params");
+  if (seq == j.end() || !seq->is_number_unsigned() || ts == j.end() || !ts->is_number_integer() ||
+      service == j.end() || !service->is_string() || kind == j.end() || !kind->is_string() ||
+      name == j.end() || !name->is_string() || params == j.end() || !params->is_array())
+    return std::nullopt;
+  EventRecord r;
+  r.sequence = seq->get<uint64_t>();
+  r.timestampMs = ts->get<int64_t>();
+  r.service = service->get<std::string>();
+  r.kind = kind->get<std::string>();
+  r.name = name->get<std::string>();
+  for (const auto& item : *params) {
+    auto p = DecodeParam(item);
+    if (!p) return std::nullopt;
+    r.params.push_back(std::move(*p));
+  }
+  return r;
+}
+
+// The sequence number at the head of a line as this store writes it, read
+// without parsing the line (0 when the line does not start that way).
+uint64_t PeekSequence(std::string_view line) {
+  constexpr std::string_view head = "{\"seq\":";
+  if (line.substr(0, head.size()) != head) return 0;
+  uint64_t seq = 0;
+  for (size_t i = head.size(); i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    seq = seq * 10 + static_cast<uint64_t>(line[i] - '0');
+  return seq;
+}
+
+// Calls `line` for each whole line in the first `limit` bytes of the file; a
+// last line with no line break is a record still being written or torn, and
+// is left out. False on a read error.
+bool ForEachLine(int fd, uint64_t limit, const std::function<bool(std::string_view)>& line) {
+  std::string pending;
+  std::vector<char> buf(1 << 16);
+  uint64_t offset = 0;
+  while (offset < limit) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size(), limit - offset));
+    ssize_t n = ::pread(fd, buf.data(), want, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    offset += static_cast<uint64_t>(n);
+    std::string_view chunk(buf.data(), static_cast<size_t>(n));
+    while (!chunk.empty()) {
+      size_t nl = chunk.find('\n');
+      if (nl == std::string_view::npos) {
+        pending.append(chunk);
+        break;
+      }
+      bool more;
+      if (pending.empty()) {
+        more = line(chunk.substr(0, nl));
+      } else {
+        pending.append(chunk.substr(0, nl));
+        more = line(pending);
+        pending.clear();
+      }
+      if (!more) return true;
+      chunk.remove_prefix(nl + 1);
+    }
+  }
+  return true;
+}
+
+// The offset just after the last line break before `end` (0 when none).
+std::optional<uint64_t> EndOfLastLine(int fd, uint64_t end) {
+  char buf[4096];
+  while (end > 0) {
+    uint64_t start = end > sizeof buf ? end - sizeof buf : 0;
+    ssize_t n = ::pread(fd, buf, static_cast<size_t>(end - start), static_cast<off_t>(start));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    for (ssize_t i = n; i > 0; --i)
+      if (buf[i - 1] == '\n') return start + static_cast<uint64_t>(i);
+    end = start;
+  }
+  return 0;
+}
+
+std::string ReadRange(int fd, uint64_t start, uint64_t end) {
+  std::string out(static_cast<size_t>(end - start), '\0');
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(start + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  return out;
+}
+
+// Drops a torn last line (one with no line break) so the next append starts
+// a line of its own. Returns the size of the whole lines.
+std::optional<uint64_t> DropTornTail(int fd, const std::filesystem::path& path) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  auto whole = EndOfLastLine(fd, size);
+  if (!whole) return std::nullopt;
+  if (*whole < size) {
+    if (ftruncate(fd, static_cast<off_t>(*whole)) != 0) return std::nullopt;
+    Log::Warning("EventStore: dropped an incomplete last record of " + path.string());
+  }
+  return *whole;
+}
+
+bool FsyncDir(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+struct EventStore::OpenFile {
+  int fd;
+  explicit OpenFile(int f) : fd(f) {}
+  ~OpenFile() { ::close(fd); }  // releases the recording lock
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+};
+
+std::shared_ptr<const EventStore::OpenFile> EventStore::File() const {
+  std::lock_guard lock(mutex_);
+  return file_;
+}
+
+bool EventStore::IsPersistent() const { return File() != nullptr; }
+
+const char* EventValueTypeName(const EventValue& value) {
+  switch (value.index()) {
+    case 0:
+      return "text";
+    case 1:
+      return "int";
+    default:
+      return "float";
+  }
+}
+
+EventStore::EventStore() = default;
+
+EventStore::EventStore(std::filesystem::path file) : path_(std::move(file)) {
+  OpenForRecording();
+  OpenCursors();
+}
+
+EventStore::~EventStore() {
+  EventStore* self = this;
+  current.compare_exchange_strong(self, nullptr);
+  Sync();
+  if (cursorFd_ >= 0) ::close(cursorFd_);
+}
+
+std::filesystem::path EventStore::CursorFileFor(const std::filesystem::path& file) {
+  return file.parent_path() / (file.stem().string() + ".uploaded" + file.extension().string());
+}
+
+void EventStore::OpenForRecording() {
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("EventStore: cannot open " + path_.string() + " (" + Errno(errno) +
+               "); events are kept in memory only for this run");
+    return;
+  }
+  // One recording process per file, or sequence numbers would repeat.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    recordedElsewhere_ = true;
+    Log::Error("EventStore: " + path_.string() +
+               " is being recorded by another process; events are kept in memory only for this run");
+    ::close(fd);
+    return;
+  }
+  auto whole = DropTornTail(fd, path_);
+  if (!whole) {
+    Log::Error("EventStore: cannot read " + path_.string() + " (" + Errno(errno) +
+               "); events are kept in memory only for this run");
+    ::close(fd);
+    return;
+  }
+  // The last readable record carries the sequence to continue from.
+  uint64_t end = *whole;
+  while (end > 0) {
+    auto start = EndOfLastLine(fd, end - 1);
+    if (!start) break;
+    if (auto r = Decode(ReadRange(fd, *start, end - 1))) {
+      lastSequence_ = r->sequence;
+      break;
+    }
+    end = *start;
+  }
+  file_ = std::make_shared<OpenFile>(fd);
+  size_ = *whole;
+  // A pruning that was killed before its rename left its new file half
+  // written; the old one is whole.
+  std::error_code ec;
+  std::filesystem::remove(PruningFileFor(path_), ec);
+}
+
+void EventStore::OpenCursors() {
+  if (!file_) return;
+  auto file = CursorFileFor(path_);
+  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return;  // nothing uploaded yet; created on the first mark
+  if (auto whole = DropTornTail(fd, file)) {
+    ForEachLine(fd, *whole, [&](std::string_view line) {
+      auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+      if (j.is_object() && j.contains("service") && j["service"].is_string() && j.contains("through") &&
+          j["through"].is_number_unsigned()) {
+        uint64_t& mark = uploaded_[j["service"].get<std::string>()];
+        mark = std::max(mark, j["through"].get<uint64_t>());
+      }
+      ++cursorLines_;
+      return true;
+    });
+  }
+  cursorFd_ = fd;
+}
+
+uint64_t EventStore::Record(std::string_view service, std::string_view kind, std::string_view name,
+                            const std::vector<EventParam>& params) {
+  int64_t ts = NowMs();
+  std::string body = EncodeBody(service, kind, name, params);
+  std::lock_guard lock(mutex_);
+  uint64_t seq = lastSequence_ + 1;
+  if (!file_) {
+    memory_.push_back(
+        EventRecord{std::string(service), std::string(kind), std::string(name), params, seq, ts});
+    lastSequence_ = seq;
+    return seq;
+  }
+  std::string line;
+  line.reserve(body.size() + 48);
+  line += "{\"seq\":";
+  line += std::to_string(seq);
+  line += ",\"ts\":";
+  line += std::to_string(ts);
+  line += ',';
+  line += body;
+  line += '\n';
+  if (!WriteAll(file_->fd, line)) {
+    int err = errno;
+    // Leave no torn record behind (a full disk writes part of it).
+    int dropped = ftruncate(file_->fd, static_cast<off_t>(size_));
+    (void)dropped;
+    Log::Error("EventStore: cannot append to " + path_.string() + " (" + Errno(err) + "); the " +
+               std::string(service) + " event \"" + std::string(name) + "\" is lost");
+    return 0;
+  }
+  size_ += line.size();
+  lastSequence_ = seq;
+  PersistDataFolder();
+  return seq;
+}
+
+uint64_t EventStore::LastSequence() const {
+  std::lock_guard lock(mutex_);
+  return lastSequence_;
+}
+
+bool EventStore::Scan(const std::function<bool(EventRecord&&)>& visit) const {
+  uint64_t limit;
+  std::shared_ptr<const OpenFile> file;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_) {
+      for (EventRecord r : memory_)
+        if (!visit(std::move(r))) break;
+      return true;
+    }
+    limit = size_;
+    file = file_;
+  }
+  return ForEachLine(file->fd, limit, [&](std::string_view line) {
+    auto r = Decode(line);
+    return !r || visit(std::move(*r));
+  });
+}
+
+std::vector<EventRecord> EventStore::ReadAll(std::optional<std::string_view> service) const {
+  std::vector<EventRecord> out;
+  Scan([&](EventRecord&& r) {
+    if (!service || r.service == *service) out.push_back(std::move(r));
+    return true;
+  });
+  return out;
+}
+
+std::vector<EventRecord> EventStore::ReadBatch(std::string_view service, uint64_t afterSequence,
+                                               size_t maxCount) const {
+  std::vector<EventRecord> out;
+  if (maxCount == 0) return out;
+  auto take = [&](EventRecord&& r) {
+    if (r.service == service && r.sequence > afterSequence) out.push_back(std::move(r));
+    return out.size() < maxCount;
+  };
+  uint64_t limit;
+  std::shared_ptr<const OpenFile> file;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_) {
+      for (const EventRecord& r : memory_)
+        if (!take(EventRecord(r))) break;
+      return out;
+    }
+    limit = size_;
+    file = file_;
+  }
+  // Uploaded events are passed over without parsing them.
+  ForEachLine(file->fd, limit, [&](std::string_view line) {
+    uint64_t seq = PeekSequence(line);
+    if (seq != 0 && seq <= afterSequence) return true;
+    auto r = Decode(line);
+    return !r || take(std::move(*r));
+  });
+  return out;
+}
+
+uint64_t EventStore::UploadedThrough(std::string_view service) const {
+  std::lock_guard lock(cursorMutex_);
+  auto it = uploaded_.find(service);
+  return it == uploaded_.end() ? 0 : it->second;
+}
+
+bool EventStore::MarkUploaded(std::string_view service, uint64_t throughSequence) {
+  std::lock_guard lock(cursorMutex_);
+  throughSequence = std::min(throughSequence, LastSequence());
+  auto it = uploaded_.find(service);
+  if (throughSequence == 0 || (it != uploaded_.end() && it->second >= throughSequence)) return true;
+  if (IsPersistent()) {
+    ojson line;
+    line["service"] = service;
+    line["through"] = throughSequence;
+    if (!AppendCursor(line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n")) return false;
+  }
+  uploaded_[std::string(service)] = throughSequence;
+  if (cursorLines_ > 1000) CompactCursors();
+  return true;
+}
+
+bool EventStore::AppendCursor(const std::string& line) {
+  auto file = CursorFileFor(path_);
+  if (cursorFd_ < 0) {
+    cursorFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (cursorFd_ < 0) {
+      Log::Error("EventStore: cannot open " + file.string() + " (" + Errno(errno) + ")");
+      return false;
+    }
+    FsyncDir(file.parent_path());
+  }
+  if (!WriteAll(cursorFd_, line) || fdatasync(cursorFd_) != 0) {
+    Log::Error("EventStore: cannot save the upload mark in " + file.string() + " (" + Errno(errno) + ")");
+    return false;
+  }
+  ++cursorLines_;
+  PersistDataFolder();
+  return true;
+}
+
+bool EventStore::CompactCursors() {
+  auto file = CursorFileFor(path_);
+  auto temp = std::filesystem::path(file.string() + ".tmp");
+  std::string text;
+  for (auto& [service, through] : uploaded_) {
+    ojson line;
+    line["service"] = service;
+    line["through"] = through;
+    text += line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
+  }
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && WriteAll(fd, text) && fdatasync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0 && FsyncDir(file.parent_path());
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;  // the long file still holds every mark
+  }
+  if (cursorFd_ >= 0) ::close(cursorFd_);
+  cursorFd_ = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  cursorLines_ = uploaded_.size();
+  return true;
+}
+
+void EventStore::Sync() {
+  if (auto file = File()) fdatasync(file->fd);
+  PersistDataFolder();
+}
+
+std::filesystem::path EventStore::PruningFileFor(const std::filesystem::path& file) {
+  return std::filesystem::path(file.string() + ".pruning");
+}
+
+bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
+  std::lock_guard pruning(pruneMutex_);
+  const uint64_t through = UploadedThrough(service);
+  std::shared_ptr<const OpenFile> file;
+  uint64_t limit;
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_ || through == 0 || size_ < std::max(minBytes, 2 * keptBytes_)) return true;
+    file = file_;
+    limit = size_;
+  }
+  const std::filesystem::path temp = PruningFileFor(path_);
+  int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  auto fail = [&](const char* what) {
+    Log::Warning(std::string("EventStore: cannot prune ") + path_.string() + " (" + what + ": " +
+                 Errno(errno) + "); it is kept whole");
+    if (out >= 0) ::close(out);
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
+  };
+  if (out < 0) return fail("open");
+  if (flock(out, LOCK_EX | LOCK_NB) != 0) return fail("lock");
+  // Copied while the game records on: only what was there when it began.
+  std::string kept;
+  uint64_t written = 0;
+  bool writeFailed = false;
+  std::string last;
+  const bool read = ForEachLine(file->fd, limit, [&](std::string_view line) {
+    if (!last.empty()) {
+      uint64_t seq = PeekSequence(last);
+      bool drop = seq != 0 && seq <= through;
+      if (drop) {
+        auto r = Decode(last);
+        drop = r && r->service == service;
+      }
+      if (!drop) {
+        kept.append(last);
+        kept += '\n';
+      }
+    }
+    last.assign(line);
+    if (kept.size() >= (1 << 16)) {
+      if (!WriteAll(out, kept)) return !(writeFailed = true);
+      written += kept.size();
+      kept.clear();
+    }
+    return true;
+  });
+  if (!last.empty()) {
+    kept.append(last);
+    kept += '\n';
+  }
+  if (!read) return fail("read");
+  if (writeFailed || !WriteAll(out, kept)) return fail("write");
+  written += kept.size();
+  if (fdatasync(out) != 0) return fail("sync");
+  std::lock_guard lock(mutex_);
+  // What was recorded meanwhile goes over as it is, and the new file takes
+  // the old one's place before the next record.
+  const std::string tail = ReadRange(file->fd, limit, size_);
+  if (tail.size() != size_ - limit || !WriteAll(out, tail)) return fail("write");
+  if (::rename(temp.c_str(), path_.c_str()) != 0) return fail("rename");
+  FsyncDir(path_.parent_path());
+  file_ = std::make_shared<OpenFile>(out);
+  size_ = written + tail.size();
+  keptBytes_ = size_;
+  return true;
+}
+
+bool EventStore::ReadFile(const std::filesystem::path& file, const std::function<bool(EventRecord&&)>& visit,
+                          std::string* error, size_t* skipped) {
+  if (skipped) *skipped = 0;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;  // nothing recorded yet
+    if (error) *error = Errno(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    ok = false;
+  }
+  if (ok) {
+    ok = ForEachLine(fd, static_cast<uint64_t>(st.st_size), [&](std::string_view line) {
+      auto r = Decode(line);
+      if (!r) {
+        if (skipped) ++*skipped;
+        return true;
+      }
+      return visit(std::move(*r));
+    });
+  }
+  if (!ok && error) *error = Errno(errno);
+  ::close(fd);
+  return ok;
+}
+
+EventStore& EventStore::Current() {
+  if (EventStore* s = current.load(std::memory_order_acquire)) return *s;
+  static EventStore memoryOnly;
+  static std::once_flag warned;
+  std::call_once(warned,
+                 [] { Log::Warning("EventStore: no store is open; events are kept in memory only"); });
+  return memoryOnly;
+}
+
+void EventStore::SetCurrent(EventStore* store) { current.store(store, std::memory_order_release); }
+
+}  // namespace engine

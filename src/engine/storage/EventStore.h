@@ -1,0 +1,122 @@
+// Durable recording of the analytics-like events of the game and its services.
+// Each event is appended as one JSON line to `events.jsonl` in the data folder
+// before Record returns, so a killed process loses nothing recorded; nothing
+// is synced to disk on the recording thread. A later uploader reads batches of
+// a service after its cursor and marks them uploaded.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/storage/EventRecord.h"
+
+namespace engine {
+
+class EventStore {
+ public:
+  static constexpr const char* kFileName = "events.jsonl";
+
+  // A store that keeps its events in memory only.
+  EventStore();
+  explicit EventStore(std::filesystem::path file);
+  ~EventStore();  // syncs the file to disk
+  EventStore(const EventStore&) = delete;
+  EventStore& operator=(const EventStore&) = delete;
+
+  static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
+  // Where the upload cursors of the events file are kept.
+  static std::filesystem::path CursorFileFor(const std::filesystem::path& file);
+  // Where a pruning writes the file anew before it takes the old one's place.
+  static std::filesystem::path PruningFileFor(const std::filesystem::path& file);
+
+  // Safe from any thread. Returns the event's sequence number, or 0 when it
+  // could not be written (the reason is logged).
+  uint64_t Record(std::string_view service, std::string_view kind, std::string_view name,
+                  const std::vector<EventParam>& params = {});
+
+  // Every event in recording order, or those of one service.
+  std::vector<EventRecord> ReadAll(std::optional<std::string_view> service = std::nullopt) const;
+
+  // For the uploader: up to maxCount events of `service` recorded after
+  // `afterSequence`, in order.
+  std::vector<EventRecord> ReadBatch(std::string_view service, uint64_t afterSequence, size_t maxCount) const;
+  // The events of `service` not yet marked uploaded, in order.
+  std::vector<EventRecord> ReadPending(std::string_view service, size_t maxCount) const {
+    return ReadBatch(service, UploadedThrough(service), maxCount);
+  }
+  // The last sequence number of `service` marked uploaded (0 for none).
+  uint64_t UploadedThrough(std::string_view service) const;
+  // Marks every event of `service` up to `throughSequence` uploaded. The mark
+  // is synced to disk before this returns, so call it from the uploader's
+  // thread, not the main thread. False when it could not be saved.
+  bool MarkUploaded(std::string_view service, uint64_t throughSequence);
+  // Drops the events of `service` marked uploaded from the file, once it has
+  // grown to `minBytes` and to twice what the last pruning left (so the cost
+  // stays in proportion to what is recorded). The file is written anew beside
+  // the old one and put in its place in one rename: a process killed at any
+  // moment leaves either file whole, and no event that is not marked is ever
+  // dropped. The last record stays, as it carries the sequence to go on
+  // from. For the uploader's thread; false when the file could not be
+  // written anew (it is left as it was).
+  bool PruneUploaded(std::string_view service, uint64_t minBytes);
+
+  // Pushes what was recorded to the disk itself (surviving a power cut, not
+  // only a killed process). For the uploader thread or the end of the run.
+  void Sync();
+
+  bool IsPersistent() const;
+  // Another process records into the file (it holds the file's lock).
+  bool RecordedElsewhere() const { return recordedElsewhere_; }
+  const std::filesystem::path& Path() const { return path_; }
+  uint64_t LastSequence() const;
+
+  // Reads an events file without opening it for recording (the events
+  // command, while the game may be running). Calls `visit` for each event in
+  // order until it returns false. Lines that cannot be read (a torn last
+  // record after a power cut) are skipped and counted in `skipped`. False,
+  // with `error` set, when the file exists but cannot be read.
+  static bool ReadFile(const std::filesystem::path& file, const std::function<bool(EventRecord&&)>& visit,
+                       std::string* error = nullptr, size_t* skipped = nullptr);
+
+  // The store of the running game. Before the host sets one, a memory-only
+  // store answers (and says so once in the log).
+  static EventStore& Current();
+  static void SetCurrent(EventStore* store);
+
+ private:
+  void OpenForRecording();
+  void OpenCursors();
+  bool AppendCursor(const std::string& line);
+  bool CompactCursors();
+  bool Scan(const std::function<bool(EventRecord&&)>& visit) const;
+
+  struct OpenFile;
+  // The open events file; readers hold it while they read, so a pruning
+  // that puts a new file in its place cannot close it under them.
+  std::shared_ptr<const OpenFile> File() const;
+
+  std::filesystem::path path_;
+  bool recordedElsewhere_ = false;
+
+  mutable std::mutex mutex_;  // recording: the file, sequence, size, memory events
+  std::shared_ptr<const OpenFile> file_;
+  uint64_t size_ = 0;        // bytes of whole records in the file
+  uint64_t keptBytes_ = 0;   // what the last pruning left
+  std::mutex pruneMutex_;
+  uint64_t lastSequence_ = 0;
+  std::vector<EventRecord> memory_;  // memory-only store
+
+  mutable std::mutex cursorMutex_;
+  int cursorFd_ = -1;
+  size_t cursorLines_ = 0;
+  std::map<std::string, uint64_t, std::less<>> uploaded_;
+};
+
+}  // namespace engine

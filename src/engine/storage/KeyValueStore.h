@@ -1,0 +1,136 @@
+// The engine's small store for progress and settings (the player-prefs of the
+// game): text, integer and float entries read from memory and written to an
+// SQLite file, `prefs.db` in the data folder, when flushed.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+enum class ValueKind { Text, Int, Float };
+
+// "text", "int" or "float": the names the prefs command prints.
+const char* ValueKindName(ValueKind kind);
+
+using StoreValue = std::variant<std::string, int64_t, float>;
+
+struct StoreEntry {
+  std::string key;
+  StoreValue value;
+
+  ValueKind kind() const { return static_cast<ValueKind>(value.index()); }
+  // The value as the prefs command prints it: text as is, numbers in their
+  // shortest exact decimal form.
+  std::string ValueText() const;
+};
+
+class KeyValueStore {
+ public:
+  static constexpr const char* kFileName = "prefs.db";
+
+  struct Options {
+    // A file SQLite reports as damaged is moved aside and a fresh store is
+    // started; a whole file that cannot be written is read, read-only. Off
+    // for the inspection command, which must not touch a damaged file; the
+    // store then stays empty and unsaved, and OpenError() says why.
+    bool recoverUnusable = true;
+  };
+
+  // A store that lives in memory only: Flush has nowhere to write.
+  KeyValueStore();
+  explicit KeyValueStore(std::filesystem::path file) : KeyValueStore(std::move(file), Options{}) {}
+  KeyValueStore(std::filesystem::path file, Options options);
+  ~KeyValueStore();  // flushes
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
+
+  bool HasKey(std::string_view key) const;
+  // A missing key, or an entry of another kind, reads as the default.
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0) const;
+  std::optional<StoreEntry> Find(std::string_view key) const;
+
+  // Writes change memory at once and reach the file on Flush.
+  void SetString(std::string_view key, std::string_view value);
+  void SetInt(std::string_view key, int64_t value);
+  void SetFloat(std::string_view key, float value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every change since the last flush in one transaction. True when
+  // they are all in the file; on failure the error is logged and the changes
+  // stay pending for the next flush. A memory-only store answers false.
+  bool Flush();
+
+  // Every entry, sorted by key.
+  std::vector<StoreEntry> Entries() const;
+
+  bool IsPersistent() const { return db_ != nullptr; }
+  // False while changes cannot reach the file: it was opened read-only, as it
+  // could not be written (a read-only file or file system, a full disk), or
+  // the last flush failed. The changes are kept, and the first flush that can
+  // write them does; SaveError() says why not.
+  bool IsSaving() const;
+  std::string SaveError() const;
+  // Told (on the thread that flushes) when saving stops or resumes; told at
+  // once when it has stopped already. For the game to tell the player.
+  void SetSaveListener(std::function<void(bool saving, const std::string& why)> listener);
+  const std::filesystem::path& Path() const { return path_; }
+  // Why the file is not in use (empty when it is, or for a memory-only store).
+  const std::string& OpenError() const { return openError_; }
+
+  // The store of the running game. Before the host sets one, a memory-only
+  // store answers (and says so once in the log), so game code never crashes.
+  static KeyValueStore& Current();
+  static void SetCurrent(KeyValueStore* store);
+
+ private:
+  struct OpenFailure {
+    int code;
+    std::string message;
+  };
+  // Read-write, creating the file; `load` reads the entries into memory.
+  std::optional<OpenFailure> Open(bool load);
+  std::optional<OpenFailure> OpenReadOnly();
+  // From read-only to read-write, the entries in memory kept; false when the
+  // file still cannot be written.
+  bool Reopen();
+  std::optional<OpenFailure> Load();
+  void Close();
+  bool MoveAside(const std::string& reason);
+  void Set(std::string_view key, StoreValue value);
+  bool WriteChanges();
+
+  std::filesystem::path path_;
+  Options options_;
+  std::string openError_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, StoreValue, std::less<>> entries_;
+  std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last flush
+  bool clearAll_ = false;                     // DeleteAll since the last flush
+  bool readOnly_ = false;                     // db_ was opened read-only
+  bool saving_ = true;
+  std::string saveError_;
+  std::function<void(bool, const std::string&)> saveListener_;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// What a level needs from the shell around it: the HUD, the player's level and
+// hand-pointer switch, sounds and haptics. The app installs its host at
+// start-up; without one (a level run on its own) there is no HUD, the level is
+// the first, the hand pointer is off and sounds and haptics do nothing.
+#pragma once
+#include "game/SoundFx.h"
+
+class LevelHud;
+
+class LevelHost {
+ public:
+  virtual ~LevelHost() = default;
+
+  // The HUD, or none when the start-up scene was never loaded.
+  virtual LevelHud* Hud() { return nullptr; }
+  // The player record's currentLevel and enableHandReview.
+  virtual int CurrentLevel() { return 1; }
+  virtual bool EnableHandReview() { return false; }
+  virtual void PlaySFX(SoundFx soundName) {}
+  virtual void PlayLoop(SoundFx soundName) {}
+  virtual void StopLoop() {}
+  // A medium haptic pulse.
+  virtual void Medium() {}
+
+  // The installed host, or the one that does nothing.
+  static LevelHost& Current() {
+    static LevelHost none;
+    return current_ ? *current_ : none;
+  }
+  // `host` must outlive its use; none uninstalls. Answers the host it replaced.
+  static LevelHost* Install(LevelHost* host) {
+    LevelHost* previous = current_;
+    current_ = host;
+    return previous;
+  }
+
+ private:
+  static inline LevelHost* current_ = nullptr;
+};

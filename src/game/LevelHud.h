@@ -1,0 +1,26 @@
+// The HUD as a level sees it: the pause flag that stops the level's frame
+// loop, the booster callbacks the level registers at its start, and what the
+// level tells the HUD. The app's HUD implements it.
+#pragma once
+#include <functional>
+
+class LevelHud {
+ public:
+  virtual ~LevelHud() = default;
+
+  bool Pause = false;
+  // Set by the level controller at every level start.
+  std::function<void()> OnUndo;
+  std::function<void()> OnAddTime;
+  std::function<bool()> CanUndo;
+  // True while the level is still on: once it has ended, won or lost, no extra
+  // time is taken or paid for.
+  std::function<bool()> CanAddTime;
+
+  // Called by the level controller.
+  virtual void SetLimit(bool isLimit, float time) = 0;
+  virtual void SetTimeLeft(float time) = 0;
+  virtual void SetDirectional(bool isenable) = 0;
+  virtual void Win() = 0;
+  virtual void Lose() = 0;
+};

@@ -1,0 +1,6 @@
+#include "app/GameHost.h"
+#include "support/HeadlessFixture.h"
+
+namespace gapfill::test {
+void RegisterTestComponents() { GameHost::RegisterAllComponents(); }
+}  // namespace gapfill::test

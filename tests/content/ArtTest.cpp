@@ -1,0 +1,101 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/TextureAtlas.h"
+#include "content/GameArt.h"
+#include "engine/render/PixelImage.h"
+
+namespace {
+
+using namespace engine;
+using namespace content;
+
+TEST(PixelImage, ShapesCoverTheirInsideWithASoftEdgeAndErasingCutsThemOut) {
+  PixelImage img(100, 100, 1);
+  img.Fill(Shape::Circle(50, 50, 20.3f), Rgb(255, 0, 0));
+  EXPECT_FLOAT_EQ(img.At(50, 50).a, 1);
+  EXPECT_FLOAT_EQ(img.At(50, 50).r, 1);
+  EXPECT_FLOAT_EQ(img.At(5, 5).a, 0);
+  const float edge = img.At(70, 50).a;  // the pixel the outline crosses
+  EXPECT_GT(edge, 0.2f);
+  EXPECT_LT(edge, 0.8f);
+  img.Fill(Shape::Box(40, 40, 20, 20), Color{0, 0, 1, 0.5f});
+  const Color mixed = img.At(50, 50);
+  EXPECT_NEAR(mixed.r, 0.5f, 0.01f);
+  EXPECT_NEAR(mixed.b, 0.5f, 0.01f);
+  img.Erase(Shape::Box(0, 0, 50, 100));
+  EXPECT_FLOAT_EQ(img.At(45, 50).a, 0);
+  EXPECT_FLOAT_EQ(img.At(55, 50).a, 1);
+}
+
+TEST(PixelImage, DensityScalesThePixelsNotTheDrawing) {
+  PixelImage half(200, 100, 0.5f);
+  EXPECT_EQ(half.width(), 100);
+  EXPECT_EQ(half.height(), 50);
+  half.Fill(Shape::Polygon({{0, 0}, {200, 0}, {0, 100}}), Rgb(0, 255, 0));
+  EXPECT_FLOAT_EQ(half.At(5, 5).a, 1);    // inside the triangle
+  EXPECT_FLOAT_EQ(half.At(95, 45).a, 0);  // beyond its long edge
+}
+
+TEST(GameArt, EveryPieceHasAUniqueNameAndPaintsSomething) {
+  std::set<std::string> names;
+  for (const SpriteArt& art : GameArt()) {
+    EXPECT_TRUE(names.insert(art.name).second) << "twice: " << art.name;
+    PixelImage img(art.width, art.height, art.density);
+    art.paint(img);
+    int opaque = 0;
+    for (int y = 0; y < img.height(); y += 2)
+      for (int x = 0; x < img.width(); x += 2) opaque += img.At(x, y).a > 0.1f;
+    EXPECT_GT(opaque, 0) << art.name << " paints nothing";
+  }
+  // The names scenes and level files use.
+  for (const char* n : {"red", "orange", "yellow", "green", "blue", "purple", "hold", "bomb", "ground_left",
+                        "ground_right", "ground_mid", "hand", "bee_body", "house_dog", "toilet_grandma",
+                        "bg3", "ui_panel", "ui_bar_fill", "icon_settings"})
+    EXPECT_TRUE(names.count(n)) << n;
+}
+
+TEST(TextureAtlas, PacksEveryPieceWithoutOverlapAndKeepsItsPixels) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  std::vector<SpriteArt> art = GameArt();
+  art.push_back(
+      {"huge", 2100, 300, 1, [](PixelImage& i) { i.Fill(Shape::Box(0, 0, 2100, 300), Rgb(9, 9, 9)); }});
+  {
+    auto atlas = TextureAtlas::Build(renderer, art);
+    std::vector<const AtlasRegion*> regions;
+    for (const SpriteArt& a : art) {
+      const AtlasRegion* r = atlas->Find(a.name);
+      ASSERT_NE(r, nullptr) << a.name;
+      EXPECT_EQ(r->width, a.width);
+      regions.push_back(r);
+    }
+    for (size_t i = 0; i < regions.size(); ++i)
+      for (size_t j = i + 1; j < regions.size(); ++j) {
+        if (regions[i]->texture != regions[j]->texture) continue;
+        EXPECT_FALSE(SDL_HasIntersection(&regions[i]->rect, &regions[j]->rect))
+            << art[i].name << " / " << art[j].name;
+      }
+    EXPECT_EQ(atlas->Find("huge")->rect.w, 2100);  // too big for a page: a texture of its own
+    EXPECT_EQ(atlas->Find("missing"), nullptr);
+    EXPECT_LE(atlas->textureCount(), 6u);
+
+    // The red block's centre reads back as painted.
+    const AtlasRegion* red = atlas->Find("red");
+    SDL_Rect src{red->rect.x + red->rect.w / 2, red->rect.y + red->rect.h / 2, 1, 1};
+    SDL_Rect dst{0, 0, 1, 1};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, red->texture, &src, &dst);
+    const auto* px = static_cast<const Uint8*>(target->pixels);
+    EXPECT_GT(px[0], 200);  // red
+    EXPECT_LT(px[2], 120);  // little blue
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "content/GameSounds.h"
+#include "engine/audio/Synth.h"
+
+namespace {
+
+using namespace engine;
+using namespace content;
+
+float Seconds(const SoundClip& c) { return static_cast<float>(c.pcm.size() / 2) / Synth::kRate; }
+
+TEST(GameSounds, EveryEffectAndTheMusicAreAudibleAndSized) {
+  struct Case {
+    const char* name;
+    float minSeconds, maxSeconds;
+  };
+  const Case cases[] = {{"button_click", 0.03f, 0.2f}, {"teris", 0.1f, 0.4f}, {"lose", 0.8f, 2.5f},
+                        {"win", 0.8f, 2.0f},           {"hit", 0.1f, 0.6f},   {"bee", 0.5f, 2.0f},
+                        {"boom", 0.5f, 1.5f},          {"music", 10, 30}};
+  for (const Case& c : cases) {
+    const SoundClip clip = GameSound(c.name);
+    EXPECT_GE(Seconds(clip), c.minSeconds) << c.name;
+    EXPECT_LE(Seconds(clip), c.maxSeconds) << c.name;
+    int peak = 0;
+    for (int16_t s : clip.pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 8000) << c.name << " is too quiet";
+    EXPECT_LT(peak, 32767) << c.name << " clips";
+  }
+  EXPECT_TRUE(GameSound("no_such_sound").pcm.empty());
+  EXPECT_EQ(GameSounds().size(), 8u);
+}
+
+TEST(GameSounds, LoopsJoinWithoutAClickAndEffectsEndInSilence) {
+  for (const char* name : {"bee", "music"}) {
+    const SoundClip clip = GameSound(name);
+    const int first = clip.pcm.front(), last = clip.pcm[clip.pcm.size() - 2];
+    EXPECT_LT(std::abs(first - last), 3000) << name << " jumps where it repeats";
+  }
+  for (const char* name : {"button_click", "teris", "lose", "win", "hit", "boom"}) {
+    const SoundClip clip = GameSound(name);
+    EXPECT_LT(std::abs(static_cast<int>(clip.pcm[clip.pcm.size() - 2])), 400) << name << " ends with a click";
+  }
+}
+
+TEST(Synth, TonesGlideAndTheMixIsNormalisedToThePeak) {
+  Synth s(0.5f);
+  s.Add(Synth::Tone{
+      .duration = 0.5f, .frequency = 100, .glideTo = 400, .volume = 3, .attack = 0, .release = 0});
+  // Zero crossings count the pitch: about (100 + 400) / 2 * 0.5 s * 2 crossings a cycle, give or take the
+  // curve.
+  int crossings = 0;
+  const auto& x = s.samples();
+  for (size_t i = 1; i < x.size(); ++i) crossings += (x[i - 1] < 0) != (x[i] < 0);
+  EXPECT_GT(crossings, 150);
+  EXPECT_LT(crossings, 260);
+  const auto pcm = s.ToStereo16(0.5f);
+  int peak = 0;
+  for (int16_t v : pcm) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_NEAR(peak, 16384, 200);
+  EXPECT_EQ(pcm[100], pcm[101]);  // both channels alike
+}
+
+}  // namespace

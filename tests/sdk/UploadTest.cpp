@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "engine/platform/Network.h"
+#include "engine/storage/EventStore.h"
+#include "sdk/Analytics.h"
+#include "sdk/EventUploader.h"
+#include "support/Collector.h"
+#include "support/KilledChild.h"
+#include "support/LocalHttpServer.h"
+#include "support/ServicesFixture.h"
+#include "support/TempDir.h"
+
+namespace gapfill::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class UploadTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    collector_.Mount(http_.server());
+    ASSERT_TRUE(http_.Start());
+  }
+  sdk::ServicesSettings Settings() { return UploadTo(http_.Url("/batch")); }
+  void Record(int n) {
+    for (int i = 0; i < n; ++i) sdk::Analytics::LogEvent("e", {{"i", int64_t{i}}});
+  }
+  bool AllUploaded() { return events().UploadedThrough("analytics") == events().LastSequence(); }
+
+  Collector collector_;
+  LocalHttpServer http_;
+};
+
+TEST_F(UploadTest, NothingGoesOutWhileTheDeviceHasNoNetwork) {
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  StartServices(Settings());
+  Record(5);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(collector_.Count(), 0u);
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+  EXPECT_TRUE(WaitUntil([&] { return collector_.Count() == 5; }));
+}
+
+TEST_F(UploadTest, EventsRecordedTogetherGoOutInOnePost) {
+  sdk::ServicesSettings s = Settings();
+  s.uploadBatchSize = 100;
+  s.uploadDelay = 300ms;
+  StartServices(s);
+  for (int burst = 0; burst < 2; ++burst) {
+    Record(40);
+    ASSERT_TRUE(WaitUntil([&] { return collector_.Count() == 40u * (burst + 1) && AllUploaded(); }));
+  }
+  std::lock_guard lock(collector_.mutex);
+  EXPECT_EQ(collector_.posts, (std::vector<size_t>{40, 40})) << "a post per burst, not one per event";
+}
+
+TEST_F(UploadTest, ASlowCollectorGetsEachEventOnce) {
+  collector_.answerAfter = 700ms;  // beyond half the budget, within it
+  sdk::ServicesSettings s = Settings();
+  s.uploadTimeout = 1500ms;
+  StartServices(s);
+  Record(15);
+  ASSERT_TRUE(WaitUntil([&] { return AllUploaded(); }, 15));
+  std::lock_guard lock(collector_.mutex);
+  std::vector<uint64_t> sorted = collector_.sequences;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no event twice";
+  EXPECT_EQ(sorted.size(), 15u);
+}
+
+TEST_F(UploadTest, UploadedEventsArePrunedAndTheOthersKept) {
+  sdk::ServicesSettings s = Settings();
+  s.uploadPruneAbove = 1;
+  StartServices(s);
+  for (int round = 0; round < 3; ++round) {
+    Record(20);
+    events().Record("attribution", "event", "kept");
+    Record(20);
+    ASSERT_TRUE(WaitUntil([&] { return AllUploaded(); }));
+    // The pruning follows the last post.
+    ASSERT_TRUE(WaitUntil([&] { return Recorded("analytics").size() <= 1; })) << "round " << round;
+  }
+  EXPECT_EQ(Names("attribution"), (std::vector<std::string>(3, "kept")));
+  Restart();
+  Record(1);
+  EXPECT_EQ(Recorded("analytics").back().sequence, 124u) << "the sequence goes on after pruning";
+  EXPECT_TRUE(WaitUntil([&] { return collector_.Count() == 121; }));
+}
+
+// The events of a file and the sequences a collector accepted, after a child
+// that recorded and uploaded was killed at a random moment.
+TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  struct Unset {
+    ~Unset() { engine::Network::SetOverride(std::nullopt); }
+  } unset;
+  int pruned = 0;  // trials whose child had pruned its file before it died
+  for (unsigned trial = 1; trial <= 6; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    TempDir dir;
+    const auto file = engine::EventStore::FileIn(dir.path());
+    const int port = LocalHttpServer::UnusedPort();
+    std::mt19937 random(trial);
+    const auto killAt = std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 400)(random));
+    sdk::ServicesSettings settings = UploadTo(LocalHttpServer::UrlOf(port, "/batch"));
+    settings.uploadDelay = 1ms;
+    settings.uploadBatchSize = 50;
+    settings.uploadPruneAbove = 1;
+    // The collector comes up in the parent once the child runs.
+    Collector collector;
+    LocalHttpServer http(port);
+    collector.Mount(http.server());
+    ASSERT_TRUE(RunInKilledChild([&] {
+      // Nothing here is destroyed or flushed: the child dies inside the loop.
+      auto* store = new engine::EventStore(file);
+      engine::EventStore::SetCurrent(store);
+      new sdk::EventUploader(*store, "analytics", "install", settings);
+      std::thread([killAt] {
+        std::this_thread::sleep_for(killAt);
+        raise(SIGKILL);
+      }).detach();
+      for (int64_t i = 0;; ++i) {
+        store->Record("analytics", "event", "e", {{"i", i}});
+        if (i % 40 == 39) std::this_thread::sleep_for(2ms);
+      }
+    }, [&] { ASSERT_TRUE(http.Start()); }));
+
+    engine::EventStore reopened(file);
+    const uint64_t marked = reopened.UploadedThrough("analytics");
+    std::map<uint64_t, int> seen;
+    {
+      std::lock_guard lock(collector.mutex);
+      for (uint64_t seq : collector.sequences) ++seen[seq];
+    }
+    const auto left = reopened.ReadAll("analytics");
+    for (const auto& r : left) seen[r.sequence] += 0;
+    pruned += !left.empty() && left.front().sequence > 1;
+    ASSERT_FALSE(seen.empty());
+    for (uint64_t seq = 1; seq <= seen.rbegin()->first; ++seq)
+      ASSERT_TRUE(seen.count(seq)) << "event " << seq << " is neither in the file nor uploaded";
+
+    // The next run sends what was not marked, and nothing marked again.
+    {
+      sdk::EventUploader uploader(reopened, "analytics", "install", settings);
+      const auto until = std::chrono::steady_clock::now() + 10s;
+      while (reopened.UploadedThrough("analytics") < reopened.LastSequence() &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(reopened.UploadedThrough("analytics"), reopened.LastSequence());
+    std::lock_guard lock(collector.mutex);
+    std::map<uint64_t, int> sent;
+    for (uint64_t seq : collector.sequences) ++sent[seq];
+    for (uint64_t seq = 1; seq <= reopened.LastSequence(); ++seq) {
+      ASSERT_GE(sent[seq], 1) << "event " << seq << " never reached the collector";
+      if (seq <= marked) {
+        ASSERT_EQ(sent[seq], 1) << "event " << seq << " was marked and still sent again";
+      }
+    }
+  }
+  EXPECT_GT(pruned, 0) << "the kills should fall among prunings";
+}
+
+}  // namespace
+}  // namespace gapfill::test

@@ -1,0 +1,60 @@
+// An analytics collector for upload tests: records every batch it accepts;
+// it can refuse for a while, or take its time before it answers.
+#pragma once
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/ServicesSettings.h"
+
+namespace gapfill::test {
+
+struct Collector {
+  std::mutex mutex;
+  std::vector<uint64_t> sequences;  // of every accepted event, in arrival order
+  std::vector<size_t> posts;        // events per accepted post
+  std::string installationId;
+  int refuseNext = 0;
+  std::chrono::milliseconds answerAfter{0};
+  void Mount(httplib::Server& server) {
+    server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
+      std::this_thread::sleep_for(answerAfter);
+      std::lock_guard lock(mutex);
+      if (refuseNext > 0) {
+        --refuseNext;
+        res.status = 503;
+        return;
+      }
+      auto body = nlohmann::json::parse(req.body);
+      installationId = body["installation_id"];
+      for (const auto& e : body["events"]) sequences.push_back(e["sequence"]);
+      posts.push_back(body["events"].size());
+      res.status = 200;
+    });
+  }
+  size_t Count() {
+    std::lock_guard lock(mutex);
+    return sequences.size();
+  }
+};
+
+// Uploads in small batches with short pauses, for tests.
+inline sdk::ServicesSettings UploadTo(const std::string& url) {
+  using namespace std::chrono_literals;
+  sdk::ServicesSettings s;
+  s.analyticsUrl = url;
+  s.uploadBatchSize = 7;
+  s.uploadDelay = 20ms;
+  s.uploadInterval = 20ms;
+  s.uploadRetryMin = 10ms;
+  s.uploadRetryMax = 80ms;
+  s.uploadTimeout = 1000ms;
+  return s;
+}
+
+}  // namespace gapfill::test

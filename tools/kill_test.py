@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Kill test: the built-in player is SIGKILLed at random moments, as a phone
+kills the game, and after each kill the data folder is checked.
+
+Each trial starts `gapfill autoplay` (the solver's drops or random ones, in
+turn) on a data folder that carries over from the trial before, from the
+level that folder holds, and kills it after a random delay: often within the
+first 60 ms (the first start: the store and the events file being created),
+otherwise at any moment of play, of a save or of a level change. Once a folder
+has played through level 50 the next trial starts a fresh one. After each
+trial:
+  - the store opens (`gapfill prefs list` exits 0) and was not moved aside;
+  - the level never goes backwards: not below the level held before the
+    trial, nor below the highest level the player printed as entered;
+  - every whole line of the events file parses, sequence numbers run 1, 2,
+    3, ... with none lost, repeated or out of order, and every event held
+    before the trial is still there, unchanged (only a torn last line, with no
+    line break, may be dropped).
+Prints the figures; exits 1 on any fault.
+
+  tools/kill_test.py GAPFILL [--trials N] [--seed S] [--max-delay SECONDS]
+"""
+import argparse
+import json
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+LEVEL_LINE = re.compile(rb"^level (\d+): ", re.M)
+
+
+def stored_level(gapfill, data):
+    r = subprocess.run([gapfill, "prefs", "--data-dir", data, "get", "P_PLAYER_DATA"],
+                       capture_output=True, timeout=60)
+    if r.returncode == 1 and b"no entry" in r.stderr:
+        return 0  # nothing saved yet
+    if r.returncode != 0:
+        raise Fault("the player record cannot be read: " + r.stderr.decode(errors="replace").strip())
+    try:
+        return int(json.loads(r.stdout)["currentLevel"])
+    except (ValueError, KeyError, TypeError) as e:
+        raise Fault("the player record does not parse: %r (%s)" % (r.stdout[:200], e))
+
+
+class Fault(Exception):
+    pass
+
+
+def read_events(path):
+    """The whole lines of the events file and whether a torn tail was left."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return [], False
+    lines = data.split(b"\n")
+    torn = lines[-1] != b""
+    return lines[:-1], torn
+
+
+def check_events(lines, before):
+    seqs = []
+    for n, line in enumerate(lines, 1):
+        try:
+            record = json.loads(line)
+            seqs.append(int(record["seq"]))
+        except (ValueError, KeyError, TypeError):
+            raise Fault("events line %d does not parse: %r" % (n, line[:200]))
+    for i, s in enumerate(seqs):
+        if s != i + 1:
+            kind = "repeated" if s in seqs[:i] else ("out of order" if s < i + 1 else "lost")
+            raise Fault("event sequence %d at line %d: an event %s" % (s, i + 1, kind))
+    if lines[:len(before)] != before:
+        raise Fault("events held before the trial were lost or changed (%d before, %d now)"
+                    % (len(before), len(lines)))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("gapfill")
+    ap.add_argument("--trials", type=int, default=50)
+    ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--max-delay", type=float, default=0.6,
+                    help="longest wait before the kill (a solver's run of all fifty levels takes about 0.4 s)")
+    args = ap.parse_args()
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    root = tempfile.mkdtemp(prefix="gapfill-kill-")
+    figures = dict(trials=0, killed=0, finished=0, folders=1, events=0, torn_tails=0,
+                   corrupt_stores=0, level_regressions=0, event_faults=0)
+    faults = []
+    folder = 0
+    data = os.path.join(root, "data0")
+    os.makedirs(data)
+    level_before, events_before = 0, []
+    started = time.monotonic()
+    try:
+        for trial in range(1, args.trials + 1):
+            figures["trials"] += 1
+            if level_before > 50:
+                folder += 1
+                figures["folders"] += 1
+                data = os.path.join(root, "data%d" % folder)
+                os.makedirs(data)
+                level_before, events_before = 0, []
+            first = max(1, level_before)
+            policy = "solve" if trial % 2 else "random"
+            delay = rng.uniform(0, 0.06) if rng.random() < 0.25 else rng.uniform(0, args.max_delay)
+            out_path = os.path.join(root, "out")
+            with open(out_path, "wb") as out:
+                p = subprocess.Popen([args.gapfill, "autoplay", "--levels", "%d-50" % first, "--policy", policy,
+                                      "--seed", str(rng.randrange(1 << 31)), "--data-dir", data],
+                                     stdout=out, stderr=subprocess.DEVNULL)
+                try:
+                    p.wait(timeout=delay)
+                    figures["finished"] += 1
+                except subprocess.TimeoutExpired:
+                    p.send_signal(signal.SIGKILL)
+                    p.wait()
+                    figures["killed"] += 1
+            with open(out_path, "rb") as f:
+                printed = [int(n) for n in LEVEL_LINE.findall(f.read())]
+            where = "trial %d (%s from level %d, killed after %.3f s)" % (trial, policy, first, delay)
+            try:
+                moved = [n for n in os.listdir(data) if ".corrupt-" in n]
+                if moved:
+                    figures["corrupt_stores"] += 1
+                    raise Fault("the store was moved aside: " + ", ".join(moved))
+                r = subprocess.run([args.gapfill, "prefs", "--data-dir", data, "list"], capture_output=True,
+                                   timeout=60)
+                if r.returncode != 0:
+                    figures["corrupt_stores"] += 1
+                    raise Fault("the store does not open: " + r.stderr.decode(errors="replace").strip())
+                level = stored_level(args.gapfill, data)
+                floor = max([level_before] + printed)
+                if level < floor:
+                    figures["level_regressions"] += 1
+                    raise Fault("level %d stored, below %d (held before: %d, entered: %s)"
+                                % (level, floor, level_before, max(printed, default="none")))
+                lines, torn = read_events(os.path.join(data, "events.jsonl"))
+                figures["torn_tails"] += int(torn)
+                try:
+                    check_events(lines, events_before)
+                except Fault:
+                    figures["event_faults"] += 1
+                    raise
+                figures["events"] += len(lines) - len(events_before)
+                level_before, events_before = max(level, level_before), lines
+            except Fault as e:
+                faults.append("%s: %s" % (where, e))
+                print("FAULT " + faults[-1], flush=True)
+                # Go on with a fresh folder so one fault is not counted again.
+                level_before = 51
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    figures["seconds"] = round(time.monotonic() - started, 1)
+    print("kill test (seed %d): %s" % (seed, ", ".join("%s %s" % (k.replace("_", " "), v)
+                                                       for k, v in figures.items())))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
