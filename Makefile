@@ -97,7 +97,7 @@ web-serve: web
 	@python3 web/serve.py $(if $(BIND),--bind $(BIND)) $(if $(PORT),--port $(PORT))
 
 test-web: web
-	@cd web/test && node --test
+	@cd web/test && node --test *.test.js
 
 clean:
 	@rm -rf build

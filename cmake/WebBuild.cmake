@@ -33,7 +33,8 @@ function(gapfill_web_page target)
     -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
-    "-sEXPORTED_FUNCTIONS=['_main','_free']"
+    # What the page calls; naming them also links in the files they sit in.
+    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_set_connection']"
     "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")

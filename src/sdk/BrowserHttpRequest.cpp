@@ -1,7 +1,8 @@
 // The services' requests in a browser: the browser's fetch, made synchronously
-// on the calling worker thread (never the page's own), bounded by the timeout.
-// The browser checks certificates and refuses other origins that do not allow
-// the page.
+// on the calling worker thread (never the page's own), bounded by the timeout
+// as one deadline. The browser checks certificates and refuses other origins
+// that do not allow the page. A request under way cannot be stopped from
+// another thread here: a cancel holds before it starts and drops its answer.
 #include <emscripten/fetch.h>
 
 #include <cstring>
@@ -38,18 +39,22 @@ std::optional<std::string> Header(emscripten_fetch_t* fetch, const char* wanted)
   return std::nullopt;
 }
 
-HttpResponse Fetch(const char* method, const std::string& url, const std::string* body,
-                   std::chrono::milliseconds timeout) {
+HttpResponse Fetch(const char* method, const std::string& url, const std::string* body, const HttpLimits& limits) {
   HttpResponse out;
   if (!IsHttpAddress(url)) {
     out.error = "not an http or https address: " + url;
+    return out;
+  }
+  const auto canceled = [&] { return limits.cancel && limits.cancel->Canceled(); };
+  if (canceled()) {
+    out.error = "canceled";
     return out;
   }
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, method);
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS;
-  attr.timeoutMSecs = static_cast<unsigned long>(timeout.count());
+  attr.timeoutMSecs = static_cast<unsigned long>(limits.timeout.count());
   const char* headers[] = {"Content-Type", "application/json", nullptr};
   if (body) {
     attr.requestHeaders = headers;
@@ -61,9 +66,13 @@ HttpResponse Fetch(const char* method, const std::string& url, const std::string
     out.error = "the browser refused the request to " + url;
     return out;
   }
-  if (fetch->status == 0) {
+  if (canceled()) {
+    out.error = "canceled";
+  } else if (fetch->status == 0) {
     // No answer: offline, refused, timed out, or another origin not allowing it.
     out.error = fetch->statusText[0] ? fetch->statusText : "no answer";
+  } else if (fetch->numBytes > limits.maxBody) {
+    out.error = "the answer is larger than " + std::to_string(limits.maxBody) + " bytes";
   } else {
     out.answered = true;
     out.status = fetch->status;
@@ -76,13 +85,12 @@ HttpResponse Fetch(const char* method, const std::string& url, const std::string
 
 }  // namespace
 
-HttpResponse HttpRequest::Get(const std::string& url, std::chrono::milliseconds timeout) {
-  return Fetch("GET", url, nullptr, timeout);
+HttpResponse HttpRequest::Get(const std::string& url, const HttpLimits& limits) {
+  return Fetch("GET", url, nullptr, limits);
 }
 
-HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body,
-                                   std::chrono::milliseconds timeout) {
-  return Fetch("POST", url, &body, timeout);
+HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body, const HttpLimits& limits) {
+  return Fetch("POST", url, &body, limits);
 }
 
 }  // namespace sdk
