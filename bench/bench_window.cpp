@@ -324,7 +324,7 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
 
       const auto dir = data.path / ("run" + std::to_string(round));
       const Watched game =
-          Watch(GAPFILL_BINARY, {"--data-dir", dir.string(), "--seconds", "16", "--script", script.string()});
+          Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", dir.string(), "--seconds", "16", "--script", script.string()});
       const double from = game.When("Frames of Initial"), to = game.When("Frames of Level1");
       const std::string* costs = game.Line("Frames of Level1: ");
       size_t frames = 0;
@@ -333,6 +333,7 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
           std::sscanf(costs->c_str() + costs->find("Frames of Level1: "),
                       "Frames of Level1: %zu, median %lf ms, 99th percentile %lf ms, slowest %lf ms", &frames, &m,
                       &p, &s) != 4) {
+        for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
         state.SkipWithError("the game logged no frames of level 1");
         return;
       }
@@ -370,8 +371,8 @@ void BM_StartAgainstBareLoop(benchmark::State& state) {
     for (int round = 0; round < 7; ++round) {
       BenchDir data;
       const Watched b = Watch(BARE_LOOP_BINARY, {"5"}, "First frame presented");
-      const Watched g1 = Watch(GAPFILL_BINARY, {"--data-dir", data.path.string()}, "First frame presented", 10);
-      const Watched g2 = Watch(GAPFILL_BINARY, {"--data-dir", data.path.string()}, "First frame presented", 10);
+      const Watched g1 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
+      const Watched g2 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
       const double tb = b.When("First frame presented"), t1 = g1.When("First frame presented"),
                    t2 = g2.When("First frame presented");
       if (tb < 0 || t1 < 0 || t2 < 0) {

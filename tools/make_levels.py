@@ -55,67 +55,89 @@ def framing(px, W):
 
 # One level a line:
 #   (columns, rows, ground cells, bombs, bomb style, piece sizes, pieces that
-#    stick out above the grid, time limit per block or 0)
+#    stick out above the grid, time limit per block or 0, target difficulty)
 # Ground cells and bombs are counts placed by the level's seed, or lists of
 # (column, row). Bomb styles: "single" (a one-cell block sets it off), "sky"
 # (a bar stands on it and sticks out above), "fill" (a block that fills its
 # neighbours lays a cell on it too, so that cell needs a second block). The
 # rule makes the order of drops free once their places are right: the puzzle
 # is where each block goes, and bombs make a place take two blocks.
+#
+# The target is the difficulty `gapfill solve` measures (bits: a player who
+# drops blocks at random wins one time in 2^bits). Of the puzzles a line can
+# make (CANDIDATES seeds), the one measured nearest its target is kept. The
+# curve: teach (1-10) one thing at a time, each new thing alone on its first
+# level (ground cells 5, cells above the grid 6, a bomb 8, a timer 10, a bar
+# on a bomb 13, a block laying a cell on a bomb 15); combine (11-30); master
+# (31-50); rising, with a small rest every few levels (the lines marked rest).
 LEVELS = {
-    2: (4, 2, 0, 0, None, (2, 3), 0, 0),
-    3: (4, 2, 0, 0, None, (2, 4), 0, 0),
-    4: (4, 3, 0, 0, None, (3, 4), 0, 0),
-    5: (5, 2, [(2, 1)], 0, None, (3, 3), 0, 0),
-    6: (4, 3, 0, 0, None, (3, 4), 1, 0),
-    7: (5, 3, 0, 0, None, (3, 4), 0, 0),
-    8: (4, 2, 0, [(1, 0)], "single", (2, 3), 0, 0),
-    9: (5, 3, [(0, 2), (4, 2)], 0, None, (3, 4), 0, 0),
-    10: (4, 3, 0, 0, None, (2, 4), 0, 4.5),
-    11: (5, 3, 0, [(3, 1)], "single", (3, 4), 1, 0),
-    12: (5, 4, [(2, 3)], 0, None, (3, 5), 0, 0),
-    13: (5, 3, 0, [(2, 0)], "sky", (3, 4), 0, 0),
-    14: (6, 3, 2, 0, None, (3, 5), 1, 0),
-    15: (5, 4, 0, 1, "fill", (3, 4), 0, 0),
-    16: (6, 3, 0, 0, None, (3, 5), 2, 0),
-    17: (6, 3, [(0, 0), (5, 0)], 1, "single", (3, 5), 0, 0),
-    18: (5, 4, 2, 0, None, (4, 5), 1, 0),
-    19: (6, 4, 0, 1, "fill", (3, 5), 0, 0),
-    20: (5, 4, 1, 0, None, (3, 5), 1, 4.5),
-    21: (6, 4, 2, 1, "sky", (3, 5), 1, 0),
-    22: (6, 4, 0, 2, "single", (4, 5), 0, 0),
-    23: (6, 4, 3, 0, None, (3, 5), 2, 0),
-    24: (6, 4, 1, 2, "fill", (3, 5), 0, 0),
-    25: (6, 5, 2, 0, None, (4, 5), 1, 0),
-    26: (6, 4, 2, 2, "sky", (3, 5), 1, 0),
-    27: (6, 5, 3, 1, "fill", (4, 5), 1, 0),
-    28: (7, 4, 2, 2, "single", (4, 5), 1, 0),
-    29: (6, 5, 2, 2, "fill", (4, 5), 1, 0),
-    30: (6, 4, 2, 1, "fill", (3, 5), 1, 4.5),
-    31: (7, 4, 3, 2, "sky", (4, 5), 2, 0),
-    32: (7, 5, 2, 1, "fill", (4, 5), 1, 0),
-    33: (6, 5, 4, 2, "fill", (3, 5), 1, 0),
-    34: (7, 4, 2, 3, "single", (4, 5), 2, 0),
-    35: (7, 5, 3, 2, "fill", (4, 5), 1, 0),
-    36: (6, 5, 3, 2, "sky", (4, 5), 2, 0),
-    37: (7, 5, 4, 2, "fill", (4, 6), 2, 0),
-    38: (7, 5, 2, 3, "fill", (4, 6), 1, 0),
-    39: (7, 5, 4, 2, "fill", (4, 6), 2, 0),
-    40: (7, 4, 3, 2, "fill", (4, 5), 1, 4.5),
-    41: (7, 5, 3, 3, "fill", (4, 6), 2, 0),
-    42: (7, 5, 5, 2, "sky", (4, 6), 2, 0),
-    43: (7, 5, 4, 3, "fill", (4, 6), 2, 0),
-    44: (7, 5, 3, 3, "fill", (5, 6), 2, 0),
-    45: (7, 5, 6, 3, "fill", (4, 6), 1, 0),
-    46: (7, 5, 3, 4, "fill", (4, 6), 2, 0),
-    47: (7, 5, 4, 3, "sky", (5, 6), 2, 0),
-    48: (7, 5, 5, 4, "fill", (4, 6), 2, 0),
-    49: (7, 5, 4, 4, "fill", (5, 6), 3, 0),
-    50: (7, 5, 3, 3, "fill", (4, 6), 2, 4.2),
+    2: (4, 2, 0, 0, None, (2, 3), 0, 0, 3.5),
+    3: (4, 2, 0, 0, None, (2, 3), 0, 0, 4.5),
+    4: (4, 3, 0, 0, None, (3, 4), 0, 0, 5.5),
+    5: (5, 2, [(2, 1)], 0, None, (2, 3), 0, 0, 4.5),  # ground cells; rest
+    6: (4, 3, 0, 0, None, (3, 4), 1, 0, 6.5),  # cells above the grid
+    7: (5, 3, 0, 0, None, (3, 4), 0, 0, 8.0),
+    8: (4, 2, 0, [(1, 0)], "single", (2, 3), 0, 0, 7.0),  # a bomb; rest
+    9: (5, 3, [(0, 2), (4, 2)], 0, None, (3, 4), 1, 0, 9.0),
+    10: (4, 3, 0, 0, None, (2, 4), 0, 4.5, 7.5),  # a timer; rest
+    11: (5, 3, 0, [(3, 1)], "single", (3, 4), 1, 0, 10.0),
+    12: (5, 4, [(2, 3)], 0, None, (3, 5), 0, 0, 11.0),
+    13: (5, 3, 0, [(2, 0)], "sky", (3, 4), 0, 0, 10.0),  # a bar on a bomb; rest
+    14: (6, 3, 2, 0, None, (3, 5), 1, 0, 12.0),
+    15: (5, 4, 0, 1, "fill", (3, 4), 0, 0, 11.5),  # a block lays a cell on a bomb
+    16: (6, 3, 1, 1, "single", (3, 5), 1, 0, 13.0),
+    17: (6, 4, 1, 1, "sky", (3, 5), 0, 0, 14.0),
+    18: (5, 5, 2, 0, None, (4, 5), 1, 0, 13.0),  # rest
+    19: (6, 4, 0, 1, "fill", (3, 5), 1, 0, 15.0),
+    20: (6, 4, 1, 0, None, (3, 5), 1, 4.5, 14.0),  # timer; rest
+    21: (6, 4, 2, 1, "sky", (3, 5), 1, 0, 16.0),
+    22: (6, 4, 0, 2, "single", (4, 5), 0, 0, 17.0),
+    23: (6, 4, 2, 1, "fill", (3, 4), 1, 0, 17.5),
+    24: (6, 5, 3, 0, None, (4, 5), 2, 0, 16.5),  # rest
+    25: (7, 4, 1, 2, "sky", (3, 5), 1, 0, 18.0),
+    26: (6, 5, 2, 2, "single", (4, 5), 1, 0, 19.0),
+    27: (7, 4, 3, 1, "fill", (4, 5), 1, 0, 19.5),
+    28: (6, 5, 1, 2, "fill", (4, 6), 0, 0, 18.5),  # rest
+    29: (7, 4, 2, 2, "single", (4, 5), 2, 0, 20.5),
+    30: (6, 5, 2, 1, "fill", (3, 5), 1, 4.5, 19.0),  # timer; rest
+    31: (7, 5, 3, 2, "sky", (4, 5), 2, 0, 21.0),
+    32: (8, 4, 2, 2, "fill", (4, 5), 1, 0, 22.0),
+    33: (7, 5, 4, 3, "single", (4, 5), 1, 0, 22.5),
+    34: (6, 6, 3, 2, "fill", (4, 6), 1, 0, 21.5),  # rest
+    35: (8, 4, 3, 2, "sky", (4, 6), 2, 0, 23.5),
+    36: (7, 5, 2, 3, "fill", (4, 6), 2, 0, 24.0),
+    37: (8, 5, 4, 2, "single", (4, 6), 1, 0, 25.0),
+    38: (7, 6, 5, 2, "sky", (4, 6), 2, 0, 24.0),  # rest
+    39: (8, 5, 3, 3, "fill", (4, 6), 2, 0, 26.0),
+    40: (7, 5, 3, 2, "single", (4, 5), 1, 4.5, 24.5),  # timer; rest
+    41: (8, 5, 5, 3, "fill", (4, 6), 2, 0, 26.5),
+    42: (7, 6, 4, 4, "single", (4, 6), 1, 0, 27.0),
+    43: (8, 5, 2, 3, "sky", (5, 6), 2, 0, 27.5),
+    44: (8, 4, 2, 4, "fill", (4, 5), 2, 0, 26.5),  # rest
+    45: (8, 5, 4, 4, "single", (4, 6), 2, 0, 28.0),
+    46: (7, 6, 3, 3, "sky", (4, 6), 3, 0, 28.5),
+    47: (8, 5, 3, 5, "fill", (4, 6), 2, 0, 29.0),
+    48: (8, 6, 6, 3, "single", (5, 6), 2, 0, 28.0),  # rest
+    49: (8, 5, 2, 4, "sky", (4, 6), 3, 0, 30.0),
+    50: (8, 5, 4, 4, "fill", (4, 6), 2, 4.2, 30.0),
 }
 
-MAX_BLOCKS = 9
+# The first level with each new thing tells the player, once, what it does:
+# (store key, words, picture).
+HINTS = {
+    5: ("ground", "Ground cells take no block. Fill the gap around them!", "ground"),
+    6: ("sky", "A block may stick out of the gap, over the sky.", "red"),
+    8: ("bomb", "A bomb eats the first cell dropped on it: that cell needs a second block.", "bomb"),
+    10: ("timer", "Beat the clock! Fill the gap before the time runs out.", "ui_button_round"),
+    13: ("bomb_bar", "Stand a bar on the bomb: it loses its lowest cell, the rest fills the gap.", "bomb"),
+    15: ("bomb_fill", "Lay one cell of a block on the bomb, then fill that cell again.", "bomb"),
+}
+
+MAX_BLOCKS = 12
 MAX_PIECE_W, MAX_PIECE_H = 3, 3
+SLOW_NODES = 1000000  # a puzzle the solver takes more nodes than this to measure
+CANDIDATES = 12  # puzzles made per line; the one nearest the target is kept
+SOLVER = os.environ.get("GAPFILL", os.path.join(ROOT, "build", "release", "gapfill"))
 
 
 # ---- the puzzle: grid, blocks and a winning placement ----------------------
@@ -198,9 +220,9 @@ def grid_stays_whole(puzzle):
     return bool(holds) and connected(holds)
 
 
-def build(n, spec):
-    cols, rows, ground, bombs, style, sizes, sticky, per_block = spec
-    rng = random.Random(1000 + n)
+def build(n, spec, candidate=0):
+    cols, rows, ground, bombs, style, sizes, sticky, per_block, _ = spec
+    rng = random.Random(1000 + n + 7919 * candidate)
     for _ in range(500):
         p = Puzzle(cols, rows)
         inner = [(c, r) for r in range(rows) for c in range(cols)]
@@ -356,7 +378,7 @@ def scene(n, p, per_block):
     rng.shuffle(order)
     shapes = [pattern_of(p.pieces[i], COLOURS[k % len(COLOURS)]) for k, i in enumerate(order)]
     room = (band_top + band_bottom) - (H + 1.2) - TRAY_LOW  # tray height with the grid in view
-    for scale in (0.8, 0.75, 0.7, 0.65, 0.6):
+    for scale in (0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5):
         spots, bottom = tray([s[2] for s in shapes], scale, TRAY_LOW + room, tray_w)
         used = TRAY_LOW + room - bottom
         if used <= room - 0.2:
@@ -448,6 +470,10 @@ def scene(n, p, per_block):
     objects.append(obj("GameManager", [gm]))
     if n == 1:
         objects += tutorial(p, order, names, px)
+    if n in HINTS:
+        key, text, icon = HINTS[n]
+        objects.append(obj("MechanicHint", [{"type": "MechanicHint", "manager": "GameManager", "key": key,
+                                             "text": text, "icon": icon}]))
     return {"objects": objects}
 
 
@@ -481,13 +507,63 @@ def write(path, data):
         f.write("\n".join(lines) + "\n")
 
 
+def measure(scenes):
+    """The difficulty of each scene (name -> text), by `gapfill solve`."""
+    import re
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = []
+        for name, data in scenes.items():
+            paths.append(os.path.join(tmp, name + ".json"))
+            write(paths[-1], data)
+        run = subprocess.run([SOLVER, "solve", "--seconds", "5"] + paths, capture_output=True, text=True)
+    bits = {}
+    for line in run.stdout.splitlines():
+        m = re.match(r"(\S+): winnable, difficulty ([\d.]+).* (\d+) nodes searched", line)
+        if m:
+            bits[m.group(1)] = (float(m.group(2)), int(m.group(3)))
+    return bits
+
+
+def near_copy_key(p):
+    return (p.cols, p.rows, len(p.ground), len(p.bombs), len(p.pieces),
+            tuple(sorted(len(pc) for pc in p.pieces)))
+
+
 def main():
+    if not os.path.exists(SOLVER):
+        raise SystemExit("build gapfill first (make build): the levels are chosen by its measure")
+    seen = {}
     for n in range(1, 51):
         if n == 1:
             p, per_block = level1(), 0
+            data = scene(n, p, per_block)
         else:
-            p, per_block = build(n, LEVELS[n]), LEVELS[n][7]
-        write(os.path.join(SCENES, "Level%d.json" % n), scene(n, p, per_block))
+            spec = LEVELS[n]
+            per_block, target = spec[7], spec[8]
+            made = {}
+            for k in range(CANDIDATES):
+                try:
+                    p = build(n, spec, k)
+                except RuntimeError:
+                    continue
+                if near_copy_key(p) in seen:
+                    continue
+                made["C%d" % k] = (p, scene(n, p, per_block))
+            if not made:
+                raise SystemExit("level %d: no puzzle fits its line" % n)
+            bits = measure({k: v[1] for k, v in made.items()})
+            if not bits:
+                raise SystemExit("level %d: the solver measured none of its puzzles" % n)
+            # Nearest the target; a puzzle that keeps the solver busy for long
+            # counts as a bit further off, so that the levels stay quick to prove.
+            best = min(bits, key=lambda k: abs(bits[k][0] - target) + (bits[k][1] > SLOW_NODES))
+            p, data = made[best]
+            print("Level%d: %.1f bits (target %.1f, %d puzzles, %d nodes)" %
+                  (n, bits[best][0], target, len(bits), bits[best][1]))
+        seen[near_copy_key(p)] = n
+        write(os.path.join(SCENES, "Level%d.json" % n), data)
     with open(os.path.join(SCENES, "build.json"), "w") as f:
         f.write(json.dumps(["Initial"] + ["Level%d" % n for n in range(1, 51)]) + "\n")
 

@@ -81,14 +81,28 @@ void AdOverlay::Draw(engine::SpriteBatch& batch, engine::UiPainter& ui, const en
     const bool top = banner.position == sdk::AdPosition::Top;
     const float h = 170, y = top ? kScreenH - h / 2 : h / 2;
     Picture(batch, atlas, "ui_banner", {540, y}, {kScreenW, h});
-    Picture(batch, atlas, "icon_ad", {90, y}, {90, 90}, {0.95f, 0.45f, 0.35f, 1});
-    Label(ui, batch, "Test banner", 44, kInk, {560, y + 20}, {760, 60});
-    Label(ui, batch, banner.adUnitId, 26, {0.4f, 0.4f, 0.5f, 1}, {560, y - 35}, {760, 40});
+    // The test network's ad: the advertised game, its line and a button; the
+    // ad mark in the corner says what it is.
+    Picture(batch, atlas, "adnetwork/native_icon", {100, y}, {120, 120});
+    Label(ui, batch, "Block Drop: fill every gap!", 40, kInk, {520, y + 22}, {700, 60});
+    Label(ui, batch, "Free puzzle game", 30, {0.4f, 0.4f, 0.5f, 1}, {520, y - 30}, {700, 44});
+    Picture(batch, atlas, "ui_button_green", {960, y}, {200, 80});
+    Label(ui, batch, "PLAY", 36, kWhite, {960, y + 4}, {200, 80});
+    Picture(batch, atlas, "adnetwork/ad_choices", {1040, y + h / 2 - 18}, {60, 24});
   }
   if (auto ad = sdk::AdNetwork::Showing()) DrawFullScreen(batch, ui, atlas, *ad);
 }
 
-bool AdOverlay::Filter(engine::SdlWindow::PointerPhase phase, Vector2 design) {
+void AdOverlay::TakePointerFrom(engine::Input& input) {
+  input_ = &input;
+  input.SetFilter([this](engine::Input::PointerPhase phase, Vector2 design) { return Filter(phase, design); });
+}
+
+AdOverlay::~AdOverlay() {
+  if (input_) input_->SetFilter(nullptr);
+}
+
+bool AdOverlay::Filter(engine::Input::PointerPhase phase, Vector2 design) {
   const auto ad = sdk::AdNetwork::Showing();
   if (!ad) {
     pressedOnClose_ = false;
@@ -96,7 +110,7 @@ bool AdOverlay::Filter(engine::SdlWindow::PointerPhase phase, Vector2 design) {
   }
   const Vector2 d = design - kClosePosition;
   const bool onClose = d.Magnitude() <= kCloseRadius;
-  using Phase = engine::SdlWindow::PointerPhase;
+  using Phase = engine::Input::PointerPhase;
   if (phase == Phase::Press) pressedOnClose_ = onClose;
   if (phase == Phase::Release) {
     if (pressedOnClose_ && onClose && MayClose(*ad)) sdk::AdNetwork::CloseShowingAd();

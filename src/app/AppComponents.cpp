@@ -21,6 +21,7 @@ void RegisterAppComponents() {
   m.Register(&UIManager::UndoClick, "UndoClick");
   m.Register(&UIManager::AddtimeClick, "AddtimeClick");
   m.Register(&UIManager::NextLevel_Click, "NextLevel_Click");
+  m.Register(&UIManager::RetryConnection_Click, "RetryConnection_Click");
   m.Register(&UIManager::Restart_Click, "Restart_Click");
   m.Register(&UIManager::TryAgain_Click, "TryAgain_Click");
   m.Register(&UIManager::SkipLevel_Click, "SkipLevel_Click");

@@ -170,6 +170,10 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(e.what());
     return 1;
   }
+  // A full-screen ad takes the pointer from the window's events and from a
+  // script's or driver's alike.
+  AdOverlay ads;
+  ads.TakePointerFrom(engine.input());
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
   store.Flush();
@@ -213,11 +217,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   if (auto backend = audio.get()) engine.SetAudioBackend(std::move(backend));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);
-  AdOverlay ads;
   renderer->AddOverlay(&AdOverlay::Draw);
-  window.pointerFilter = [&ads](engine::SdlWindow::PointerPhase phase, engine::Vector2 design) {
-    return ads.Filter(phase, design);
-  };
   engine.SetRenderBackend(std::move(renderer));
   engine::WindowRunOptions run;
   run.scene = options_.scene;
@@ -233,6 +233,5 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   const int result = runner.Run();
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
   engine.SetAudioBackend(nullptr);
-  window.pointerFilter = nullptr;
   return result;
 }

@@ -113,19 +113,30 @@ engine::Routine UIManager::LoadingRoutine() {
 
 engine::Routine UIManager::CheckInternetConnection() {
   const engine::WaitForSeconds wait{1};
-  bool interrupted = true;
+  connectionInterrupted_ = true;
   for (;;) {
     co_await wait;
-    if (Config().internet_connection && !engine::Network::IsReachable()) {
-      interrupted = true;
-      Pause = true;
-      SetShown(noInternetPopup.get(), true);
-    } else if (interrupted) {
-      Pause = false;
-      interrupted = false;
-      SetShown(noInternetPopup.get(), false);
-    }
+    CheckConnection();
   }
+}
+
+void UIManager::CheckConnection() {
+  if (Config().internet_connection && !engine::Network::IsReachable()) {
+    connectionInterrupted_ = true;
+    Pause = true;
+    SetShown(noInternetPopup.get(), true);
+  } else if (connectionInterrupted_) {
+    Pause = false;
+    connectionInterrupted_ = false;
+    SetShown(noInternetPopup.get(), false);
+    SetText(txtNoInternet.get(), kNoInternetHelp);
+  }
+}
+
+void UIManager::RetryConnection_Click() {
+  AudioManager::PlaySFX(SoundFx::button_click);
+  CheckConnection();
+  if (connectionInterrupted_) SetText(txtNoInternet.get(), kStillNoInternet);
 }
 
 void UIManager::LoadCurrentLevel() {
@@ -157,6 +168,10 @@ void UIManager::SetLimit(bool isLimit, float time) {
 
 void UIManager::SetTimeLeft(float time) {
   SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
+  // The last seconds turn the countdown red.
+  if (!txtTimeLimit || !txtTimeLimit->transform()->parent()) return;
+  if (auto* panel = txtTimeLimit->transform()->parent()->gameObject()->GetComponent<engine::Image>())
+    panel->color = time > 0 && time <= kWarnSeconds ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
 }
 
 void UIManager::SetDirectional(bool isenable) {
@@ -164,6 +179,14 @@ void UIManager::SetDirectional(bool isenable) {
   cacheDir = isenable;
   SetShownObject(directionalObj.get(), isenable);
 }
+
+void UIManager::ShowHint(const std::string& text, const std::string& icon) {
+  SetText(txtHint.get(), text);
+  if (engine::Image* image = hintIcon.get()) image->sprite = engine::Sprite{icon};
+  SetShownObject(hintCard.get(), true);
+}
+
+void UIManager::HideHint() { SetShownObject(hintCard.get(), false); }
 
 void UIManager::UndoClick() {
   if (!CanUndo || !CanUndo()) return;
@@ -292,7 +315,14 @@ void UIManager::Win() {
   KestroHelper::LogScreenView("WinPopup");
 }
 
-void UIManager::Lose() {
+void UIManager::LoseTimeUp() {
+  ShowFail(kTimeRanOut);
+}
+
+void UIManager::Lose() { ShowFail(kGapNotFilled); }
+
+void UIManager::ShowFail(const char* why) {
+  SetText(txtFailBody.get(), why);
   hideAll();
   FadeIn(failPopup.get());
   KestroHelper::LogScreenView("FailPopup");

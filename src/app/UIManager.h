@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/sched/Routine.h"
 #include "game/LevelHud.h"
@@ -32,6 +33,12 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::Text> txtUndo;
   engine::Ref<engine::FadeGroup> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
   engine::Ref<engine::GameObject> directionalObj;
+  // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
+  engine::Ref<engine::Text> txtFailBody;  // why the level was lost
+  engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
+  engine::Ref<engine::GameObject> hintCard;
+  engine::Ref<engine::Text> txtHint;
+  engine::Ref<engine::Image> hintIcon;
   engine::Ref<engine::GameObject> addTimeBtn;
   engine::Ref<engine::Image> loadingProgress;
   engine::Ref<engine::InputField> levelCheat;
@@ -53,6 +60,11 @@ class UIManager : public engine::Component, public LevelHud {
     v("noInternetPopup", noInternetPopup);
     v("loadingPopup", loadingPopup);
     v("directionalObj", directionalObj);
+    v("txtFailBody", txtFailBody);
+    v("txtNoInternet", txtNoInternet);
+    v("hintCard", hintCard);
+    v("txtHint", txtHint);
+    v("hintIcon", hintIcon);
     v("addTimeBtn", addTimeBtn);
     v("loadingProgress", loadingProgress);
     v("levelCheat", levelCheat);
@@ -71,6 +83,13 @@ class UIManager : public engine::Component, public LevelHud {
   void SetDirectional(bool isenable) override;
   void Win() override;
   void Lose() override;
+  void LoseTimeUp() override;
+  static constexpr float kWarnSeconds = 5;
+  static constexpr engine::Color kTimerColour{0.2f, 0.2f, 0.25f, 1};
+  static constexpr const char* kGapNotFilled = "The gap is not filled.";
+  static constexpr const char* kTimeRanOut = "Time's up! The clock ran out.";
+  void ShowHint(const std::string& text, const std::string& icon) override;
+  void HideHint() override;
 
   // Button handlers.
   void UndoClick();
@@ -85,6 +104,10 @@ class UIManager : public engine::Component, public LevelHud {
   void Goto();
   void ShowLoading();
   void HideLoading();
+  // The no-internet popup's button: looks at the network now, not a second later.
+  void RetryConnection_Click();
+  static constexpr const char* kNoInternetHelp = "Turn on Wi-Fi or mobile data, then tap RETRY.";
+  static constexpr const char* kStillNoInternet = "Still offline. Check Wi-Fi or mobile data and retry.";
 
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
@@ -101,10 +124,13 @@ class UIManager : public engine::Component, public LevelHud {
   void NextLevel();
   void Replay();
   void OnEndgameShow();
+  void ShowFail(const char* why);
   void hideAll();
   void FadeIn(engine::FadeGroup* popup);
   static void SetShown(engine::FadeGroup* popup, bool shown);
 
+  void CheckConnection();
+  bool connectionInterrupted_ = true;
   int undoCount = 3;
   bool cacheDir = false;
   static inline engine::Ref<UIManager> instance_;

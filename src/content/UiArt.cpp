@@ -152,6 +152,32 @@ void AddUiArt(std::vector<SpriteArt>& out) {
   out.push_back({"ui_pill", 320, 110, 0.6f, [](PixelImage& i) {
                    i.Fill(Shape::Box(0, 0, 320, 110, 55), Color{0.1f, 0.1f, 0.2f, 0.45f});
                  }});
+  // The countdown's pill with a clock at its left, painted light so that the
+  // HUD tints it (dark while time is left, red in the last seconds).
+  out.push_back({"ui_timer", 260, 110, 0.6f, [](PixelImage& i) {
+                   i.Fill(Shape::Box(0, 4, 260, 106, 50), Color{0.55f, 0.55f, 0.6f, 1});
+                   i.Fill(Shape::Box(0, 0, 260, 100, 50), Paint::Vertical(kWhite, Rgb(215, 215, 225), 0, 100));
+                   i.Fill(Shape::Ring(Shape::Circle(50, 50, 30), 7), kWhite);
+                   i.Fill(Shape::Line({50, 50}, {50, 30}, 6), kWhite);
+                   i.Fill(Shape::Line({50, 50}, {64, 58}, 6), kWhite);
+                 }});
+  // What the test ad network's ads show: the advertised game's icon (a gap
+  // with a block dropping in) and the small ad mark in a panel's corner.
+  out.push_back({"adnetwork/native_icon", 180, 180, 0.6f, [](PixelImage& i) {
+                   i.Fill(Shape::Box(0, 0, 180, 180, 40), Paint::Vertical(Rgb(120, 200, 255), Rgb(60, 130, 220), 0, 180));
+                   i.Fill(Shape::Box(20, 120, 140, 40, 8), Rgb(140, 95, 60));
+                   i.Erase(Shape::Box(70, 120, 40, 40));
+                   i.Fill(Shape::Box(70, 60, 40, 40, 8), Rgb(250, 200, 70));
+                   i.Fill(Shape::Box(70, 20, 40, 40, 8), Rgb(240, 110, 90));
+                 }});
+  out.push_back({"adnetwork/ad_choices", 120, 48, 0.6f, [](PixelImage& i) {
+                   i.Fill(Shape::Box(0, 0, 120, 48, 10), Rgb(250, 200, 70));
+                   i.Fill(Shape::Ring(Shape::Circle(24, 24, 14), 4), kInk);
+                   i.Fill(Shape::Box(22, 20, 4, 14), kInk);
+                   i.Fill(Shape::Circle(24, 14, 3), kInk);
+                   i.Fill(Shape::Polygon({{50, 14}, {62, 34}, {74, 14}}), kInk);
+                   i.Fill(Shape::Polygon({{80, 34}, {92, 14}, {104, 34}}), kInk);
+                 }});
   out.push_back({"ui_bar_bg", 720, 64, 0.6f, [](PixelImage& i) {
                    i.Fill(Shape::Box(0, 0, 720, 64, 32), Rgb(60, 50, 80));
                    i.Fill(Shape::Box(6, 6, 708, 52, 26), Rgb(30, 24, 44));

@@ -50,6 +50,7 @@ uint64_t CoverSearch::Run(const Grid& start, uint32_t used, uint64_t cap) {
 
 bool CoverSearch::Fits(size_t b, const Placement& p) const {
   if (!p.cover.Within(need1_)) return false;
+  if (cap_ == 1) return true;  // the pairing only keeps counts exact
   // A bomb cell's second cover must come from a later block than its first,
   // so that each pair of covers is searched once.
   bool fits = true;
@@ -59,6 +60,17 @@ bool CoverSearch::Fits(size_t b, const Placement& p) const {
 
 void CoverSearch::Recurse(uint32_t used) {
   if (count_ >= cap_ || !clock_.Tick()) return;
+  if (cap_ == 1) {
+    const Key key{used, need1_, need2_};
+    if (dead_.count(key)) return;
+    Search(used);
+    if (count_ == 0 && !clock_.expired() && dead_.size() < kMaxDeadStates) dead_.insert(key);
+    return;
+  }
+  Search(used);
+}
+
+void CoverSearch::Search(uint32_t used) {
   const TileSet open = need1_ & required_;
   if (!open.Any()) {
     const size_t next = std::countr_one(used);
@@ -99,7 +111,7 @@ void CoverSearch::Branch(uint32_t used, size_t b, const Placement& p, int tile) 
   int savedFloor = 0;
   // A bomb cell's two covers are one pair, whichever comes first: when the
   // search picks the first of them here, the second must be a later block.
-  const bool pairs = tile >= 0 && need2_.Has(tile);
+  const bool pairs = cap_ > 1 && tile >= 0 && need2_.Has(tile);
   if (pairs) {
     savedFloor = floor_[tile];
     floor_[tile] = static_cast<int>(b) + 1;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,8 +74,20 @@ class CoverSearch {
   size_t blocks() const { return moves_.size(); }
 
  private:
+  // A state of the search: the blocks used and the capacity left.
+  struct Key {
+    uint32_t used;
+    TileSet need1, need2;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return k.need1.Hash() * 31 ^ k.need2.Hash() ^ k.used; }
+  };
+  static constexpr size_t kMaxDeadStates = 1 << 19;  // about 50 MB at most
+
   bool Fits(size_t b, const Placement& p) const;
   void Recurse(uint32_t used);
+  void Search(uint32_t used);
   void Branch(uint32_t used, size_t b, const Placement& p, int tile);
 
   const std::vector<std::vector<Placement>>& moves_;
@@ -87,4 +100,7 @@ class CoverSearch {
   std::vector<int> floor_;
   std::vector<const Placement*> chosen_, first_;
   uint64_t count_ = 0;
+  // When one winning set is all that is asked, states known to lead nowhere,
+  // kept from run to run (the odds' walks ask about many close states).
+  std::unordered_set<Key, KeyHash> dead_;
 };

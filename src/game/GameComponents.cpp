@@ -10,6 +10,7 @@
 #include "game/HoldTile.h"
 #include "game/ThemeManager.h"
 #include "game/TutorialControl.h"
+#include "game/MechanicHint.h"
 #include "game/VisualState.h"
 
 void RegisterGameComponents() {
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
   r.Register<CharacterTrigger>();
   r.Register<VisualState>();
   r.Register<TutorialControl>();
+  r.Register<MechanicHint>();
   r.Register<ThemeManager>();
   r.Register<BackgroundRandom>();
   r.Register<GameManager>();

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/sched/Routine.h"
 #include "game/CallbackList.h"
+#include "game/DropPreview.h"
 #include "game/Theme.h"
 
 class Block;
@@ -123,6 +124,7 @@ class GameManager : public engine::Component {
   static void LoadLevel(int level);
 
  private:
+  DropPreview preview_;  // the hold cells the dragged block would fill
   // The shell around the level, and its HUD (none when the level runs on its own).
   static LevelHost& Host();
   static LevelHud* Hud();

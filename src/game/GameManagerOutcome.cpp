@@ -78,5 +78,10 @@ engine::Routine GameManager::DoAnimFail(bool forceTriggerFail) {
   Host().PlaySFX(SoundFx::lose);
   engine::Log::Error("Fail anim");
   co_await engine::WaitForSeconds{2};
-  if (LevelHud* hud = Hud()) hud->Lose();
+  if (LevelHud* hud = Hud()) {
+    if (forceTriggerFail)
+      hud->LoseTimeUp();
+    else
+      hud->Lose();
+  }
 }

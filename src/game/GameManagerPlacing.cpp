@@ -40,8 +40,10 @@ void GameManager::SelectBlock(engine::Transform* blockChild) {
 
 void GameManager::TouchMove() {
   const engine::Vector3 pointer = InputHelper::WorldPosition();
-  if (Block* dragged = block.get())
+  if (Block* dragged = block.get()) {
     dragged->SetPosition({pointer.x + dragged->offset.x, pointer.y + dragged->offset.y, 0});
+    preview_.Show(*dragged);
+  }
   if (enableHand())
     if (engine::Transform* h = hand()) h->SetPosition({pointer.x, pointer.y, 0});
 }
@@ -49,6 +51,7 @@ void GameManager::TouchMove() {
 void GameManager::TouchEnd() {
   if (enableHand())
     if (engine::Transform* h = hand()) h->gameObject()->SetActive(false);
+  preview_.Clear();
   Block* dropped = block.get();
   if (!dropped) return;
   countdown_directional = true;

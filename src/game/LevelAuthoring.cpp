@@ -96,21 +96,19 @@ int AuthorCommand(const std::string& sceneOrPath, const std::string& pngPath, st
 
   out << "scene " << name << "\n";
   const std::vector<Block*> blocks = engine.FindObjectsOfType<Block>();
-  if (HoldManager* hold = engine.FindObjectOfType<HoldManager>()) {
-    const LevelPicture picture(*hold, blocks);
-    out << picture.Text();
-    if (!pngPath.empty()) {
-      std::string why;
-      if (!picture.WritePng(pngPath, &why)) {
-        err << "author: cannot write " << pngPath << ": " << why << "\n";
-        return 1;
-      }
+  HoldManager* hold = engine.FindObjectOfType<HoldManager>();
+  if (hold) out << LevelPicture(*hold, blocks).Text();
+  for (Block* b : blocks) PrintBlock(*b, out);
+  for (HoldManager* h : engine.FindObjectsOfType<HoldManager>()) PrintHold(*h, out);
+  if (!pngPath.empty()) {
+    std::string why = hold ? "" : "the scene has no gap to draw";
+    if (!hold || !LevelPicture(*hold, blocks).WritePng(pngPath, &why)) {
+      err << "author: cannot write " << pngPath << ": " << why << "\n";
+      return 1;
     }
   }
-  for (Block* b : engine.FindObjectsOfType<Block>()) PrintBlock(*b, out);
-  for (HoldManager* h : engine.FindObjectsOfType<HoldManager>()) PrintHold(*h, out);
   if (GameManager* gm = engine.FindObjectOfType<GameManager>()) {
-    const size_t inScene = engine.FindObjectsOfType<Block>().size();
+    const size_t inScene = blocks.size();
     if (gm->blocks.size() != inScene)
       err << "the level controller lists " << gm->blocks.size() << " blocks, the scene has " << inScene
           << "\n";

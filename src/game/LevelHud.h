@@ -3,6 +3,7 @@
 // level tells the HUD. The app's HUD implements it.
 #pragma once
 #include <functional>
+#include <string>
 
 class LevelHud {
  public:
@@ -23,4 +24,9 @@ class LevelHud {
   virtual void SetDirectional(bool isenable) = 0;
   virtual void Win() = 0;
   virtual void Lose() = 0;
+  // The level was lost because its time ran out: the fail popup says so.
+  virtual void LoseTimeUp() { Lose(); }
+  // A level's one-time hint (MechanicHint): words and a picture, until hidden.
+  virtual void ShowHint(const std::string& text, const std::string& icon) {}
+  virtual void HideHint() {}
 };

@@ -194,7 +194,7 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
       out << "difficulty not measured within " << args.seconds << " s, ";
     }
     out << (solution.capped ? "at least " : "") << solution.solutions << " solution"
-        << (solution.solutions == 1 ? "" : "s") << "; drops:";
+        << (solution.solutions == 1 ? "" : "s") << ", " << solution.nodes << " nodes searched; drops:";
     for (const LevelDrop& drop : solution.drops) out << " " << Describe(drop, *manager->hold);
     out << "\n";
   }

@@ -99,10 +99,20 @@ void RemoteConfig::FailFetch(const Task<>& task, const std::string& why) {
     std::lock_guard lock(mutex_);
     info_.LastFetchStatus = LastFetchStatus::Failure;
     info_.LastFetchFailureReason = FetchFailureReason::Error;
+  }
+  task.SetError("remote configuration: " + why);
+  EndFetch();
+}
+
+// After the task's result: whoever waited for the end (a headless start) then
+// finds the continuation already queued for the main thread, however late
+// this thread runs again.
+void RemoteConfig::EndFetch() {
+  {
+    std::lock_guard lock(mutex_);
     running_ = false;
   }
   ended_.notify_all();
-  task.SetError("remote configuration: " + why);
 }
 
 std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(std::string_view body, std::string& why) {
@@ -138,9 +148,7 @@ void RemoteConfig::Fetch(Task<> task) {
       info_.ThrottledEndTime = until;
       info_.LastFetchStatus = LastFetchStatus::Failure;
       info_.LastFetchFailureReason = FetchFailureReason::Throttled;
-      running_ = false;
     }
-    ended_.notify_all();
     // The store belongs to the main thread.
     engine::MainThreadDispatcher::Current().Post([seconds = ConfigInfo::Clock::to_time_t(until)] {
       engine::KeyValueStore& store = engine::KeyValueStore::Current();
@@ -148,6 +156,7 @@ void RemoteConfig::Fetch(Task<> task) {
       store.Flush();
     });
     task.SetResult({});
+    EndFetch();
     return;
   }
   if (answer.status != 200)
@@ -164,10 +173,9 @@ void RemoteConfig::Fetch(Task<> task) {
     hasFetched_ = true;
     info_.FetchTime = now;
     info_.LastFetchStatus = LastFetchStatus::Success;
-    running_ = false;
   }
-  ended_.notify_all();
   task.SetResult({});
+  EndFetch();
 }
 
 bool RemoteConfig::WaitForFetch(std::chrono::milliseconds timeout) const {

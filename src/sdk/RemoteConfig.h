@@ -78,6 +78,7 @@ class RemoteConfig {
  private:
   void Fetch(Task<> task);
   void FailFetch(const Task<>& task, const std::string& why);
+  void EndFetch();
   void LoadThrottle();
 
   const ServicesSettings& settings_;

@@ -204,6 +204,19 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
   }
 }
 
+// A level lost to the clock says so on the fail popup; the next loss with the
+// gap left open says that instead.
+TEST_F(LevelFlowTest, TheFailPopupSaysWhetherTheTimeRanOut) {
+  std::ifstream file(std::string(GAPFILL_ASSETS_DIR) + "/scenes/Level10.json");
+  engine().RegisterSceneText("Level10", std::string(std::istreambuf_iterator<char>(file), {}));
+  PlayerDataService::Instance()->SetLevel(10);
+  Boot();
+  ASSERT_TRUE(StepUntil([&] { return TextOf("FailBody") == UIManager::kTimeRanOut; }, 60))
+      << "the fail popup after level 10's clock ran out: " << TextOf("FailBody");
+  hud().Lose();
+  EXPECT_EQ(TextOf("FailBody"), UIManager::kGapNotFilled);
+}
+
 // Skipping the largest level number keeps it, saved as it is, instead of
 // wrapping to the most negative one.
 TEST_F(LevelFlowTest, SkipAtTheLargestLevelStaysThere) {
@@ -419,6 +432,27 @@ TEST_F(LevelFlowTest, LostConnectionPausesAndTheReturnResumes) {
   StepSeconds(1.05f);
   EXPECT_FALSE(hud().Pause);
   EXPECT_FALSE(Shown("NoInternetPopup"));
+}
+
+// The no-internet popup says what to do and its RETRY button looks at once: a
+// retry still offline says so, one with the network back goes on at once,
+// not a second later.
+TEST_F(LevelFlowTest, TheNoInternetPopupsRetryLooksAtOnce) {
+  Boot();
+  StepSeconds(1.1f);
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  StepSeconds(1.05f);
+  ASSERT_TRUE(Shown("NoInternetPopup"));
+  EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kNoInternetHelp);
+  Click("RetryButton");
+  EXPECT_TRUE(Shown("NoInternetPopup"));
+  EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kStillNoInternet);
+  StepSeconds(0.5f);
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  Click("RetryButton");
+  EXPECT_FALSE(Shown("NoInternetPopup"));
+  EXPECT_FALSE(hud().Pause);
+  EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kNoInternetHelp) << "ready for the next time";
 }
 
 TEST_F(LevelFlowTest, ConnectionCheckIsOffWhenTheRemoteSwitchSaysSo) {

@@ -57,7 +57,7 @@ const Shot kShots[] = {
        EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title
        EXPECT_FALSE(Bright(png.At(30, 200)));                 // the level dimmed around it
      }},
-    {"fail", 10, 24, "wait 1\n",  // level 10's clock runs out
+    {"fail", 10, 36, "wait 1\n",  // level 10's clock runs out
      [](const PngImage& png) {
        EXPECT_TRUE(Bright(png.At(100, 330)));
        EXPECT_GT(CountInRow(png, 360, 180, 360, Red), 40);    // its red title
@@ -69,7 +69,7 @@ const Shot kShots[] = {
        EXPECT_TRUE(Green(png.At(385, 380)));  // sound on
        EXPECT_TRUE(Green(png.At(385, 460)));  // vibration on
      }},
-    {"interstitial", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n",
+    {"interstitial", 10, 40, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n",
      [](const PngImage& png) {
        EXPECT_TRUE(Dark(png.At(20, 500)));  // the overlay covers the game
        EXPECT_TRUE(Dark(png.At(520, 940)));
@@ -128,7 +128,7 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
   const PngImage overFail =
-      TakeShot(tmp, "over_fail", 10, 26, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
+      TakeShot(tmp, "over_fail", 10, 40, "waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n");
   const PngImage overPlay = TakeShot(tmp, "over_play", 10, 22.5f, "wait 21\ntap @RestartButton\n");
   ASSERT_TRUE(overFail.ok()) << overFail.error();
   ASSERT_TRUE(overPlay.ok()) << overPlay.error();
@@ -141,6 +141,27 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
       differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 6;
     }
   EXPECT_EQ(differing, 0);
+}
+
+// While a block is held over the grid the cells it would fill are lit through
+// it; in a timed level's last seconds the countdown turns red; and a level
+// lost to the clock opens the fail popup (its words are checked in LevelFlowTest).
+TEST(ScreenshotTest, TheDropPreviewAndTheTimersLastSeconds) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const PngImage held = TakeShot(tmp, "held", 1, 10,
+                                 "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n");
+  ASSERT_TRUE(held.ok()) << held.error();
+  auto lit = [](Rgba c) { return c.g > 150 && c.b < 130; };
+  EXPECT_TRUE(lit(held.At(250, 530)) && lit(held.At(250, 580)) && lit(held.At(300, 580))) << "the three cells lit";
+  EXPECT_FALSE(lit(held.At(350, 530))) << "the cell the block leaves free";
+
+  const PngImage early = TakeShot(tmp, "early", 10, 12, "wait 1\n");
+  const PngImage late = TakeShot(tmp, "late", 10, 22, "wait 1\n");
+  ASSERT_TRUE(early.ok() && late.ok());
+  EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
+  EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";
 }
 
 }  // namespace

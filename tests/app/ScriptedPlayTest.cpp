@@ -20,11 +20,17 @@ struct PlayRun {
 
 // Plays the real game headless from the start-up scene with a script, the way
 // a player's pointer would, and reads back what it logged, recorded and stored.
-PlayRun Play(const std::string& script) {
+// With `level`, the player's record starts there.
+PlayRun Play(const std::string& script, int level = 0) {
   auto dir =
       std::filesystem::temp_directory_path() / ("gapfill-play-" + std::to_string(::getpid()) + "-" + script);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  if (level > 0)
+    RunGapfill({"prefs", "--data-dir", dir.string(), "set", "P_PLAYER_DATA",
+                "{\"currentLevel\":" + std::to_string(level) +
+                    ",\"enableSound\":true,\"enableVibrate\":true,\"enableInterAds\":true,"
+                    "\"enableRewardAds\":true,\"enableHandReview\":true}"});
   PlayRun run;
   auto game =
       RunGapfill({"--headless", "--seconds", "120", "--seed", "5", "--network", "on", "--data-dir",
@@ -75,6 +81,40 @@ TEST(ScriptedPlayTest, LosesLevelOneWhenAHoldCellStaysEmpty) {
   ASSERT_EQ(ends.size(), 1u) << run.log;
   EXPECT_EQ(ends[0]["success"], "false");
   EXPECT_EQ(Params(run, "level_start").size(), 1u) << "no next level";
+}
+
+// A full-screen ad takes the pointer: a tap on the settings button beneath it
+// opens nothing, the ad closes its own way (its time runs out, or the script's
+// "ad close"), and the same tap afterwards opens the settings.
+TEST(ScriptedPlayTest, TapsOnAFullScreenAdNeverReachTheHudBeneath) {
+  struct Case {
+    const char* script;
+    int level;
+    const char* shown;
+    const char* closed;
+    const char* levelAfter;  // the rewarded skip moves on; a restart plays the level again
+  };
+  const Case cases[] = {
+      {"tap_through_rewarded.script", 1, "Rewarded ad displayed", "Rewarded ad received reward", "2"},
+      {"tap_through_interstitial.script", 3, "Interstitial Displayed", "Interstitial Closed", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    PlayRun run = Play(c.script, c.level);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find(c.shown), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find(c.closed), std::string::npos) << run.log;
+    // The events in order: the level, the one after the ad, then the settings.
+    std::vector<std::string> order;
+    for (auto& e : run.events) {
+      if (e["service"] != "analytics") continue;
+      if (e["name"] == "level_start") order.push_back("level " + e["params"][0][2].get<std::string>());
+      if (e["name"] == "screen_view" && e["params"][0][2] == "SettingPopup") order.push_back("settings");
+    }
+    const std::vector<std::string> expected = {"level " + std::to_string(c.level),
+                                               std::string("level ") + c.levelAfter, "settings"};
+    EXPECT_EQ(order, expected) << "the tap under the ad must not open the settings";
+  }
 }
 
 }  // namespace

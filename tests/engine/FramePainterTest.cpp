@@ -116,6 +116,14 @@ struct Target {
   }
 };
 
+// The most two pictures differ in any channel of any pixel.
+int MostApart(const Target& a, const Target& b) {
+  const std::vector<Uint8> p = a.Pixels(), q = b.Pixels();
+  int most = 0;
+  for (size_t i = 0; i < p.size(); ++i) most = std::max(most, std::abs(p[i] - q[i]));
+  return most;
+}
+
 TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
   const std::vector<Frame> frames = {
       {.what = "first frame, drawn whole"},
@@ -159,12 +167,44 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
     EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what;
     // A picture tinted beforehand is blended by the renderer's plain path,
     // which rounds a level or so apart from its tinting one: never more.
-    const std::vector<Uint8> a = kept.Pixels(), b = straight.Pixels();
-    int most = 0;
-    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
-    EXPECT_LE(most, 3) << f.what;
+    EXPECT_LE(MostApart(kept, straight), 3) << f.what;
     EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what;
   }
+}
+
+TEST(FramePainter, APopupFadingInOverAStillSceneGivesTheWholeRedrawsPicture) {
+  Target kept, whole, straight;
+  ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+  kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+  whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+  const Frame scene{.what = "the scene", .ax = 22.4f, .ay = 30.7f, .turn = 17};
+  Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
+  uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
+  int overScene = 0;
+  for (int step = 0; step <= 10; ++step) {
+    // A coloured dim over the whole screen and a panel, both fading in.
+    auto record = [&](Target& t, Uint8& texel, uint64_t& serial) {
+      t.Record(scene, texel, serial);
+      if (step == 0) return;
+      t.list.SetClip({0, 0, kW, kH});
+      t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(step * 15)}, SDL_BLENDMODE_BLEND);
+      t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, static_cast<Uint8>(step * 25)},
+                  SDL_BLENDMODE_BLEND);
+    };
+    record(kept, keptTexel, keptSerial);
+    kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
+    record(whole, wholeTexel, wholeSerial);
+    whole.painter.Invalidate();
+    whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
+    record(straight, straightTexel, straightSerial);
+    straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
+    overScene += kept.painter.lastOverScene();
+    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "step " << step;
+    EXPECT_LE(MostApart(kept, straight), 3) << "step " << step;
+  }
+  // From the second frame of the fade on, once the scene stood still for two.
+  EXPECT_EQ(overScene, 9);
+  EXPECT_FALSE(whole.painter.lastOverScene()) << "a painter that lost its picture has no scene";
 }
 
 TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {

@@ -10,6 +10,12 @@
 #include "game/GameManager.h"
 #include "game/LevelHost.h"
 #include "game/LevelHud.h"
+#include "game/MechanicHint.h"
+#include "game/DropPreview.h"
+#include "game/Block.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include <algorithm>
 
 namespace gapfill::test {
 namespace {
@@ -38,14 +44,23 @@ class RecordingShell : public LevelHost, public LevelHud {
   }
   void Win() override { calls.push_back("Win"); }
   void Lose() override { calls.push_back("Lose"); }
+  void ShowHint(const std::string& text, const std::string& icon) override {
+    calls.push_back("ShowHint " + text + " " + icon);
+  }
+  void HideHint() override { calls.push_back("HideHint"); }
   int timeReports = 0;
 };
 
 class LevelHostTest : public LevelDriver<HeadlessFixture> {
  protected:
-  LevelHostTest() { appHost_ = LevelHost::Install(&shell); }
+  LevelHostTest() {
+    appHost_ = LevelHost::Install(&shell);
+    // The hints' store is the process's own: each test starts with the hint unseen.
+    engine::KeyValueStore::Current().DeleteKey(std::string(MechanicHint::kStorePrefix) + "test_hint");
+  }
   ~LevelHostTest() override { LevelHost::Install(appHost_); }
   RecordingShell shell;
+  int Count(const std::string& call) const { return static_cast<int>(std::count(shell.calls.begin(), shell.calls.end(), call)); }
 
  private:
   LevelHost* appHost_ = nullptr;
@@ -92,4 +107,69 @@ TEST_F(LevelHostTest, WithoutAHostTheLevelGoesToTheStartUpSceneSilently) {
 }
 
 }  // namespace
+// A level's new thing is told once: when play starts, until the first pick-up;
+// the store remembers it, so the same level again (a retry) shows nothing.
+TEST_F(LevelHostTest, ANewThingsHintShowsOnceAndGoesAtThePickUp) {
+  LoadLevelOnly("HintedGrid");
+  WaitForPlay();
+  EXPECT_EQ(Count("ShowHint What it does bomb"), 1);
+  EXPECT_EQ(Count("HideHint"), 0);
+  Drag("V1", 0, Cell(0, 0));
+  EXPECT_EQ(Count("HideHint"), 1);
+  EXPECT_TRUE(MechanicHint::Seen("test_hint"));
+
+  shell.calls.clear();
+  LoadLevelOnly("HintedGrid");
+  WaitForPlay();
+  StepSeconds(MechanicHint::kShowSeconds + 1);
+  EXPECT_EQ(Count("ShowHint What it does bomb"), 0);
+}
+
+TEST_F(LevelHostTest, AHintNobodyTouchesGoesAfterAWhile) {
+  LoadLevelOnly("HintedGrid");
+  WaitForPlay();
+  ASSERT_EQ(Count("ShowHint What it does bomb"), 1);
+  StepSeconds(MechanicHint::kShowSeconds + 0.5f);
+  EXPECT_EQ(Count("HideHint"), 1);
+}
+
+// A dragged block lights the hold cells it would fill if let go now: green
+// where the drop is taken, red where it is refused; letting go puts them back.
+TEST_F(LevelHostTest, ADraggedBlockLightsTheCellsItWouldFill) {
+  LoadLevelOnly("PlainGrid");
+  WaitForPlay();
+  auto lit = [&](const char* look) {
+    int n = 0;
+    for (const auto& t : gm().hold->tiles) n += t->GetComponent<engine::SpriteRenderer>()->sprite.name == look;
+    return n;
+  };
+  // Holds the block with its first cell over `target` (at full size), as Drag
+  // does, without letting go; answers where the pointer is.
+  auto hover = [&](const std::string& name, engine::Vector2 target) {
+    const engine::Vector3 press = CellPos(name, 0), root = block(name).position();
+    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
+    Press(press.xy());
+    Step();
+    const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
+    Move(pointer);
+    Step(36);
+    return pointer;
+  };
+  const engine::Vector2 over = hover("V1", Cell(0, 0));
+  EXPECT_EQ(lit(DropPreview::kTaken), 2) << "the bar's two cells";
+  EXPECT_EQ(lit(DropPreview::kRefused), 0);
+  Release(over);
+  Step(2);
+  ASSERT_TRUE(block("V1").Mapped);
+  EXPECT_EQ(lit(DropPreview::kTaken), 0) << "put back once let go";
+
+  const engine::Vector2 onFilled = hover("V2", Cell(0, 0));
+  EXPECT_EQ(lit(DropPreview::kTaken), 0);
+  EXPECT_GE(lit(DropPreview::kRefused), 1) << "over the filled cells";
+  Release(onFilled);
+  Step(2);
+  EXPECT_FALSE(block("V2").Mapped);
+  EXPECT_EQ(lit(DropPreview::kRefused), 0);
+}
+
 }  // namespace gapfill::test

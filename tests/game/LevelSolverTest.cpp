@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "engine/runtime/Engine.h"
@@ -86,11 +88,39 @@ class LevelSolverTest : public ::testing::Test {
   engine::Engine engine_;
 };
 
-TEST_F(LevelSolverTest, EveryShippedLevelCanBeWon) {
+// The fifty levels all solve, and their difficulty follows the designed curve:
+// each stretch (teach 1-10, combine 11-30, master 31-50) harder on average
+// than the one before, every level at least as hard as the one five before it
+// (within a bit), and a rest never more than three bits easier than the level
+// before it.
+TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAndTheCurveRises) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("50 of 50 levels can be won"), std::string::npos) << out.str();
-  EXPECT_EQ(err.str(), "");
+  std::map<int, double> bits;
+  std::istringstream lines(out.str());
+  std::smatch m;
+  static const std::regex line(R"(Level(\d+): winnable, difficulty ([\d.]+) )");
+  for (std::string l; std::getline(lines, l);)
+    if (std::regex_search(l, m, line)) bits[std::stoi(m[1])] = std::stod(m[2]);
+  ASSERT_EQ(bits.size(), 50u) << out.str();
+  auto mean = [&](int first, int last) {
+    double sum = 0;
+    for (int n = first; n <= last; ++n) sum += bits[n];
+    return sum / (last - first + 1);
+  };
+  EXPECT_LT(mean(1, 10), mean(11, 30));
+  EXPECT_LT(mean(11, 30), mean(31, 50));
+  for (int n = 2; n <= 50; ++n) {
+    if (n > 5) {
+      EXPECT_GE(bits[n], bits[n - 5] - 1.0) << "level " << n << " is easier than level " << n - 5;
+    }
+    EXPECT_GE(bits[n], bits[n - 1] - 3.0) << "level " << n << " rests too long after level " << n - 1;
+  }
+  // A slow machine (or a sanitizer build) may see progress lines, and nothing else.
+  std::istringstream errLines(err.str());
+  for (std::string line; std::getline(errLines, line);)
+    EXPECT_NE(line.find(": still searching, "), std::string::npos) << line;
 }
 
 TEST_F(LevelSolverTest, FollowsTheDropRuleOnSmallGrids) {

@@ -122,11 +122,12 @@ TEST_F(AnalyticsTest, TheBackOffDoublesWhileTheCollectorRefuses) {
   settings.uploadRetryMin = 40ms;
   settings.uploadRetryMax = 320ms;
   sdk::Analytics::LogEvent("e");
+  const auto start = std::chrono::steady_clock::now();
   StartServices(settings);
-  std::this_thread::sleep_for(1500ms);
-  const uint64_t failed = services().uploader()->BatchesFailed();
-  EXPECT_GE(failed, 2u);
-  EXPECT_LE(failed, 14u);
+  // Five refusals lie at least 40 + 80 + 160 + 320 ms apart (160 ms without
+  // doubling); a loaded machine only makes them later.
+  ASSERT_TRUE(WaitUntil([&] { return services().uploader()->BatchesFailed() >= 5; }, 20));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }
 
 TEST_F(AnalyticsTest, EventsLeftByAnEarlierRunAreUploadedAtTheNextStart) {

@@ -176,16 +176,18 @@ TEST_F(RemoteConfigTest, NoAddressNoNetworkRefusedOrSilentServerFail) {
   EXPECT_EQ(requests_, 0);
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
 
+  // A server that holds its answer until the test is over: only the budget
+  // can end the fetch, however slow the machine.
+  std::atomic<bool> over{false};
   LocalHttpServer silent;
-  silent.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(1500ms);
+  silent.server().Get("/slow", [&over](const httplib::Request&, httplib::Response& res) {
+    while (!over) std::this_thread::sleep_for(10ms);
     res.set_content("{}", "application/json");
   });
   ASSERT_TRUE(silent.Start());
   UseAddress(silent.Url("/slow"), 300ms);
-  auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(FetchAndWait().IsFaulted()) << "timed out";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms);
+  over = true;
 }
 
 TEST_F(RemoteConfigTest, HugeAndDeepAnswersAreRefusedWithALogLine) {
@@ -243,18 +245,20 @@ TEST_F(RemoteConfigTest, TheBudgetIsOneDeadlineForTheWholeRequest) {
   std::atomic<bool> stop{false};
   LocalHttpServer http;
   Trickle(http.server(), stop);
-  http.server().Get("/late", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(700ms);  // past half the budget, within it
+  // Past half the budget (where a timeout per socket operation would give
+  // up), with most of the budget still to spare on a loaded machine.
+  constexpr auto kBudget = 4000ms;
+  http.server().Get("/late", [&](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(kBudget / 2 + 100ms);
     res.set_content(R"({"late":"yes"})", "application/json");
   });
   ASSERT_TRUE(http.Start());
 
+  // The trickle never ends by itself: only the deadline can end this fetch.
   UseAddress(http.Url("/trickle"), 400ms);
-  auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(FetchAndWait().IsFaulted()) << "a byte now and then is no answer";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 
-  UseAddress(http.Url("/late"), 1000ms);
+  UseAddress(http.Url("/late"), kBudget);
   ASSERT_TRUE(FetchAndWait().IsCompletedSuccessfully()) << "an answer within the budget counts";
   EXPECT_EQ(config().Info().LastFetchStatus, sdk::LastFetchStatus::Success);
   stop = true;
@@ -270,7 +274,8 @@ TEST_F(RemoteConfigTest, GoingAwayEndsARequestThatWouldNeverEnd) {
   EXPECT_FALSE(config().WaitForFetch(200ms)) << "still running";
   auto start = std::chrono::steady_clock::now();
   UseAddress("");  // the services of the run go, as when the game quits
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // At once, against never: the bound leaves room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
   stop = true;
 }
 

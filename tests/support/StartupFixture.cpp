@@ -1,8 +1,5 @@
 #include "support/StartupFixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "app/UIManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -39,15 +36,6 @@ void StartupFixture::ServeConfig(const std::string& json) {
   sdk::ServicesSettings settings;
   settings.configUrl = configServer_->Url("/config");
   StartServices(settings);
-}
-
-bool StartupFixture::StepPaced(const std::function<bool()>& done, float seconds) {
-  return StepUntil(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return done();
-      },
-      seconds);
 }
 
 UIManager& StartupFixture::hud() { return *UIManager::Instance(); }

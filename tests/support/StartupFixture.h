@@ -24,8 +24,6 @@ class StartupFixture : public AppFixture {
   void UseConfig(const std::string& json);
   // Serves a remote configuration that the services fetch over HTTP.
   void ServeConfig(const std::string& json);
-  // Steps frames with a short real pause each, for answers from other threads.
-  bool StepPaced(const std::function<bool()>& done, float seconds);
 
   UIManager& hud();
   // The object of that name, shown or not (throws when there is none).

@@ -29,9 +29,13 @@ Vector3 Input::mousePosition() {
   return {p.x, p.y, 0};
 }
 
-void Input::QueueMove(Vector2 screen) { queue_.push_back({Kind::Move, screen}); }
-void Input::QueuePress(Vector2 screen) { queue_.push_back({Kind::Press, screen}); }
-void Input::QueueRelease(Vector2 screen) { queue_.push_back({Kind::Release, screen}); }
+void Input::Queue(Kind kind, Vector2 screen) {
+  if (filter_ && filter_(kind, screen)) return;
+  queue_.push_back({kind, screen});
+}
+void Input::QueueMove(Vector2 screen) { Queue(Kind::Move, screen); }
+void Input::QueuePress(Vector2 screen) { Queue(Kind::Press, screen); }
+void Input::QueueRelease(Vector2 screen) { Queue(Kind::Release, screen); }
 
 void Input::BeginFrame() {
   down_ = up_ = false;

@@ -2,9 +2,12 @@
 // this frame, and its screen position in pixels (origin bottom left, y up).
 // Back ends and scripts queue events between frames; each frame applies them
 // up to the first change of the button, so a press and a release queued
-// together still show as two frames.
+// together still show as two frames. Whatever queues a pointer event (the
+// window, a script, a driver) goes through the one filter, so what sits over
+// the game (a full-screen ad) takes the pointer from all of them alike.
 #pragma once
 #include <deque>
+#include <functional>
 
 #include "engine/core/Math.h"
 
@@ -17,6 +20,11 @@ class Input {
   static bool GetMouseButtonUp(int button = 0);
   static Vector3 mousePosition();
 
+  enum class PointerPhase { Press, Move, Release };
+  // Sees every queued pointer event first; true keeps it from the game.
+  using Filter = std::function<bool(PointerPhase phase, Vector2 screen)>;
+  void SetFilter(Filter filter) { filter_ = std::move(filter); }
+
   void QueueMove(Vector2 screen);
   void QueuePress(Vector2 screen);
   void QueueRelease(Vector2 screen);
@@ -27,12 +35,14 @@ class Input {
   Vector2 position() const { return position_; }
 
  private:
-  enum class Kind { Move, Press, Release };
+  using Kind = PointerPhase;
   struct Event {
     Kind kind;
     Vector2 screen;
   };
+  void Queue(Kind kind, Vector2 screen);
   std::deque<Event> queue_;
+  Filter filter_;
   bool down_ = false, held_ = false, up_ = false;
   Vector2 position_{};
 };

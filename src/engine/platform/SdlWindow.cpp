@@ -116,7 +116,6 @@ Vector2 SdlWindow::DesignToWindow(Vector2 design) const {
 }
 
 void SdlWindow::Send(World& world, PointerPhase phase, Vector2 design) {
-  if (pointerFilter && pointerFilter(phase, design)) return;
   Input& input = world.input();
   if (phase == PointerPhase::Press) input.QueuePress(design);
   if (phase == PointerPhase::Move) input.QueueMove(design);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Input.h"
 #include "engine/platform/Letterbox.h"
 
 namespace engine {
@@ -40,7 +41,8 @@ class SdlWindow {
   // The reverse, for tools that push synthetic pointer events.
   Vector2 DesignToWindow(Vector2 design) const;
 
-  // Drains SDL's queue. Pointer events go to the engine's input, focus changes
+  // Drains SDL's queue. Pointer events go to the engine's input (through its
+  // filter, in design pixels), focus changes
   // to the focus callback and then every component, keys and text to theirs.
   void PumpEvents(World& world);
   bool closeRequested() const { return closeRequested_; }
@@ -48,10 +50,6 @@ class SdlWindow {
   int renderResets() const { return renderResets_; }
   void Present() { SDL_RenderPresent(renderer_); }
 
-  // Sees every pointer event first (in design pixels); true keeps it from the
-  // game (a full-screen ad takes the pointer while it shows).
-  enum class PointerPhase { Press, Move, Release };
-  std::function<bool(PointerPhase phase, Vector2 design)> pointerFilter;
   std::function<void(bool focused)> onFocus;
   std::function<void(SDL_Keycode key)> onKeyDown;
   std::function<void(const std::string& utf8)> onTextInput;
@@ -59,6 +57,7 @@ class SdlWindow {
  private:
   SdlWindow() = default;
   void HandlePointer(World& world, const SDL_Event& e);
+  using PointerPhase = Input::PointerPhase;
   void Send(World& world, PointerPhase phase, Vector2 design);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

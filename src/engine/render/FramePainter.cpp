@@ -23,7 +23,158 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
+// The whole pixels the software renderer fills or copies a float rectangle to.
+SDL_Rect Drawn(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+          std::max(static_cast<int>(r.h), 1)};
+}
+
+// x * k / 255 for x, k up to 255, as the renderer rounds it, for eight
+// 16-bit lanes at once.
+inline void MulDiv255(const uint16_t* x, uint16_t k, uint16_t* out) {
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t v = static_cast<uint32_t>(x[i]) * k;
+    out[i] = static_cast<uint16_t>((v + 1 + (v >> 8)) >> 8);  // v / 255 exactly for v <= 255 * 255
+  }
+}
+
+// The renderer's blend of a colour `c` at alpha `a` over every pixel of an
+// RGB888 picture: each channel becomes its value times (255 - a) / 255 plus
+// the colour's times a / 255, each rounded down, as its own fill does.
+void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
+  const uint16_t inva = static_cast<uint16_t>(255 - c.a);
+  const uint32_t r = c.r * c.a / 255u, g = c.g * c.a / 255u, b = c.b * c.a / 255u;
+  const uint32_t add = r << 16 | g << 8 | b;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint16_t ch[3][8], out[3][8];
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t p = from[i + k];
+      ch[0][k] = static_cast<uint16_t>(p >> 16 & 255);
+      ch[1][k] = static_cast<uint16_t>(p >> 8 & 255);
+      ch[2][k] = static_cast<uint16_t>(p & 255);
+    }
+    for (int n = 0; n < 3; ++n) MulDiv255(ch[n], inva, out[n]);
+    for (int k = 0; k < 8; ++k)
+      to[i + k] = (static_cast<uint32_t>(out[0][k]) << 16 | static_cast<uint32_t>(out[1][k]) << 8 | out[2][k]) + add;
+  }
+  for (; i < count; ++i) {
+    const uint32_t p = from[i];
+    to[i] = ((p >> 16 & 255) * inva / 255 << 16 | (p >> 8 & 255) * inva / 255 << 8 | (p & 255) * inva / 255) + add;
+  }
+}
+
+uint32_t DimKey(SDL_Color c) {
+  return 1u << 31 | static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+         static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
 }  // namespace
+
+FramePainter::~FramePainter() { DropScene(); }
+
+void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to,
+                                    bool& exact) {
+  const SDL_Rect screen{0, 0, width_, height_};
+  for (size_t i = from; i < to; ++i) {
+    SDL_Rect clip;
+    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
+      exact &= list.Replay(renderer, i, clip, scaled_.get());
+  }
+}
+
+void FramePainter::DropScene() {
+  if (shown_) SDL_DestroyTexture(shown_);
+  shown_ = nullptr;
+  std::vector<uint32_t>().swap(scene_);
+  sceneCount_ = 0;
+}
+
+bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count) {
+  DropScene();
+  const Uint32 format = SDL_PIXELFORMAT_RGB888;
+  SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  shown_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  bool made = target && shown_;
+  SDL_Texture* was = SDL_GetRenderTarget(renderer);
+  if (made) made = SDL_SetRenderTarget(renderer, target) == 0;
+  if (made) {
+    ReplayOverScreen(renderer, list, 0, count, made);
+    scene_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.data(), width_ * 4) == 0;
+    SDL_SetRenderTarget(renderer, was);
+  }
+  if (target) SDL_DestroyTexture(target);
+  if (!made) {
+    DropScene();
+    return false;
+  }
+  sceneCount_ = count;
+  shownDim_ = ~0u;
+  return true;
+}
+
+bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, bool& exact) {
+  // The commands this frame shares with the last, from the first on.
+  size_t prefix = 0;
+  const size_t most = std::min(list.size(), previous_.size());
+  while (prefix < most && list.Same(prefix, previous_, prefix)) ++prefix;
+  const size_t sharedBefore = lastPrefix_;
+  lastPrefix_ = prefix;
+  if (outputFormat_ != SDL_PIXELFORMAT_RGB888 || prefix == 0 || prefix == list.size()) return false;
+  // The scene must paint every pixel itself: its picture starts from nothing.
+  const SDL_Rect screen{0, 0, width_, height_};
+  bool covered = false;
+  for (size_t i = 0; i < prefix && !covered; ++i) {
+    const DrawCommand& c = list.commands()[i];
+    const SDL_Rect drawn = Drawn(c.dst);
+    SDL_Rect painted;
+    covered = c.kind != DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_NONE &&
+              SDL_IntersectRect(&c.clip, &drawn, &painted) && Contains(painted, screen);
+  }
+  if (!covered) return false;
+  if (!shown_ || sceneCount_ != prefix) {
+    // Worth a picture only when the scene stood for the frame before too.
+    if (sharedBefore != prefix || !MakeScene(renderer, list, prefix)) {
+      DropScene();
+      return false;
+    }
+  }
+  size_t next = sceneCount_;
+  uint32_t dim = 0;
+  const DrawCommand& first = list.commands()[next];
+  if (first.kind == DrawCommand::Kind::Fill && first.blend == SDL_BLENDMODE_BLEND) {
+    const SDL_Rect drawn = Drawn(first.dst);
+    SDL_Rect filled;
+    if (SDL_IntersectRect(&drawn, &first.clip, &filled) && Contains(filled, screen)) {
+      dim = DimKey(first.color);
+      ++next;
+    }
+  }
+  if (dim != shownDim_) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(shown_, nullptr, &pixels, &pitch) != 0) {
+      DropScene();
+      return false;
+    }
+    for (int y = 0; y < height_; ++y) {
+      const uint32_t* from = scene_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+      if (dim)
+        Dim(from, to, static_cast<size_t>(width_), first.color);
+      else
+        std::copy(from, from + width_, to);
+    }
+    SDL_UnlockTexture(shown_);
+    shownDim_ = dim;
+  }
+  SDL_RenderSetClipRect(renderer, &screen);
+  SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, shown_, nullptr, &screen);
+  ReplayOverScreen(renderer, list, next, list.size(), exact);
+  return true;
+}
 
 int64_t FramePainter::lastPixels() const {
   int64_t n = 0;
@@ -74,23 +225,12 @@ void FramePainter::Merge() {
 
 void FramePainter::Invalidate() {
   valid_ = false;
+  lastPrefix_ = 0;
+  DropScene();
   if (scaled_) scaled_->Clear();
 }
 
-void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture) {
-  const SDL_Rect screen{0, 0, width, height};
-  regions_.clear();
-  if (keepsPicture && valid_ && width == width_ && height == height_) {
-    FindChanges(list);
-    Merge();
-    for (SDL_Rect& r : regions_)
-      if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
-    if (static_cast<double>(lastPixels()) > kWholeShare * width * height) regions_.assign(1, screen);
-  } else {
-    regions_.assign(1, screen);
-  }
-  if (keepsPicture && !scaled_) scaled_ = std::make_unique<ScaledPictures>(renderer);
-  bool exact = true;
+void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, bool keepsPicture, bool& exact) {
   for (const SDL_Rect& r : regions_) {
     if (Empty(r)) continue;
     // What an unblended picture over the whole region overwrites need not be drawn.
@@ -103,6 +243,35 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
       if (!SDL_HasIntersection(&c.bounds, &r) || !SDL_IntersectRect(&r, &c.clip, &clip)) continue;
       exact &= list.Replay(renderer, i, clip, keepsPicture ? scaled_.get() : nullptr);
     }
+  }
+}
+
+void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture) {
+  const SDL_Rect screen{0, 0, width, height};
+  regions_.clear();
+  const bool same = keepsPicture && valid_ && width == width_ && height == height_;
+  if (same) {
+    FindChanges(list);
+    Merge();
+    for (SDL_Rect& r : regions_)
+      if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
+    if (static_cast<double>(lastPixels()) > kWholeShare * width * height) regions_.assign(1, screen);
+  } else {
+    regions_.assign(1, screen);
+  }
+  if (keepsPicture && !scaled_) scaled_ = std::make_unique<ScaledPictures>(renderer);
+  bool exact = true;
+  const bool whole = regions_.size() == 1 && SDL_RectEquals(&regions_[0], &screen);
+  // Whole redraws over a scene that stands still start from the scene's picture.
+  bool over = false;
+  if (same && whole)
+    over = PaintOverScene(renderer, list, exact);  // notes what this frame shares with the last either way
+  else
+    lastPrefix_ = 0;
+  overScene_ = over;
+  if (!over) {
+    DropScene();
+    PaintRegions(renderer, list, keepsPicture, exact);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (scaled_) scaled_->EndFrame();

@@ -9,6 +9,12 @@
 // A command counts as unchanged when the last frame drew the very same one
 // and everything unchanged before it kept its order, so a pixel outside the
 // regions is covered by the same commands in the same order as before.
+//
+// When the whole screen is drawn again over a scene that stays as it is (a
+// popup fading in over the level), the scene is painted once into a picture
+// of its own and each frame starts from a copy of it; a dim filled over the
+// whole screen first is worked into that copy with the renderer's own
+// arithmetic, many pixels at a time, instead of blended pixel by pixel.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -24,6 +30,11 @@ namespace engine {
 
 class FramePainter {
  public:
+  FramePainter() = default;
+  ~FramePainter();
+  FramePainter(const FramePainter&) = delete;
+  FramePainter& operator=(const FramePainter&) = delete;
+
   // Above this share of the screen, one redraw of everything is cheaper.
   static constexpr double kWholeShare = 0.6;
 
@@ -34,14 +45,27 @@ class FramePainter {
   void Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture);
   // The next frame is drawn whole (the target lost its picture).
   void Invalidate();
+  // The pixel format of the screen painted on; a scene standing under a
+  // fade is kept as a picture only on RGB888 screens.
+  void SetOutputFormat(Uint32 format) { outputFormat_ = format; }
 
   // The regions drawn last frame; the whole screen when it was drawn whole.
   const std::vector<SDL_Rect>& lastRegions() const { return regions_; }
   int64_t lastPixels() const;
+  // Whether the last frame started from the picture of the scene under it.
+  bool lastOverScene() const { return overScene_; }
 
  private:
   void FindChanges(const DrawList& now);
   void Merge();
+  // The whole screen from the kept scene and the commands after it; false
+  // when there is no scene to keep (then everything is drawn as usual).
+  bool PaintOverScene(SDL_Renderer* renderer, const DrawList& list, bool& exact);
+  bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count);
+  void PaintRegions(SDL_Renderer* renderer, const DrawList& list, bool keepsPicture, bool& exact);
+  void DropScene();
+  // Commands [from, to) of `list` over the whole screen, each in its own clip.
+  void ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to, bool& exact);
 
   DrawList previous_;
   std::unique_ptr<ScaledPictures> scaled_;
@@ -49,6 +73,16 @@ class FramePainter {
   int width_ = 0, height_ = 0;
   std::vector<SDL_Rect> regions_;
   std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // the last list's commands by hash, then index
+  // The scene under what changes: the first `sceneCount_` commands of the
+  // list, painted alone, as pixels in the screen's format, and a texture
+  // showing them (or them dimmed) each frame.
+  Uint32 outputFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  bool overScene_ = false;
+  size_t sceneCount_ = 0;
+  size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
+  std::vector<uint32_t> scene_;
+  SDL_Texture* shown_ = nullptr;
+  uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet
 };
 
 }  // namespace engine

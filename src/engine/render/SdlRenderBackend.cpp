@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/render/Camera.h"
@@ -24,6 +25,7 @@ SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art)
   // from one frame to the next; other renderers' back buffers do not.
   SDL_RendererInfo info{};
   keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  painter_.SetOutputFormat(SDL_GetWindowPixelFormat(window.window()));
 }
 
 SdlRenderBackend::~SdlRenderBackend() = default;
@@ -35,20 +37,57 @@ float PaintScale(const Letterbox& box) { return std::clamp(box.scale, 0.25f, 1.0
 
 bool SdlRenderBackend::Init() {
   text_ = std::make_unique<TextCache>(renderer_);
-  PaintArt(PaintScale(window_.letterbox()));
+  artScale_ = lastWanted_ = PaintScale(window_.letterbox());
+  if (art_) unpainted_ = art_();
+  Install(TextureAtlas::Upload(renderer_, PaintedArt{}));
   return text_->Open();
 }
 
-void SdlRenderBackend::PaintArt(float scale) {
-  auto atlas = TextureAtlas::Build(renderer_, art_ ? art_() : std::vector<SpriteArt>{}, scale);
+void SdlRenderBackend::Install(std::unique_ptr<TextureAtlas> atlas) {
   // The painters' scratch pictures are gone; hand their pages back.
   malloc_trim(0);
   world_ = std::make_unique<WorldPainter>(*atlas);
   ui_ = std::make_unique<UiPainter>(*atlas, *text_);
   atlas_ = std::move(atlas);
-  artScale_ = scale;
   // The old textures are gone and new ones may have their addresses.
   painter_.Invalidate();
+}
+
+void SdlRenderBackend::PaintArt(float scale) {
+  if (rest_.valid()) rest_.get();  // painted for the old size
+  unpainted_.clear();
+  first_ = {};
+  Install(TextureAtlas::Build(renderer_, art_ ? art_() : std::vector<SpriteArt>{}, scale));
+  artScale_ = scale;
+}
+
+bool SdlRenderBackend::PaintWhatIsMissing() {
+  const std::vector<std::string>& missing = atlas_->missing();
+  if (missing.empty()) return false;
+  if (rest_.valid()) return TakeTheRest(true);
+  if (unpainted_.empty()) return false;  // art that does not exist
+  // The first frame's art now; the rest on other threads while it shows.
+  std::vector<SpriteArt> now, later;
+  for (SpriteArt& a : unpainted_)
+    (std::find(missing.begin(), missing.end(), a.name) != missing.end() ? now : later).push_back(std::move(a));
+  unpainted_.clear();
+  first_ = TextureAtlas::Paint(now, artScale_);
+  rest_ = std::async(std::launch::async,
+                     [later = std::move(later), scale = artScale_] { return TextureAtlas::Paint(later, scale); });
+  Install(TextureAtlas::Upload(renderer_, first_));
+  return true;
+}
+
+bool SdlRenderBackend::TakeTheRest(bool wait) {
+  if (!rest_.valid() || (!wait && rest_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+    return false;
+  PaintedArt all = std::move(first_);
+  first_ = {};
+  PaintedArt rest = rest_.get();
+  for (auto& p : rest.pictures) all.pictures.push_back(std::move(p));
+  rest = {};
+  Install(TextureAtlas::Upload(renderer_, all));
+  return true;
 }
 
 void SdlRenderBackend::FollowWindowSize(const Letterbox& box) {
@@ -67,6 +106,20 @@ void SdlRenderBackend::Render(World& world) {
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Letterbox box = window_.letterbox();
   FollowWindowSize(box);
+  TakeTheRest(false);
+  Record(world, box, width, height);
+  if (PaintWhatIsMissing()) Record(world, box, width, height);
+
+  if (window_.renderResets() != renderResets_) {
+    renderResets_ = window_.renderResets();
+    painter_.Invalidate();
+  }
+  painter_.Paint(renderer_, list_, width, height, keepsPicture_);
+  text_->EndFrame();
+}
+
+void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int height) {
+  atlas_->ForgetMissing();
   list_.Clear();
   // The bars are black; without bars the background below covers every pixel.
   if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)
@@ -83,13 +136,6 @@ void SdlRenderBackend::Render(World& world) {
   if (cam) world_->Draw(world, *cam, batch);
   ui_->Draw(batch);
   for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
-
-  if (window_.renderResets() != renderResets_) {
-    renderResets_ = window_.renderResets();
-    painter_.Invalidate();
-  }
-  painter_.Paint(renderer_, list_, width, height, keepsPicture_);
-  text_->EndFrame();
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {

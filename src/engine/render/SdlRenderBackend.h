@@ -1,14 +1,18 @@
 // Draws the engine's frame into the window through SDL2's renderer: the main
 // camera's world (sprites, skeletons, particles in sorting order), then the
 // screen-space interface, all scaled into the letterboxed design screen.
-// Textures come from the atlas, painted at start-up for the window's size and
-// again when the window is made much larger or smaller, and the text cache.
+// Textures come from the atlas, painted for the window's size (again when the
+// window is made much larger or smaller), and the text cache. At start-up the
+// first frame's own art is painted first and the rest on other threads while
+// that screen shows; a frame that asks for art not painted yet waits for it,
+// so nothing is ever shown without its art.
 // Frames go through a draw list and the frame painter, which draws again only
 // what changed where the renderer keeps its picture.
 #pragma once
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "engine/platform/Letterbox.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteArt.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace engine {
 
@@ -40,8 +45,8 @@ class SdlRenderBackend : public RenderBackend {
   using ArtSource = std::function<std::vector<SpriteArt>()>;
   SdlRenderBackend(SdlWindow& window, ArtSource art);
   ~SdlRenderBackend() override;
-  // Paints the art and opens the font; false (with the reason logged) when
-  // the font is missing, in which case text is not drawn.
+  // Opens the font; false (with the reason logged) when the font is missing,
+  // in which case text is not drawn. The art is painted from the first frame on.
   bool Init();
 
   void Render(World& world) override;
@@ -59,11 +64,23 @@ class SdlRenderBackend : public RenderBackend {
  private:
   void PaintArt(float scale);
   void FollowWindowSize(const Letterbox& box);
+  void Record(World& world, const Letterbox& box, int width, int height);
+  void Install(std::unique_ptr<TextureAtlas> atlas);
+  // After a frame is recorded: paints what it asked for and lacked. True when
+  // the atlas changed and the frame must be recorded again.
+  bool PaintWhatIsMissing();
+  // The art painted on other threads, once painted (or now, `wait`ing for it).
+  bool TakeTheRest(bool wait);
 
   SdlWindow& window_;
   ArtSource art_;
   SDL_Renderer* renderer_;
   std::unique_ptr<TextureAtlas> atlas_;
+  // Start-up: the art not painted yet, the first frame's painted art, and the
+  // rest being painted.
+  std::vector<SpriteArt> unpainted_;
+  PaintedArt first_;
+  std::future<PaintedArt> rest_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<WorldPainter> world_;
   std::unique_ptr<UiPainter> ui_;

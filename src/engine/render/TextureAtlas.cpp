@@ -11,16 +11,20 @@ namespace {
 
 constexpr int kGutter = 2;
 
-struct Painted {
-  const SpriteArt* art;
-  int w, h;
-  std::vector<uint8_t> rgba;
+using Picture = PaintedArt::Picture;
+
+// Where a picture goes: a page and a place on it, or a texture of its own.
+struct Placed {
+  const Picture* p;
   int page = -1, x = 0, y = 0;
-  bool opaque = false;
 };
 
-std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art, float scale) {
-  std::vector<Painted> out(art.size());
+}  // namespace
+
+PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
+  PaintedArt painted;
+  std::vector<Picture>& out = painted.pictures;
+  out.resize(art.size());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < workers; ++t) {
@@ -34,7 +38,7 @@ std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art, float scale) {
         const float density = (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale;
         PixelImage img(art[i].width, art[i].height, density);
         if (art[i].paint) art[i].paint(img);
-        out[i] = {&art[i], img.width(), img.height(), img.ToRgba()};
+        out[i] = {art[i].name, art[i].width, art[i].height, img.width(), img.height(), img.ToRgba()};
         if (out[i].w * out[i].h >= 256 * 256) {
           out[i].opaque = true;
           for (size_t a = 3; a < out[i].rgba.size() && out[i].opaque; a += 4)
@@ -44,17 +48,20 @@ std::vector<Painted> PaintAll(const std::vector<SpriteArt>& art, float scale) {
     });
   }
   for (auto& th : pool) th.join();
-  return out;
+  return painted;
 }
+
+namespace {
 
 // Copies an image into a page with its edge pixels repeated into the gutter,
 // so linear filtering at the border never picks up a neighbour.
-void Blit(std::vector<uint8_t>& page, int pageW, const Painted& p) {
+void Blit(std::vector<uint8_t>& page, int pageW, const Placed& at) {
+  const Picture& p = *at.p;
   for (int y = -1; y <= p.h; ++y) {
     const int sy = std::clamp(y, 0, p.h - 1);
     for (int x = -1; x <= p.w; ++x) {
       const int sx = std::clamp(x, 0, p.w - 1);
-      std::memcpy(&page[(static_cast<size_t>(p.y + y) * pageW + static_cast<size_t>(p.x + x)) * 4],
+      std::memcpy(&page[(static_cast<size_t>(at.y + y) * pageW + static_cast<size_t>(at.x + x)) * 4],
                   &p.rgba[(static_cast<size_t>(sy) * p.w + static_cast<size_t>(sx)) * 4], 4);
     }
   }
@@ -88,8 +95,8 @@ TextureFormat FormatFor(SDL_Renderer* renderer) {
   return f;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
-                    const uint8_t* rgba) {
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
+                         const uint8_t* rgba) {
   const Uint32 pixels = opaque ? format.opaque : format.pixels;
   SDL_Texture* tex = SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
@@ -109,29 +116,34 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const TextureFormat& format, bool op
 
 std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art,
                                                   float scale) {
+  return Upload(renderer, Paint(art, scale));
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, const PaintedArt& painted) {
   std::unique_ptr<TextureAtlas> atlas(new TextureAtlas());
-  std::vector<Painted> painted = PaintAll(art, scale);
   const TextureFormat format = FormatFor(renderer);
 
   // Shelf packing, tallest first.
-  std::vector<Painted*> order;
-  for (auto& p : painted) order.push_back(&p);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Painted* a, const Painted* b) { return a->h > b->h; });
+  std::vector<Placed> placed;
+  for (const Picture& p : painted.pictures) placed.push_back({&p});
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.p->h > b.p->h; });
+  std::vector<Placed*> order;
+  for (Placed& p : placed) order.push_back(&p);
   const int limit = kPageSize - 2 * kGutter;
   int pages = 0, shelfX = 0, shelfY = 0, shelfH = 0;
-  std::vector<Painted*> own;
-  for (Painted* p : order) {
+  std::vector<Placed*> own;
+  for (Placed* at : order) {
+    const Picture* p = at->p;
     if (p->w > limit || p->h > limit || p->opaque) {
-      own.push_back(p);
+      own.push_back(at);
       continue;
     }
     if (pages == 0) pages = 1;
     if (shelfX + p->w + 2 * kGutter > kPageSize) shelfX = 0, shelfY += shelfH, shelfH = 0;
     if (shelfY + p->h + 2 * kGutter > kPageSize) ++pages, shelfX = shelfY = shelfH = 0;
-    p->page = pages - 1;
-    p->x = shelfX + kGutter;
-    p->y = shelfY + kGutter;
+    at->page = pages - 1;
+    at->x = shelfX + kGutter;
+    at->y = shelfY + kGutter;
     shelfX += p->w + 2 * kGutter;
     shelfH = std::max(shelfH, p->h + 2 * kGutter);
   }
@@ -139,32 +151,33 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
   for (int page = 0; page < pages; ++page) {
     // Pages past the first are only as tall as they need to be.
     int used = 0;
-    for (const Painted* p : order)
-      if (p->page == page) used = std::max(used, p->y + p->h + kGutter);
+    for (const Placed* at : order)
+      if (at->page == page) used = std::max(used, at->y + at->p->h + kGutter);
     const int h = page + 1 < pages ? kPageSize : used;
     std::vector<uint8_t> pixels(static_cast<size_t>(kPageSize) * static_cast<size_t>(h) * 4, 0);
-    for (const Painted* p : order)
-      if (p->page == page) Blit(pixels, kPageSize, *p);
-    SDL_Texture* tex = Upload(renderer, format, false, kPageSize, h, pixels.data());
+    for (const Placed* at : order)
+      if (at->page == page) Blit(pixels, kPageSize, *at);
+    SDL_Texture* tex = MakeTexture(renderer, format, false, kPageSize, h, pixels.data());
     if (!tex) {
       Log::Error(std::string("Art: a texture page cannot be made: ") + SDL_GetError());
       continue;
     }
     atlas->textures_.push_back(tex);
     atlas->bytes_ += pixels.size();
-    for (const Painted* p : order)
-      if (p->page == page)
-        atlas->regions_[p->art->name] = {tex, {p->x, p->y, p->w, p->h}, p->art->width, p->art->height};
+    for (const Placed* at : order)
+      if (at->page == page)
+        atlas->regions_[at->p->name] = {tex, {at->x, at->y, at->p->w, at->p->h}, at->p->width, at->p->height};
   }
-  for (const Painted* p : own) {
-    SDL_Texture* tex = Upload(renderer, format, p->opaque, p->w, p->h, p->rgba.data());
+  for (const Placed* at : own) {
+    const Picture* p = at->p;
+    SDL_Texture* tex = MakeTexture(renderer, format, p->opaque, p->w, p->h, p->rgba.data());
     if (!tex) {
-      Log::Error("Art: the texture of " + p->art->name + " cannot be made: " + SDL_GetError());
+      Log::Error("Art: the texture of " + p->name + " cannot be made: " + SDL_GetError());
       continue;
     }
     atlas->textures_.push_back(tex);
     atlas->bytes_ += p->rgba.size();
-    atlas->regions_[p->art->name] = {tex, {0, 0, p->w, p->h}, p->art->width, p->art->height, p->opaque};
+    atlas->regions_[p->name] = {tex, {0, 0, p->w, p->h}, p->width, p->height, p->opaque};
   }
   return atlas;
 }
@@ -175,7 +188,9 @@ TextureAtlas::~TextureAtlas() {
 
 const AtlasRegion* TextureAtlas::Find(const std::string& name) const {
   auto it = regions_.find(name);
-  return it == regions_.end() ? nullptr : &it->second;
+  if (it != regions_.end()) return &it->second;
+  if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
+  return nullptr;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,9 +23,26 @@ struct AtlasRegion {
   bool opaque = false;
 };
 
+// Art painted into pixels but not made into textures yet: painted on any
+// thread, made into an atlas on the renderer's.
+struct PaintedArt {
+  struct Picture {
+    std::string name;
+    float width = 0, height = 0;  // design pixels
+    int w = 0, h = 0;             // texture pixels
+    std::vector<uint8_t> rgba;
+    bool opaque = false;
+  };
+  std::vector<Picture> pictures;
+};
+
 class TextureAtlas {
  public:
   static constexpr int kPageSize = 2048;
+  // Paints the art on up to eight threads at `scale` (see Build).
+  static PaintedArt Paint(const std::vector<SpriteArt>& art, float scale = 1);
+  // Packs painted art and makes its textures.
+  static std::unique_ptr<TextureAtlas> Upload(SDL_Renderer* renderer, const PaintedArt& art);
   // Paints the art on all cores, then packs and uploads it. Art larger than a
   // page, and large opaque art, gets a texture of its own. `scale` is output
   // pixels per design pixel: art painted at the size it is shown is copied
@@ -36,6 +54,9 @@ class TextureAtlas {
   TextureAtlas& operator=(const TextureAtlas&) = delete;
 
   const AtlasRegion* Find(const std::string& name) const;
+  // The names asked for since the last ForgetMissing that the atlas lacks.
+  const std::vector<std::string>& missing() const { return missing_; }
+  void ForgetMissing() const { missing_.clear(); }
   size_t textureCount() const { return textures_.size(); }
   size_t textureBytes() const { return bytes_; }
 
@@ -44,6 +65,7 @@ class TextureAtlas {
   std::vector<SDL_Texture*> textures_;
   std::unordered_map<std::string, AtlasRegion> regions_;
   size_t bytes_ = 0;
+  mutable std::vector<std::string> missing_;
 };
 
 }  // namespace engine

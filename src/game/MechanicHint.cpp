@@ -1,0 +1,54 @@
+#include "game/MechanicHint.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/GameManager.h"
+#include "game/LevelHost.h"
+#include "game/LevelHud.h"
+
+GF_COMPONENT_FIELDS(MechanicHint)
+
+bool MechanicHint::Seen(const std::string& key) {
+  return engine::KeyValueStore::Current().GetInt(kStorePrefix + key, 0) != 0;
+}
+
+void MechanicHint::Start() {
+  phase_ = key.empty() || Seen(key) || !manager ? Phase::Done : Phase::Waiting;
+  if (phase_ == Phase::Done) return;
+  engine::Ref<MechanicHint> self(this);
+  manager->OnSelectBlock += [self](Block*) {
+    if (self && self->phase_ == Phase::Shown) self->Hide();
+  };
+}
+
+void MechanicHint::Update() {
+  LevelHud* hud = LevelHost::Current().Hud();
+  switch (phase_) {
+    case Phase::Waiting:
+      if (!manager || !manager->GameStart() || !hud || hud->Pause) return;
+      hud->ShowHint(text, icon);
+      // Remembered as it shows: a player who closes the app now has seen it.
+      engine::KeyValueStore::Current().SetInt(kStorePrefix + key, 1);
+      engine::KeyValueStore::Current().Flush();
+      phase_ = Phase::Shown;
+      shownFor_ = 0;
+      return;
+    case Phase::Shown:
+      if (hud && hud->Pause) return;  // a popup has the screen: the hint waits under it
+      shownFor_ += engine::Time::deltaTime();
+      if (shownFor_ >= kShowSeconds) Hide();
+      return;
+    case Phase::Done:
+      return;
+  }
+}
+
+void MechanicHint::Hide() {
+  phase_ = Phase::Done;
+  if (LevelHud* hud = LevelHost::Current().Hud()) hud->HideHint();
+}
+
+void MechanicHint::OnDestroy() {
+  if (phase_ == Phase::Shown) Hide();
+}
