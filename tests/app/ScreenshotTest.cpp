@@ -62,6 +62,8 @@ const Shot kShots[] = {
        EXPECT_TRUE(Bright(png.At(100, 330)));
        EXPECT_GT(CountInRow(png, 360, 180, 360, Red), 40);    // its red title
        EXPECT_GT(CountInRow(png, 120, 175, 305, Dark), 100);  // the countdown in the HUD
+       // The "LEVEL 10" title and the sky around it dimmed with the rest.
+       EXPECT_EQ(CountInRow(png, 50, 190, 350, [](Rgba c) { return c.r > 60; }), 0);
      }},
     {"settings", 1, 9, "waitfor @TutorialHand\nwait 1\ntap @SettingButton\n",
      [](const PngImage& png) {

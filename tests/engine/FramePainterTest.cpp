@@ -16,6 +16,9 @@
 #include "engine/render/DrawList.h"
 #include "engine/platform/FrameCosts.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/UiPainter.h"
 #include "engine/core/LogCapture.h"
 
 namespace {
@@ -241,6 +244,38 @@ TEST(FrameCosts, EachSceneIsToldWhenItEndsWithItsMedianAndSlowestFrames) {
   EXPECT_EQ(log.Texts(), (std::vector<std::string>{
                              "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms, slowest 3.00 ms",
                              "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms, slowest 40.00 ms"}));
+}
+
+// A round-ended button stretched wider than its picture keeps its ends: each
+// end is half the picture's height of texture, drawn at half the shown height,
+// and only the middle stretches; a picture shown at its own shape is one copy.
+TEST(UiPainterTest, AStretchedButtonKeepsItsEnds) {
+  Target t;
+  const Letterbox box = Letterbox::Fit(1080, 1920, 1080, 1920);
+  SpriteBatch batch(t.list, box);
+  AtlasRegion region;
+  region.texture = t.art;
+  region.rect = {0, 0, 32, 16};  // a 2:1 picture
+  region.width = 200;
+  region.height = 100;
+  Quad q;
+  q.centre = {540, 960};
+  q.size = {600, 100};  // 6:1
+  ASSERT_TRUE(UiPainter::DrawSliced(batch, region, q));
+  ASSERT_EQ(t.list.size(), 3u);
+  const auto& c = t.list.commands();
+  EXPECT_EQ(c[0].src.w, 8);
+  EXPECT_EQ(c[2].src.w, 8);
+  EXPECT_EQ(c[2].src.x, 24);
+  EXPECT_EQ(c[1].src.w, 16);
+  EXPECT_FLOAT_EQ(c[0].dst.w, 50);
+  EXPECT_FLOAT_EQ(c[2].dst.w, 50);
+  EXPECT_FLOAT_EQ(c[1].dst.w, 500);
+  EXPECT_FLOAT_EQ(c[0].dst.x, 240);
+  EXPECT_FLOAT_EQ(c[2].dst.x + c[2].dst.w, 840);
+
+  q.size = {200, 100};  // its own shape
+  EXPECT_FALSE(UiPainter::DrawSliced(batch, region, q));
 }
 
 }  // namespace

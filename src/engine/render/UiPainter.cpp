@@ -74,6 +74,8 @@ void UiPainter::DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode
   }
   Vector2 lo, hi;
   image.FilledUnitRect(lo, hi);
+  const bool whole = lo.x <= 0 && lo.y <= 0 && hi.x >= 1 && hi.y >= 1;
+  if (image.sprite && image.sliced && whole && DrawSliced(batch, *region, q)) return;
   // A plain colour (a popup's dim, a panel) is a fill: the renderer blends
   // that at a fraction of the cost of a tinted copy of a white picture.
   if (!image.sprite && q.rotation == 0 && size.x > 0 && size.y > 0) {
@@ -83,6 +85,30 @@ void UiPainter::DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode
     return;
   }
   batch.Draw(*region, q, lo, hi);
+}
+
+bool UiPainter::DrawSliced(SpriteBatch& batch, const AtlasRegion& region, const Quad& q) {
+  if (q.rotation != 0 || q.size.x <= 0 || q.size.y <= 0 || region.height <= 0) return false;
+  // Only a picture drawn wider than its own shape needs its ends kept.
+  if (q.size.x / q.size.y <= region.width / region.height + 0.01f) return false;
+  const int endSource = region.rect.h / 2;  // texture pixels of each end
+  const float endShown = q.size.y / 2;      // design pixels: the end at its own shape
+  if (2 * endSource >= region.rect.w || 2 * endShown >= q.size.x) return false;
+  const float left = q.centre.x - q.pivot.x * q.size.x;
+  const struct {
+    float x, w;
+    int sx, sw;
+  } parts[] = {{0, endShown, 0, endSource},
+               {endShown, q.size.x - 2 * endShown, endSource, region.rect.w - 2 * endSource},
+               {q.size.x - endShown, endShown, region.rect.w - endSource, endSource}};
+  for (const auto& p : parts) {
+    Quad part = q;
+    part.size = {p.w, q.size.y};
+    part.pivot = {0, q.pivot.y};
+    part.centre = {left + p.x, q.centre.y};
+    batch.Draw(region.texture, 0, SDL_Rect{region.rect.x + p.sx, region.rect.y, p.sw, region.rect.h}, part);
+  }
+  return true;
 }
 
 std::vector<std::string> UiPainter::Wrap(const std::string& text, int pixelSize, float width) {

@@ -27,6 +27,10 @@ class UiPainter {
   void DrawText(SpriteBatch& batch, const std::string& text, int fontSize, Color color, Vector2 alignment,
                 bool wrap, Vector2 rectMin, Vector2 rectMax, float scale);
 
+  // Left end, stretched middle, right end (Image::sliced); false when the
+  // picture needs no slicing and is to be drawn whole.
+  static bool DrawSliced(SpriteBatch& batch, const AtlasRegion& region, const Quad& q);
+
  private:
   void DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Image& image);
   void DrawLabel(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Text& text);

@@ -27,6 +27,10 @@ class Image : public Component {
   // bottom, 1 from the top. Radial360: clockwise from the top.
   int fillOrigin = 0;
   bool preserveAspect = false;
+  // Stretched wider than its picture, the picture's ends (half its height
+  // each) keep their shape and only the middle stretches: round-ended
+  // buttons stay round at any width.
+  bool sliced = false;
   // Catches the pointer (so what lies under it is not hit).
   bool raycastTarget = true;
 
@@ -38,6 +42,7 @@ class Image : public Component {
     v("fillMethod", fillMethod);
     v("fillOrigin", fillOrigin);
     v("preserveAspect", preserveAspect);
+    v("sliced", sliced);
     v("raycastTarget", raycastTarget);
   }
 
