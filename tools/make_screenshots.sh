@@ -23,4 +23,7 @@ shot() {
 shot loading 2 1 'wait 1\n'
 shot play 9 1 'waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n'
 shot win 14 1 'waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n'
-shot interstitial 26 10 'waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n'
+shot interstitial 40 10 'waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n'
+shot held 10 1 'waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n'
+shot hint 10 8 'wait 1\n'
+shot timeup 36 10 'wait 1\n'

@@ -123,6 +123,10 @@ class GameManager : public engine::Component {
   // Enters a level through the level-to-scene rule (defined with the player record).
   static void LoadLevel(int level);
 
+  // A placed block's short ease onto its hold cells.
+  static constexpr float kSnapSeconds = 0.08f;
+  static constexpr const char* kSnapTweenId = "snap";
+
  private:
   DropPreview preview_;  // the hold cells the dragged block would fill
   // The shell around the level, and its HUD (none when the level runs on its own).

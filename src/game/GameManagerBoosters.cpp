@@ -2,6 +2,7 @@
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"
+#include "engine/tween/Tween.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
 #include "game/LevelHud.h"
@@ -16,6 +17,7 @@ void GameManager::Undo() {
   addedBlocks.pop();
   Block* b = taken.get();
   if (!b) return;
+  engine::Tween::Kill(kSnapTweenId, true);  // a snap under way ends where it was going
   b->SetPosition(b->startPos);
   b->SetEnableCollider(true);
   b->OnRevert();

@@ -2,6 +2,7 @@
 // last block is placed.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"
@@ -75,7 +76,13 @@ void GameManager::TouchEnd() {
     dropped->selectingChild.Reset(cell);
   }
 
+  const engine::Vector3 releasedAt = dropped->position();
   if (!overFilled && holdTileDetect && hold && hold->MappingBlock(dropped, holdTileDetect)) {
+    // The cells fill their hold cells at once; the picture eases the short
+    // way from where it was let go onto them.
+    const engine::Vector3 snapped = dropped->position();
+    dropped->SetPosition(releasedAt);
+    engine::Tween::Move(dropped->transform(), snapped, kSnapSeconds).SetId(kSnapTweenId).SetEase(engine::Ease::OutQuad);
     Host().PlaySFX(SoundFx::teris);
     addedBlocks.emplace(dropped);
     Host().Medium();

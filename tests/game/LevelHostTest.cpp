@@ -2,6 +2,7 @@
 // host and HUD, in order, and a level with no host at all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,27 @@ TEST_F(LevelHostTest, ADraggedBlockLightsTheCellsItWouldFill) {
   Step(2);
   EXPECT_FALSE(block("V2").Mapped);
   EXPECT_EQ(lit(DropPreview::kRefused), 0);
+}
+
+// A drop let go a little off its cells is taken at once and eases onto them
+// in a moment.
+TEST_F(LevelHostTest, APlacedBlockEasesOntoItsCells) {
+  LoadLevelOnly("PlainGrid");
+  WaitForPlay();
+  const engine::Vector3 press = CellPos("V1", 0), root = block("V1").position();
+  Press(press.xy());
+  Step();
+  const engine::Vector2 off{Cell(0, 0).x - (root.x - press.x) + 0.3f, Cell(0, 0).y - (root.y - press.y) - 0.2f};
+  Move(off);
+  Step(36);
+  Release(off);
+  Step();
+  EXPECT_TRUE(block("V1").Mapped) << "taken at once";
+  const engine::Vector3 early = CellPos("V1", 0);
+  EXPECT_GT(std::abs(early.x - Cell(0, 0).x) + std::abs(early.y - Cell(0, 0).y), 0.05f) << "still on its way";
+  StepSeconds(GameManager::kSnapSeconds + 0.05f);
+  EXPECT_NEAR(CellPos("V1", 0).x, Cell(0, 0).x, 1e-4);
+  EXPECT_NEAR(CellPos("V1", 0).y, Cell(0, 0).y, 1e-4);
 }
 
 }  // namespace gapfill::test
