@@ -86,7 +86,8 @@ void Engine::SetAudioBackendWhenReady(std::future<std::unique_ptr<AudioBackend>>
 }
 
 void Engine::Frame(float unscaledDt) {
-  if (pendingAudio_.valid() && pendingAudio_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+  // A back end made on the asking thread (deferred) is made now.
+  if (pendingAudio_.valid() && pendingAudio_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
     SetAudioBackend(pendingAudio_.get());
   time_.Advance(unscaledDt);
   input_.BeginFrame();

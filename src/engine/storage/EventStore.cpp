@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/storage/DeviceStorage.h"
 
 namespace engine {
 namespace {
@@ -345,6 +346,7 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   }
   size_ += line.size();
   lastSequence_ = seq;
+  PersistDataFolder();
   return seq;
 }
 
@@ -448,6 +450,7 @@ bool EventStore::AppendCursor(const std::string& line) {
     return false;
   }
   ++cursorLines_;
+  PersistDataFolder();
   return true;
 }
 
@@ -478,6 +481,7 @@ bool EventStore::CompactCursors() {
 
 void EventStore::Sync() {
   if (auto file = File()) fdatasync(file->fd);
+  PersistDataFolder();
 }
 
 std::filesystem::path EventStore::PruningFileFor(const std::filesystem::path& file) {
