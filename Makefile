@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean
+.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -76,6 +76,28 @@ bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; \
 	  if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
+
+# The web build (see the README's "Playing in a phone's browser"). Its libraries are built with
+# emscripten once into GAPFILL_WEB_CACHE (default build/web-deps), keyed by their versions.
+WEB_CACHE := $(or $(GAPFILL_WEB_CACHE),$(CURDIR)/build/web-deps)
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@bash scripts/install-deps.sh --web
+	@GAPFILL_WEB_CACHE="$(WEB_CACHE)" JOBS=$(JOBS) bash scripts/build-web-deps.sh >/dev/null
+
+web: web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DGAPFILL_WEB_DEPS="$(WEB_CACHE)/deps.cmake" >/dev/null
+	@$(WEB_ENV) cmake --build build/web-cmake -j$(JOBS)
+	@python3 tools/web_assemble.py build/web-cmake build/web
+
+# Serves build/web/ on loopback; BIND=0.0.0.0 (or an address) lets a phone on the network reach it.
+web-serve: web
+	@python3 web/serve.py $(if $(BIND),--bind $(BIND)) $(if $(PORT),--port $(PORT))
+
+test-web: web
+	@cd web/test && node --test *.test.js
 
 clean:
 	@rm -rf build

@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages gapfill builds and runs with. Safe to run again:
 # it installs only what is missing. Works as root or as a user with sudo.
+#   scripts/install-deps.sh          the native build
+#   scripts/install-deps.sh --web    also the web build: emscripten, chromium and Tcl (for SQLite's
+#                                    amalgamation), a deb-src entry for apt where none is set (so
+#                                    Debian's sources of the web build's libraries can be fetched),
+#                                    and the browser tests' npm packages under web/test/
 set -euo pipefail
+cd "$(dirname "$0")/.."
+
+WEB=0
+for arg in "$@"; do
+  case "$arg" in
+    --web) WEB=1 ;;
+    *) echo "usage: $0 [--web]" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   build-essential cmake pkg-config clang-format
@@ -12,6 +26,32 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth python3
   clang libclang-rt-14-dev
 )
+if [ "$WEB" -eq 1 ]; then
+  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 brotli)
+  # A machine may carry its own Node.js with npm; Debian's is installed only where none is.
+  command -v npm >/dev/null || PACKAGES+=(nodejs npm)
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+# apt-get source needs a deb-src line; Debian's images ship binary entries only.
+DEB_SRC_FILE=/etc/apt/sources.list.d/gapfill-deb-src.sources
+updated=0
+if [ "$WEB" -eq 1 ] && ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  base=/etc/apt/sources.list.d/debian.sources
+  if [ ! -f "$base" ]; then
+    echo "no deb-src entry in apt's sources and no $base to copy one from: add a deb-src entry by hand" >&2
+    exit 1
+  fi
+  echo "adding a deb-src entry to apt's sources ($DEB_SRC_FILE, a copy of $base with Types: deb-src)"
+  sed 's/^Types:.*/Types: deb-src/' "$base" | $SUDO tee "$DEB_SRC_FILE" >/dev/null
+  $SUDO apt-get update -qq
+  updated=1
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,15 +60,13 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  [ "$updated" -eq 1 ] || $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+if [ "$WEB" -eq 1 ] && [ ! -d web/test/node_modules/puppeteer-core ]; then
+  echo "installing the browser tests' npm packages (web/test)"
+  (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 fi
-echo "installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,12 +2,14 @@
 
 #include <charconv>
 
+#include "engine/core/CharConv.h"
+
 namespace {
 
 template <class F>
 std::string Shortest(F v) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/BoundedJson.h"
+#include "engine/core/CharConv.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void ConfigRecordReader::operator()(const char* key, int32_t& field) {
   const std::string& s = v->get_ref<const std::string&>();
   const char* begin = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
   int32_t parsed = 0;
-  auto [end, ec] = std::from_chars(begin, s.data() + s.size(), parsed);
+  auto [end, ec] = engine::FromChars(begin, s.data() + s.size(), parsed);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) Unconvertible(*v, "an int32", key);
   field = parsed;
 }

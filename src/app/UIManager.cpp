@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/CharConv.h"
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/KestroHelper.h"
@@ -57,7 +58,7 @@ std::optional<int> ParseLevel(const std::string& text) {
   const char* end = text.data() + last + 1;
   if (*begin == '+') ++begin;
   int value = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, value);
+  auto [ptr, ec] = engine::FromChars(begin, end, value);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 }

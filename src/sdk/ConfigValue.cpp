@@ -4,17 +4,19 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/CharConv.h"
+
 namespace sdk {
 
 int64_t ConfigValue::LongValue() const {
   int64_t v = 0;
-  auto [end, ec] = std::from_chars(StringValue.data(), StringValue.data() + StringValue.size(), v);
+  auto [end, ec] = engine::FromChars(StringValue.data(), StringValue.data() + StringValue.size(), v);
   return ec == std::errc() && end == StringValue.data() + StringValue.size() ? v : 0;
 }
 
 double ConfigValue::DoubleValue() const {
   double v = 0;
-  auto [end, ec] = std::from_chars(StringValue.data(), StringValue.data() + StringValue.size(), v);
+  auto [end, ec] = engine::FromChars(StringValue.data(), StringValue.data() + StringValue.size(), v);
   return ec == std::errc() && end == StringValue.data() + StringValue.size() ? v : 0;
 }
 

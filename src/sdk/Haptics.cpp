@@ -1,6 +1,9 @@
 #include "sdk/Haptics.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/storage/EventStore.h"
 #include "engine/core/Log.h"
@@ -34,6 +37,7 @@ Rumble RumbleOf(HapticStyle style) {
   return {0, 0, 0};
 }
 
+#ifndef __EMSCRIPTEN__
 // The first connected controller that can rumble, opened once.
 SDL_GameController* Controller() {
   static bool tried = false;
@@ -54,6 +58,7 @@ SDL_GameController* Controller() {
   }
   return controller;
 }
+#endif
 
 }  // namespace
 
@@ -75,10 +80,15 @@ void Haptics::Play(HapticStyle style) {
   Record().push_back(style);
   engine::EventStore::Current().Record(kService, "event", HapticStyleName(style));
   if (!deviceEnabled) return;
+#ifdef __EMSCRIPTEN__
+  // A phone's browser vibrates where it has the vibration API, as long as the style's rumble.
+  MAIN_THREAD_ASYNC_EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, static_cast<int>(RumbleOf(style).ms));
+#else
   if (SDL_GameController* c = Controller()) {
     const Rumble r = RumbleOf(style);
     SDL_GameControllerRumble(c, r.low, r.high, r.ms);
   }
+#endif
 }
 
 const std::vector<HapticStyle>& Haptics::Played() { return Record(); }

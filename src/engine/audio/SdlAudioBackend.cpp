@@ -12,6 +12,7 @@
 namespace engine {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The sound library ALSA writes its complaints (no sound card, say) straight
 // to the terminal. SDL loads it on the fly, so it is asked for the same way:
 // its lines go to the log file, and SDL's own message says why there is no
@@ -24,8 +25,10 @@ void AlsaToLog(const char* file, int line, const char* function, int err, const 
   va_end(args);
   Log::Info(std::string("ALSA: ") + text);
 }
+#endif
 
 void QuietAlsa() {
+#ifndef __EMSCRIPTEN__  // a browser's sound has no ALSA behind it
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   static const bool done = [] {
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -35,6 +38,7 @@ void QuietAlsa() {
     return true;  // left loaded: the handler must outlive every ALSA call
   }();
   (void)done;
+#endif
 }
 
 }  // namespace

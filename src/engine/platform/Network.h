@@ -14,11 +14,14 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 
 const char* NetworkReachabilityName(NetworkReachability reachability);
 
-// The platform's answer (a browser build would ask navigator.onLine).
+// The platform's answer: this machine's interfaces, or in the browser what it
+// says of its connection.
 class NetworkBackend {
  public:
   virtual ~NetworkBackend() = default;
   virtual NetworkReachability QueryReachability() = 0;
+  // The back end of the platform the game was built for.
+  static std::unique_ptr<NetworkBackend> Platform();
 };
 
 // This machine: reachable when a non-loopback interface is up and running

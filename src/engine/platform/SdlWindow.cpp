@@ -8,12 +8,14 @@
 
 namespace engine {
 namespace {
+#ifndef __EMSCRIPTEN__
 bool HasGraphicsDevice() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
     if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
   return false;
 }
+#endif
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* error) {
@@ -32,6 +34,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   // Without a display SDL would quietly draw off screen; a player must hear
   // that there is no window instead. A driver chosen by hand is respected.
   const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+#ifndef __EMSCRIPTEN__  // a page always has its canvas, drawn with WebGL
   if (!chosen) {
     const char* x11 = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
@@ -50,6 +53,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+#endif
   // With no session bus the bus library would fork a helper to start one; the
   // game needs no bus, and a fork beside running threads can hang the child.
   if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))

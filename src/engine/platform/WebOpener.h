@@ -19,8 +19,10 @@ class WebOpener {
   // http:// or https:// with a host, and no spaces or control characters.
   static bool IsAcceptedURL(std::string_view url);
 
-  // nullptr restores the desktop opener.
+  // nullptr restores the platform's opener.
   static void SetLauncher(Launcher launcher);
+  // The platform's opener: the desktop's (below), or a new tab in a browser.
+  static bool OpenWithPlatform(const std::string& url);
   // The desktop opener: spawns `opener url` (found on PATH) and reaps it in
   // the background. Exposed for its test.
   static bool SpawnOpener(const std::string& opener, const std::string& url);

@@ -116,20 +116,27 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
 
 std::string InputScript::Where(const Step& s) const { return file_ + ":" + std::to_string(s.line) + ": "; }
 
-Vector2 InputScript::ScreenOf(const Point& p, const Step& s) const {
-  Vector2 world = p.world;
-  if (p.named) {
-    GameObject* go = Engine::Current()->Find(p.name);
-    if (!go) throw ScriptError(Where(s) + "no active object named '" + p.name + "'");
-    if (Resolver())
-      if (auto screen = Resolver()(go)) return *screen;
-    world = go->transform()->position().xy();
-  }
+std::optional<Vector2> InputScript::ScreenPointOfObject(const std::string& name) {
+  GameObject* go = Engine::Current()->Find(name);
+  if (!go) return std::nullopt;
+  if (Resolver())
+    if (auto screen = Resolver()(go)) return *screen;
+  return ScreenPointOfWorld(go->transform()->position().xy());
+}
+
+Vector2 InputScript::ScreenPointOfWorld(Vector2 world) {
   if (Camera* cam = Camera::main()) {
     Vector3 screen = cam->WorldToScreenPoint({world.x, world.y, 0});
     return {screen.x, screen.y};
   }
   return world;
+}
+
+Vector2 InputScript::ScreenOf(const Point& p, const Step& s) const {
+  if (!p.named) return ScreenPointOfWorld(p.world);
+  auto screen = ScreenPointOfObject(p.name);
+  if (!screen) throw ScriptError(Where(s) + "no active object named '" + p.name + "'");
+  return *screen;
 }
 
 void InputScript::BeforeFrame(Engine& engine) {

@@ -39,6 +39,10 @@ class InputScript {
   static InputScript Load(const std::string& path);
   static void RegisterCommand(const std::string& name, Command command);
   static void SetScreenPointResolver(ScreenPointResolver resolver);
+  // Where a script's points fall on the design screen: the first active object
+  // of that name (none when there is none), or a world point.
+  static std::optional<Vector2> ScreenPointOfObject(const std::string& name);
+  static Vector2 ScreenPointOfWorld(Vector2 world);
 
   // Feeds the input of the coming frame. Throws ScriptError when a waitfor
   // runs out or a named object is missing.

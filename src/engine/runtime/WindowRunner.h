@@ -3,9 +3,13 @@
 // focused input field; text input is on only while one has the focus. A screenshot run steps at a fixed rate
 // as fast as it can and saves the picture once its game time is up.
 #pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/platform/FrameCosts.h"
 #include "engine/runtime/InputScript.h"
 
 namespace engine {
@@ -13,6 +17,7 @@ namespace engine {
 class Engine;
 class SdlWindow;
 class AudioBackend;
+class HeadlessRunner;
 
 struct WindowRunOptions {
   std::string scene = "Initial";
@@ -25,8 +30,10 @@ struct WindowRunOptions {
 class WindowRunner {
  public:
   WindowRunner(Engine& engine, SdlWindow& window, WindowRunOptions options);
+  ~WindowRunner();
   // 0 on a normal end, 1 when the first scene does not load, the script fails
-  // or the screenshot cannot be saved.
+  // or the screenshot cannot be saved. In the browser the page goes on calling
+  // the frames after this returns to it, and the run ends with the page.
   int Run();
   // Pauses the sound while the window is out of focus, and resumes it.
   void SetPauseAudio(std::function<void(bool paused)> pause) { pauseAudio_ = std::move(pause); }
@@ -34,12 +41,32 @@ class WindowRunner {
   void SetEscape(std::function<void()> escape) { escape_ = std::move(escape); }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // Opens the first scene; false when it does not load.
+  bool Start();
+  // One frame; false once the run is over.
+  bool Frame();
+  // The exit code, once the frames are over.
+  int Finish();
+  // The window gained or lost the player's attention.
+  void SetFocus(bool focused);
+#ifdef __EMSCRIPTEN__
+  // Hands the frames to the browser's animation frames (BrowserWindowRunner.cpp).
+  [[noreturn]] void RunInBrowser();
+#endif
   Engine& engine_;
   SdlWindow& window_;
   WindowRunOptions options_;
   std::function<void(bool)> pauseAudio_;
   std::function<void()> escape_;
   bool textInput_ = true;  // SDL starts with text input on
+  std::unique_ptr<HeadlessRunner> stepper_;
+  bool screenshot_ = false;
+  bool first_ = true;
+  bool screenshotTaken_ = false;
+  bool saved_ = false;
+  Clock::time_point last_;
+  FrameCosts costs_;
 };
 
 }  // namespace engine

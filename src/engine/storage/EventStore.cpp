@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/storage/DeviceStorage.h"
 
 namespace engine {
 namespace {
@@ -340,7 +341,10 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   const bool waiting = !unwritten_.empty();
   if (!waiting) {
     const int err = Append(line);
-    if (err == 0) return seq;
+    if (err == 0) {
+      PersistDataFolder();
+      return seq;
+    }
     Log::Error("EventStore: cannot append to " + path_.string() + " (" + Errno(err) +
                "); events wait in memory (the last " + std::to_string(kMaxUnwritten) +
                ") until it can be written");
@@ -375,6 +379,7 @@ void EventStore::AppendUnwritten() {
     if (Append(unwritten_.front()) != 0) return;
     unwritten_.pop_front();
   }
+  PersistDataFolder();
   std::string line = "EventStore: " + path_.string() + " can be written again; appended " +
                      std::to_string(outage_.kept - outage_.dropped) + " events kept in memory";
   if (outage_.dropped == 0) {
@@ -486,6 +491,7 @@ bool EventStore::AppendCursor(const std::string& line) {
     return false;
   }
   ++cursorLines_;
+  PersistDataFolder();
   return true;
 }
 
@@ -522,6 +528,7 @@ void EventStore::Sync() {
     file = file_;
   }
   if (file) fdatasync(file->fd);
+  PersistDataFolder();
 }
 
 std::filesystem::path EventStore::PruningFileFor(const std::filesystem::path& file) {

@@ -8,7 +8,9 @@
 #include <ctime>
 #include <system_error>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
+#include "engine/storage/DeviceStorage.h"
 
 namespace engine {
 namespace {
@@ -80,9 +82,9 @@ std::string StoreEntry::ValueText() const {
   char buf[64];
   std::to_chars_result r;
   if (auto* i = std::get_if<int64_t>(&value))
-    r = std::to_chars(buf, buf + sizeof buf, *i);
+    r = engine::ToChars(buf, buf + sizeof buf, *i);
   else
-    r = std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
+    r = engine::ToChars(buf, buf + sizeof buf, std::get<float>(value));
   return std::string(buf, r.ptr);
 }
 
@@ -424,6 +426,7 @@ bool KeyValueStore::WriteChanges() {
   }
   dirty_.clear();
   clearAll_ = false;
+  PersistDataFolder();
   return true;
 }
 

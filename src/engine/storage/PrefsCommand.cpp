@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/DataDir.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -46,7 +47,7 @@ std::optional<T> ParseNumber(const std::string& text) {
   std::string_view s = text;
   if (s.size() > 1 && s[0] == '+' && s[1] != '-') s.remove_prefix(1);
   T value{};
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  auto [end, ec] = engine::FromChars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
   if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(value)) return std::nullopt;

@@ -1,0 +1,42 @@
+# Settings of the browser build (emcmake cmake ... -DGAPFILL_WEB_DEPS=<cache>/deps.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/WebLibraries.cmake)
+set(GAPFILL_TESTS OFF CACHE BOOL "" FORCE)
+set(GAPFILL_BENCH OFF CACHE BOOL "" FORCE)
+# Sources the browser's back ends replace (an HTTP client over sockets, ...).
+set(GAPFILL_DESKTOP_ONLY_SOURCES "/(sdk/HttpRequest|engine/platform/PosixNetworkBackend|engine/platform/DesktopWebOpener)\\.cpp$")
+# No sockets library: the services' requests go through the browser's fetch.
+foreach(target PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
+  add_library(${target} INTERFACE IMPORTED)
+endforeach()
+
+# The services run on worker threads, as in the native build; exceptions are caught as there.
+# Coroutines hand over to each other with tail calls, which clang 14 emits only with the
+# WebAssembly tail-call feature (in browsers since 2023).
+add_compile_options(-pthread -fexceptions -mtail-call)
+add_link_options(-pthread -fexceptions -mtail-call)
+
+
+
+# The game as a page's script: gapfill.js with its .wasm, the threads' worker script and the
+# packaged data (assets and the font), for web/index.html to load.
+function(gapfill_web_page target)
+  # SDL2's sound calls these (its browser back end resumes the sound on the first touch). Their
+  # names start with a dollar sign, which only a response file hands to the linker as it is.
+  file(WRITE "${CMAKE_BINARY_DIR}/sdl-audio.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sUSE_PTHREADS=1
+    # Workers for every thread the game starts (art painters, services, sound), made before
+    # the game starts: the page's thread cannot wait for one made later.
+    -sPTHREAD_POOL_SIZE=14
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
+    -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
+    # What the page calls; naming them also links in the files they sit in.
+    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_set_connection']"
+    "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
+    "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+    "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets")
+endfunction()

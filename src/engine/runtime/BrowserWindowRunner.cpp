@@ -1,0 +1,86 @@
+// The window's run in a browser page: the page's animation frames call the
+// frames (the browser paces them to the display), and a tab going out of
+// sight pauses the game as a window losing its focus does.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/core/Log.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/WindowRunner.h"
+
+namespace {
+
+engine::SdlWindow* running = nullptr;
+float point[2];
+
+const float* InPage(std::optional<engine::Vector2> design) {
+  if (!design || !running) return nullptr;
+  const engine::Vector2 page = running->DesignToWindow(*design);
+  point[0] = page.x;
+  point[1] = page.y;
+  return point;
+}
+
+}  // namespace
+
+// What the page (and the browser tests, which touch the screen as a player
+// does) can ask of the running game, on the page's thread: where a script's
+// points are in the page's CSS pixels, and the game's clock (the store's
+// side is in BrowserStoreText.cpp).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const float* gapfill_object_point(const char* name) {
+  return InPage(engine::InputScript::ScreenPointOfObject(name));
+}
+
+EMSCRIPTEN_KEEPALIVE const float* gapfill_world_point(float x, float y) {
+  return InPage(engine::InputScript::ScreenPointOfWorld({x, y}));
+}
+
+// Seconds of game time since the start, as a script's waits count them.
+EMSCRIPTEN_KEEPALIVE double gapfill_game_time() { return engine::Time::timeAsDouble(); }
+
+}  // extern "C"
+
+namespace engine {
+
+void WindowRunner::RunInBrowser() {
+  running = &window_;
+  // Hidden tabs get no animation frames, so the pause cannot wait for the
+  // next frame's events: it is told at once.
+  emscripten_set_visibilitychange_callback(
+      this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        auto* runner = static_cast<WindowRunner*>(self);
+        const bool visible = !e->hidden;
+        runner->SetFocus(visible);
+        runner->engine_.SendApplicationFocus(visible);
+        return EM_FALSE;
+      });
+  // The run's objects live in the frames of the calls that led here, and the
+  // browser now takes over by throwing out of them without running their
+  // destructors. The exception handlers it passes give those frames' stack
+  // back, though, and the next call into the game would write over them; so
+  // once the throw is over (before the page runs anything else) the stack
+  // pointer is put back where it is now, and those frames stay for good.
+  EM_ASM({
+    const keep = stackSave();
+    Promise.resolve().then(() => stackRestore(keep));
+  });
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* runner = static_cast<WindowRunner*>(self);
+        if (runner->Frame()) return;
+        emscripten_cancel_main_loop();
+        Log::Info("The run ended (exit code " + std::to_string(runner->Finish()) + ")");
+      },
+      this, 0, true);
+  __builtin_unreachable();
+}
+
+}  // namespace engine

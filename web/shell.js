@@ -1,0 +1,107 @@
+// The page's side of the game: hands the canvas and the settings to the compiled game, keeps the
+// store's folder in the browser (IndexedDB), and installs the service worker that lets the game
+// start offline. (The game's sound back end starts the sound on the first touch, as browsers require.)
+'use strict';
+(function () {
+  const status = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
+  const DATA_DIR = '/gapfill';
+
+  // What the page was told, for a look from outside (the browser tests read it too).
+  const page = (window.gapfill = { state: 'loading', log: [], syncs: 0, syncErrors: 0 });
+
+  // Points of the running game in the page's CSS pixels (null when not there), its clock in
+  // seconds of game time, and the store's text.
+  const at = (ptr) => (ptr ? { x: HEAPF32[ptr >> 2], y: HEAPF32[(ptr >> 2) + 1] } : null);
+  page.objectPoint = (name) => at(Module.ccall('gapfill_object_point', 'number', ['string'], [name]));
+  page.worldPoint = (x, y) => at(Module.ccall('gapfill_world_point', 'number', ['number', 'number'], [x, y]));
+  page.gameTime = () => Module.ccall('gapfill_game_time', 'number', [], []);
+  page.storeText = (key) => Module.ccall('gapfill_store_text', 'string', ['string'], [key]);
+
+  function show(text, isError) {
+    status.textContent = text;
+    status.className = isError ? 'error' : '';
+    status.style.display = text ? 'block' : 'none';
+  }
+
+  // The game's own options as the query string gives them (?config-url=...&analytics-url=...);
+  // the remote configuration is fetched from the page's own origin unless one is given.
+  function argumentsFromQuery() {
+    const query = new URLSearchParams(location.search);
+    const args = ['--data-dir', DATA_DIR];
+    const config = query.get('config-url') || new URL('config.json', location.href).href;
+    args.push('--config-url', config);
+    const analytics = query.get('analytics-url');
+    if (analytics) args.push('--analytics-url', analytics);
+    const network = query.get('network');
+    if (network === 'on' || network === 'off') args.push('--network', network);
+    const seed = query.get('seed');
+    if (seed && /^\d+$/.test(seed)) args.push('--seed', seed);
+    return args;
+  }
+
+  // Writes the in-memory folder to IndexedDB. Called after every flush of the store; a sync asked
+  // for while one runs is made once that one ends, so the last flush always reaches the disk.
+  let syncing = false, again = false;
+  function sync() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) { page.syncErrors++; console.error('gapfill: saving to the browser failed: ' + (err.errno !== undefined ? 'errno ' + err.errno : err)); }
+      else page.syncs++;
+      if (again) { again = false; sync(); }
+    });
+  }
+
+  function mountData() {
+    FS.mkdir(DATA_DIR);
+    FS.mount(IDBFS, {}, DATA_DIR);
+    Module.addRunDependency('gapfill-data');
+    FS.syncfs(true, (err) => {
+      if (err) console.error('gapfill: the saved game could not be read: ' + err);
+      Module.removeRunDependency('gapfill-data');
+    });
+  }
+
+  window.Module = {
+    canvas,
+    arguments: argumentsFromQuery(),
+    preRun: [mountData],
+    print(text) { page.log.push(text); console.log(text); },
+    printErr(text) { page.log.push(text); console.warn(text); },
+    setStatus(text) { if (page.state === 'loading') show(text ? 'Loading…' : ''); },
+    onRuntimeInitialized() { page.state = 'running'; show(''); },
+    onAbort(what) { page.state = 'error'; show('The game stopped: ' + what, true); },
+    gapfillSync: sync,
+  };
+
+  window.addEventListener('error', (e) => {
+    if (page.state !== 'running') { page.state = 'error'; show('The game could not start: ' + e.message, true); }
+  });
+  // A tab going away keeps what the store wrote last.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && page.state === 'running') sync();
+  });
+  // A long press or a double tap would otherwise select, magnify or open a menu.
+  for (const e of ['touchmove', 'gesturestart', 'dblclick', 'selectstart']) {
+    document.addEventListener(e, (ev) => ev.preventDefault(), { passive: false });
+  }
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch((err) => console.warn('gapfill: no offline play: ' + err));
+  }
+  // The game's threads share memory, which a browser gives only to a cross-origin isolated page
+  // from a secure origin (https, or localhost).
+  if (window.crossOriginIsolated) {
+    const game = document.createElement('script');
+    game.src = 'gapfill.js';
+    game.async = true;
+    document.body.appendChild(game);
+  } else {
+    page.state = 'error';
+    show(window.isSecureContext
+      ? 'The server must send the cross-origin isolation headers (web/serve.py does).'
+      : 'This page needs https, or http://localhost (see the README: playing on a phone).', true);
+  }
+})();

@@ -1,0 +1,43 @@
+// Keeps the game's files so it starts without a connection. The build writes the version (a hash of
+// the files) and the list below; a new build is a new cache, and the old one goes once it is active.
+'use strict';
+const VERSION = '@GAPFILL_BUILD_VERSION@';
+const FILES = [@GAPFILL_BUILD_FILES@];
+const CACHE = 'gapfill-' + VERSION;
+const SCOPE = new URL('./', self.location.href).href;
+const OWN = new Set(FILES.map((f) => new URL(f, SCOPE).href));
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('gapfill-') && k !== CACHE).map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()));
+});
+
+// The game's threads need the page cross-origin isolated; a response from the cache carries the
+// headers the server would have sent.
+function isolated(response) {
+  const headers = new Headers(response.headers);
+  headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+  headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
+  headers.set('Cross-Origin-Resource-Policy', 'same-origin');
+  return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  url.search = '';  // the page's settings ride in its query string; its file is the same
+  url.hash = '';
+  if (!OWN.has(url.href)) return;  // the services' addresses go to the network as they are
+  event.respondWith(
+    caches.open(CACHE)
+      .then((cache) => cache.match(url.href))
+      .then((hit) => hit || fetch(request))
+      .then(isolated));
+});

@@ -1,0 +1,104 @@
+// Benchmark (not a test): the web build in headless chromium against the native window, in one run.
+//   node web/test/bench.mjs [RUNS]        (after `make build` and `make web`; needs Xvfb for the window)
+// 1. Start-up: page load to the first presented frame (a fresh browser profile each time, so the
+//    page and the game come from the local server), against the native window's start to its
+//    first presented frame, both as the game logs "First frame presented".
+// 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
+//    the game's own frame-cost line for the level's scene reports it.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { phonePage, root, startBrowser, startServer, waitInPage } from './harness.js';
+import { loadScript, playScript } from './touchScript.js';
+
+const RUNS = Number(process.argv[2] || 3);
+const native = path.join(root, 'build', 'release', 'gapfill');
+const script = path.join(root, 'tests', 'app', 'scripts', 'two_levels.script');
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const levelMedian = (lines) => {
+  const line = lines.find((l) => /Frames of Level1\b/.test(l));
+  const m = line && line.match(/median ([\d.]+) ms/);
+  return m ? Number(m[1]) : null;
+};
+
+// A virtual display for the native window, on a free display number.
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1080x1920x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    x.on('error', reject);
+    x.stdout.once('data', (d) => resolve({ display: ':' + String(d).trim(), stop: () => x.kill() }));
+  });
+}
+
+// Runs the native window until `until` matches a log line (or it exits); the ms to that line.
+function runNative(display, args, until) {
+  return new Promise((resolve, reject) => {
+    const data = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-'));
+    const start = performance.now();
+    const child = spawn(native, ['--data-dir', data, ...args], { env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'pipe'] });
+    const lines = [];
+    let at = null, buffer = '';
+    const read = (chunk) => {
+      buffer += chunk;
+      let i;
+      while ((i = buffer.indexOf('\n')) >= 0) {
+        const line = buffer.slice(0, i);
+        buffer = buffer.slice(i + 1);
+        lines.push(line);
+        if (at === null && until && until.test(line)) {
+          at = performance.now() - start;
+          child.kill();
+        }
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('error', reject);
+    child.on('exit', () => {
+      rmSync(data, { recursive: true, force: true });
+      resolve({ ms: at, lines });
+    });
+  });
+}
+
+async function browserRun(server, playLevel) {
+  const chromium = await startBrowser();
+  try {
+    const { page, seen } = await phonePage(chromium.browser);
+    await page.goto(server.url, { waitUntil: 'load' });
+    await waitInPage(page, () => gapfill.log.some((l) => l.includes('First frame presented')), null, 60, 'the first frame');
+    const firstFrame = await page.evaluate(() => {
+      const e = performance.getEntriesByType('navigation')[0];
+      return performance.now() - e.startTime;  // close enough: the line is polled every 100 ms at most
+    });
+    let frame = null;
+    if (playLevel) {
+      await playScript(page, loadScript(script, /^waitfor @Block4/));
+      await waitInPage(page, () => gapfill.log.some((l) => /Frames of Level1\b/.test(l)), null, 30, 'the level\'s frame costs');
+      frame = levelMedian(seen.console);
+    }
+    return { firstFrame, frame };
+  } finally {
+    await chromium.stop();
+  }
+}
+
+const xvfb = await startXvfb();
+const server = await startServer();
+try {
+  const nativeStart = [], webStart = [];
+  for (let i = 0; i < RUNS; i++) {
+    nativeStart.push((await runNative(xvfb.display, [], /First frame presented/)).ms);
+    webStart.push((await browserRun(server, false)).firstFrame);
+  }
+  const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
+  const nativeFrame = levelMedian(scriptRun.lines);
+  const webFrame = (await browserRun(server, true)).frame;
+  const ns = median(nativeStart), ws = median(webStart);
+  console.log(`start to first frame: native window ${ns.toFixed(0)} ms, browser ${ws.toFixed(0)} ms (${(ws / ns).toFixed(2)}x; medians of ${RUNS})`);
+  console.log(`level 1 median frame: native window ${nativeFrame} ms, browser ${webFrame} ms (${(webFrame / nativeFrame).toFixed(2)}x)`);
+} finally {
+  await server.stop();
+  xvfb.stop();
+}

@@ -1,0 +1,91 @@
+// What each browser test needs: the web build served on loopback by web/serve.py, and the
+// system's chromium driven through puppeteer-core at a phone's viewport with touch. Each test
+// starts both and stops both itself, whatever happens.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '..', '..');
+export const buildDir = process.env.GAPFILL_WEB_BUILD || path.join(root, 'build', 'web');
+export const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+// The browser: a setting, else chromium on PATH (Debian's is /usr/bin/chromium).
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH: run scripts/install-deps.sh --web, or set CHROMIUM');
+}
+
+// Serves the build on a free loopback port; resolves once the server says where.
+export function startServer(dir = buildDir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', dir, '--port', '0', '--quiet'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`the server stopped (exit ${code}) before it listened`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/at (http:\/\/[^\s]+)/);
+      if (m) resolve({ url: m[1], stop: () => stop(child) });
+    });
+  });
+}
+
+function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+// Chromium with a fresh profile, told not to call any outside service of its own.
+export async function startBrowser() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-chromium-'));
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
+  // Chromium will not start as root inside its sandbox; a user's run keeps the sandbox.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir: profile, args });
+  return {
+    browser,
+    async stop() {
+      await browser.close().catch(() => {});
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A page at the phone's viewport, with every request and console line kept for the test to read.
+export async function phonePage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  const seen = { requests: [], console: [], errors: [] };
+  page.on('request', (r) => seen.requests.push(r.url()));
+  page.on('console', (m) => seen.console.push(m.text()));
+  page.on('pageerror', (e) => seen.errors.push(e.message));
+  return { page, seen };
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Polls `probe` in the page until it returns something, or fails after `seconds`.
+export async function waitInPage(page, probe, arg, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await page.evaluate(probe, arg).catch(() => null);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}`);
+    await sleep(100);
+  }
+}
