@@ -82,9 +82,10 @@ void AddPlayArt(std::vector<SpriteArt>& out) {
                    img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 11), 4), Color{1, 1, 1, 0.55f});
                  }});
   // A hold cell lit while a block is dragged over it: taken, or refused.
-  for (auto [name, colour] : {std::pair{"hold_taken", Color{0.4f, 0.85f, 0.3f, 0.95f}},
-                              std::pair{"hold_refused", Color{0.9f, 0.25f, 0.25f, 0.95f}}})
-    out.push_back({name, 100, 100, 1, [c = colour](PixelImage& img) {
+  // (A plain pair, not a structured binding: clang 14 cannot capture one.)
+  for (const auto& lit : {std::pair{"hold_taken", Color{0.4f, 0.85f, 0.3f, 0.95f}},
+                          std::pair{"hold_refused", Color{0.9f, 0.25f, 0.25f, 0.95f}}})
+    out.push_back({lit.first, 100, 100, 1, [c = lit.second](PixelImage& img) {
                      img.Fill(Shape::Box(3, 3, 94, 94, 14), c);
                      img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 11), 5), Color{1, 1, 1, 0.8f});
                    }});
