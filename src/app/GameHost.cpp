@@ -207,14 +207,15 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
 
 int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
                         std::optional<engine::InputScript> script) {
-  // The audio device opens while the art is painted; in a browser the sound
-  // belongs to the page's own thread, so it opens there once the art is done.
+  // The audio device opens and the sounds are made while the first frames
+  // show; in a browser the sound belongs to the page's own thread, so it opens
+  // there, when the engine first asks for it.
 #ifdef __EMSCRIPTEN__
   constexpr auto kAudioLaunch = std::launch::deferred;
 #else
   constexpr auto kAudioLaunch = std::launch::async;
 #endif
-  auto audio = std::async(kAudioLaunch, [this] {
+  auto audio = std::async(kAudioLaunch, [this]() -> std::unique_ptr<engine::AudioBackend> {
     std::string why;
     auto backend = engine::SdlAudioBackend::Open(sounds_.get(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);
@@ -222,7 +223,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   });
   auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
-  if (auto backend = audio.get()) engine.SetAudioBackend(std::move(backend));
+  engine.SetAudioBackendWhenReady(std::move(audio));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);
   renderer->AddOverlay(&AdOverlay::Draw);

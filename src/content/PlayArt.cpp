@@ -82,12 +82,24 @@ void AddPlayArt(std::vector<SpriteArt>& out) {
                    img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 11), 4), Color{1, 1, 1, 0.55f});
                  }});
   // A hold cell lit while a block is dragged over it: taken, or refused.
-  for (auto [name, colour] : {std::pair{"hold_taken", Color{0.4f, 0.85f, 0.3f, 0.95f}},
-                              std::pair{"hold_refused", Color{0.9f, 0.25f, 0.25f, 0.95f}}})
-    out.push_back({name, 100, 100, 1, [c = colour](PixelImage& img) {
+  // (A plain pair, not a structured binding: clang 14 cannot capture one.)
+  for (const auto& lit : {std::pair{"hold_taken", Color{0.4f, 0.85f, 0.3f, 0.95f}},
+                          std::pair{"hold_refused", Color{0.9f, 0.25f, 0.25f, 0.95f}}})
+    out.push_back({lit.first, 100, 100, 1, [c = lit.second](PixelImage& img) {
                      img.Fill(Shape::Box(3, 3, 94, 94, 14), c);
                      img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 11), 5), Color{1, 1, 1, 0.8f});
                    }});
+  // The soft shadow a lifted block's cell casts on the scene, drawn 0.06
+  // right of its cell and 0.18 below it (Block::kShadowOffset): darkest in the
+  // middle, fading towards its rounded edge, and cut away where its own cell
+  // covers it, so a block seen through while dragged does not show it inside.
+  out.push_back({"block_shadow", 100, 100, 0.5f, [](PixelImage& img) {
+                   for (int step = 0; step < 6; ++step) {
+                     const float in = 2.0f * static_cast<float>(step);
+                     img.Fill(Shape::Box(in, in, 100 - 2 * in, 100 - 2 * in, 20 - in), Color{0.08f, 0.06f, 0.1f, 0.11f});
+                   }
+                   img.Erase(Shape::Box(2 - 6, 2 - 18, 96, 96, 16));
+                 }});
   out.push_back({"bomb", 90, 90, 1, PaintBomb});
   out.push_back({"ground", 100, 100, 1, [](PixelImage& i) { PaintGround(i, 100, 100); }});
   for (const char* name : {"ground_left", "ground_right"})

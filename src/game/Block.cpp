@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -55,6 +56,24 @@ void Block::SetPosition(engine::Vector3 world) { transform()->SetPosition(world)
 
 void Block::OnSelect() { ScaleTo({1, 1, 1}, 0.5f); }
 void Block::OnRevert() { ScaleTo(startScale, 0.5f); }
+
+void Block::ShowShadow(bool shown) {
+  for (engine::Transform* cell : transform()->children()) {
+    auto* look = cell->gameObject()->GetComponent<engine::SpriteRenderer>();
+    engine::Transform* shadow = nullptr;
+    for (engine::Transform* c : cell->children())
+      if (c->gameObject()->name == kShadowName) shadow = c;
+    if (!shadow) {
+      if (!shown || !look) continue;
+      // Made at the first pick-up and kept for the next ones.
+      shadow = engine::World::Current()->CreateGameObject(kShadowName, cell)->transform();
+      shadow->localPosition = kShadowOffset;
+      shadow->gameObject()->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite{kShadowSprite};
+    }
+    if (shown && look) shadow->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder = look->sortingOrder;
+    shadow->gameObject()->SetActive(shown);
+  }
+}
 
 void Block::ScaleIn(float duration) {
   transform()->localScale = {0, 0, 0};

@@ -51,6 +51,15 @@ class Block : public engine::Component {
 
   void OnSelect();
   void OnRevert();
+  // Lifted while dragged: each cell casts a soft shadow on the scene, offset
+  // down, drawn just beneath the block. Only a picture: it has no collider, so
+  // the drop test, the preview and the solver never meet it.
+  void ShowShadow(bool shown);
+  static constexpr const char* kShadowName = "Shadow";
+  static constexpr const char* kShadowSprite = "block_shadow";
+  // Down and a little aside in the cell's own units; farther along z, so it
+  // draws before the cell it belongs to in the same sorting order.
+  static constexpr engine::Vector3 kShadowOffset{0.06f, -0.18f, 0.5f};
   // Scales the block in from nothing to its resting size (the level start).
   void ScaleIn(float duration);
   // Ends a grow or shrink under way at its end size, so a drop is judged and

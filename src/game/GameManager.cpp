@@ -150,6 +150,10 @@ void GameManager::Update() {
     if (ranOut) {
       timeLimit = 0;
       isEndGame = true;
+      // A block held when the clock runs out is let go of no more: it stops
+      // looking held (no lit cells, no shadow) before the level falls apart.
+      preview_.Clear();
+      if (Block* held = block.get()) held->ShowShadow(false);
       StartCoroutine(DoAnimFail(true));
     }
     hud->SetTimeLeft(timeLimit);

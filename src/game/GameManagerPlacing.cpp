@@ -29,6 +29,7 @@ void GameManager::SelectBlock(engine::Transform* blockChild) {
   picked->SetEnableCollider(false);
   picked->setOrder(curentOrder++);
   picked->OnSelect();
+  picked->ShowShadow(true);
   Host().PlaySFX(SoundFx::button_click);
   OnSelectBlock.Invoke(picked);
   if (enableHand()) {
@@ -60,6 +61,7 @@ void GameManager::TouchEnd() {
   // size, the size it would reach a moment later; its cells then end exactly
   // on the hold cells they fill.
   dropped->FinishScale();
+  dropped->ShowShadow(false);  // set down, snapped or sent back alike
 
   HoldTile* holdTileDetect = nullptr;
   bool overFilled = false;

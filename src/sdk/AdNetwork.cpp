@@ -5,6 +5,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/InputScript.h"
 #include "engine/core/Random.h"
+#include "engine/sched/MainThreadDispatcher.h"
 #include "sdk/AdNetworkClock.h"
 
 namespace sdk {
@@ -168,6 +169,11 @@ void AdNetwork::EnsureClock() {
   engine::GameObject* go = engine->CreateGameObject("[AdNetwork]");
   engine->MoveToPersistent(go);
   clock_.Reset(go->AddComponent<AdNetworkClock>());
+  // The event thread delivers the frame's events while the rest of the frame
+  // runs; the handlers' posts to the main thread must all be in before the
+  // frame drains them, and in the same place in the queue, or a slow thread
+  // moves them and a run no longer replays.
+  engine->dispatcher().SettleBeforeDrain([this] { WaitForWorkerIdle(); });
 }
 
 void AdNetwork::EveryFrame(std::function<bool()> done) {
@@ -229,6 +235,7 @@ void AdNetwork::Deliver(std::function<void()> deliver, bool background) {
 }
 
 void AdNetwork::WorkerLoop() {
+  engine::MainThreadDispatcher::HoldPostsOfThisThread();
   std::unique_lock lock(workerMutex_);
   for (;;) {
     workerWake_.wait(lock, [this] { return workerStop_ || !workerQueue_.empty(); });

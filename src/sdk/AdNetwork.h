@@ -104,9 +104,10 @@ class AdNetwork {
   void EveryFrame(std::function<bool()> done);
 
   // One frame: waits until the event thread has delivered the previous
-  // frame's events (so a run at a fixed step replays the same way, however
-  // slow that thread is), ends a show whose time has run, then applies and
-  // delivers the events that are due. Called by the clock component each frame.
+  // frame's events, ends a show whose time has run, then applies and delivers
+  // the events that are due. Called by the clock component each frame. The
+  // frame's drain of main-thread work waits for the event thread too, so a
+  // run at a fixed step replays the same way, however slow that thread is.
   void Tick(double now);
 
   ~AdNetwork();

@@ -24,6 +24,17 @@ bool Bright(Rgba c) { return c.r > 220 && c.g > 220 && c.b > 200; }
 bool Dark(Rgba c) { return c.r < 90 && c.g < 90 && c.b < 110; }
 bool Green(Rgba c) { return c.g > 150 && c.g > c.r + 50 && c.g > c.b + 50; }
 bool Red(Rgba c) { return c.r > 180 && c.g < 120 && c.b < 120; }
+bool Blue(Rgba c) { return c.b > 180 && c.b > c.r + 60; }
+bool AdMarkYellow(Rgba c) { return c.r > 220 && c.g > 170 && c.g < 225 && c.b < 120; }
+bool GreyInk(Rgba c) { return c.r < 150 && c.g < 150 && c.b < 180; }
+
+// Pixels in the box [x0, x1) x [y0, y1) that pass the test.
+int CountInBox(const PngImage& png, int x0, int y0, int x1, int y1, bool (*test)(Rgba)) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += test(png.At(x, y));
+  return n;
+}
 
 // Pixels of row y between x0 and x1 that pass the test: the letters of a label.
 int CountInRow(const PngImage& png, int y, int x0, int x1, bool (*test)(Rgba)) {
@@ -50,6 +61,13 @@ const Shot kShots[] = {
      [](const PngImage& png) {
        EXPECT_GT(CountInRow(png, 50, 190, 350, Dark), 20);  // "LEVEL 1" in the HUD label
        EXPECT_FALSE(Dark(png.At(20, 500)));                 // the scene, not dimmed
+       // The banner along the bottom shows an ad: the advertised game's icon,
+       // the ad mark in its corner, and a short line beneath the title, not
+       // the long raw unit id that once ran across its middle.
+       EXPECT_GT(CountInBox(png, 22, 888, 78, 946, Blue), 1000) << "the banner's icon";
+       EXPECT_GT(CountInBox(png, 505, 878, 535, 890, AdMarkYellow), 150) << "the banner's ad mark";
+       EXPECT_EQ(CountInBox(png, 90, 926, 180, 944, GreyInk) + CountInBox(png, 345, 926, 425, 944, GreyInk), 0)
+           << "a line as long as the unit id";
      }},
     {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
      [](const PngImage& png) {
@@ -64,6 +82,11 @@ const Shot kShots[] = {
        EXPECT_GT(CountInRow(png, 120, 175, 305, Dark), 100);  // the countdown in the HUD
        // The "LEVEL 10" title and the sky around it dimmed with the rest.
        EXPECT_EQ(CountInRow(png, 50, 190, 350, [](Rgba c) { return c.r > 60; }), 0);
+       // The native panel under the popup: its icon slot holds the ad's icon,
+       // and the ad mark sits in its corner.
+       EXPECT_GT(CountInBox(png, 62, 722, 146, 806, Blue), 3000) << "the native panel's icon";
+       EXPECT_GT(CountInBox(png, 62, 722, 146, 806, AdMarkYellow), 150) << "the icon's falling block";
+       EXPECT_GT(CountInBox(png, 432, 702, 490, 722, AdMarkYellow), 300) << "the native panel's ad mark";
      }},
     {"settings", 1, 9, "waitfor @TutorialHand\nwait 1\ntap @SettingButton\n",
      [](const PngImage& png) {
@@ -146,9 +169,9 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
 }
 
 // While a block is held over the grid the cells it would fill are lit through
-// it; in a timed level's last seconds the countdown turns red; and a level
+// it; held up anywhere, it casts a shadow; in a timed level's last seconds the countdown turns red; and a level
 // lost to the clock opens the fail popup (its words are checked in LevelFlowTest).
-TEST(ScreenshotTest, TheDropPreviewAndTheTimersLastSeconds) {
+TEST(ScreenshotTest, TheDropPreviewTheLiftedBlocksShadowAndTheTimersLastSeconds) {
   VirtualDisplay display;
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
@@ -158,6 +181,22 @@ TEST(ScreenshotTest, TheDropPreviewAndTheTimersLastSeconds) {
   auto lit = [](Rgba c) { return c.g > 150 && c.b < 130; };
   EXPECT_TRUE(lit(held.At(250, 530)) && lit(held.At(250, 580)) && lit(held.At(300, 580))) << "the three cells lit";
   EXPECT_FALSE(lit(held.At(350, 530))) << "the cell the block leaves free";
+
+  // Held up over the sky, the block casts a soft shadow just below its cells,
+  // on sky that the shot with the block over the grid shows plain.
+  const PngImage lifted = TakeShot(tmp, "lifted", 1, 10,
+                                   "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 2\nwait 5\n");
+  ASSERT_TRUE(lifted.ok()) << lifted.error();
+  auto shaded = [&](int y) {
+    int n = 0;
+    for (int x = 235; x < 320; ++x) {
+      const Rgba p = lifted.At(x, y), sky = held.At(x, y);
+      n += (p.r + p.g + p.b) * 4 < (sky.r + sky.g + sky.b) * 3;
+    }
+    return n;
+  };
+  EXPECT_GT(shaded(482), 70) << "the shadow under the lifted block";
+  EXPECT_EQ(shaded(495), 0) << "a soft shadow close under it, not a slab";
 
   const PngImage early = TakeShot(tmp, "early", 10, 12, "wait 1\n");
   const PngImage late = TakeShot(tmp, "late", 10, 22, "wait 1\n");

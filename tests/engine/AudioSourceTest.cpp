@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+
 #include "engine/audio/AudioSource.h"
 #include "support/HeadlessFixture.h"
 
@@ -27,6 +30,31 @@ TEST_F(AudioSourceTest, PlayOnAwakeLoopsTheMusic) {
   EXPECT_EQ(sounds().Texts(), std::vector<std::string>{"play music loop 0.5 #1"});
   EXPECT_TRUE(music->isPlaying());
   EXPECT_FALSE(sfx->isPlaying());
+}
+
+TEST_F(AudioSourceTest, ABackEndThatComesLateStartsWhatIsPlayingAndOnlyThat) {
+  engine().SetAudioBackend(nullptr);
+  music->Play();
+  loop->clip = {"hum"};
+  loop->Play();
+  loop->Pause();
+  sfx->clip = {"click"};
+  sfx->Play();
+  sfx->Stop();
+  std::promise<std::unique_ptr<engine::AudioBackend>> made;
+  auto late = std::make_unique<engine::RecordingAudioBackend>();
+  engine::RecordingAudioBackend* heard = late.get();
+  engine().SetAudioBackendWhenReady(made.get_future());
+  Step();
+  EXPECT_EQ(engine().audio(), nullptr) << "frames go on while it is made";
+  EXPECT_TRUE(music->isPlaying());
+  made.set_value(std::move(late));
+  Step();
+  ASSERT_EQ(engine().audio(), heard);
+  EXPECT_EQ(heard->Started(), std::vector<std::string>({"music", "hum"}))
+      << "the music and the paused loop start; the stopped effect does not";
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(loop->isPaused());
 }
 
 TEST_F(AudioSourceTest, PauseResumeAndStop) {

@@ -4,11 +4,12 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/LogCapture.h"
 #include "engine/storage/EngineAnalytics.h"
 #include "engine/storage/EventStore.h"
-#include "engine/core/LogCapture.h"
 #include "support/KilledChild.h"
 #include "support/TempDir.h"
+#include "support/TempMount.h"
 
 using engine::EngineAnalytics;
 using engine::EventParam;
@@ -253,6 +254,124 @@ TEST(EventStore, AFolderThatCannotHoldTheFileGivesAnErrorAndAMemoryStore) {
   EXPECT_EQ(store.Record("analytics", "event", "x"), 1u);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+}
+
+// A full disk: the events recorded meanwhile wait in memory (the last
+// EventStore::kMaxUnwritten of them) and go into the file, in order and once,
+// with the first append that can write them. One line says the outage began,
+// one that it ended.
+namespace {
+
+int LinesStartingWith(const LogCapture& log, const std::string& prefix) {
+  int n = 0;
+  for (const auto& text : log.Texts()) n += text.rfind(prefix, 0) == 0;
+  return n;
+}
+
+// Every sequence once, rising.
+void ExpectEachOnceInOrder(const std::vector<EventRecord>& events) {
+  for (size_t i = 1; i < events.size(); ++i)
+    ASSERT_LT(events[i - 1].sequence, events[i].sequence) << "at " << i;
+}
+
+std::vector<EventParam> Padded(int64_t i) { return {{"i", i}, {"pad", std::string(200, 'p')}}; }
+
+}  // namespace
+
+TEST(EventStore, EventsRecordedOnAFullDiskAreAppendedInOrderWhenSpaceReturns) {
+  gapfill::test::TempMount disk(256 << 10);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  const auto file = EventStore::FileIn(disk.path());
+  LogCapture log;
+  EventStore store(file);
+  for (int64_t i = 1; i <= 5; ++i) store.Record("analytics", "event", "before", Padded(i));
+  const auto filler = disk.Fill();
+  uint64_t last = store.LastSequence();
+  for (int64_t i = 1; i <= 300; ++i) {
+    const uint64_t seq = store.Record("analytics", "event", "full", Padded(i));
+    ASSERT_EQ(seq, last + 1) << "kept, with the next number";
+    last = seq;
+  }
+  EXPECT_EQ(LinesStartingWith(log, "EventStore: cannot append to " + file.string()), 1)
+      << "one line an outage";
+  EXPECT_LT(ReadFile(file).size(), 100u) << "the disk is full: most events wait";
+
+  std::filesystem::remove(filler);
+  store.Record("analytics", "event", "after");
+  const auto events = ReadFile(file);
+  ASSERT_EQ(events.size(), 306u);
+  ExpectEachOnceInOrder(events);
+  EXPECT_EQ(events.front().name, "before");
+  for (int64_t i = 1; i <= 300; ++i) {
+    EXPECT_EQ(events[static_cast<size_t>(4 + i)].name, "full");
+    EXPECT_EQ(std::get<int64_t>(events[static_cast<size_t>(4 + i)].params[0].value), i);
+  }
+  EXPECT_EQ(events.back().name, "after");
+  EXPECT_EQ(Names(store.ReadAll()), Names(events));
+  EXPECT_EQ(LinesStartingWith(log, "EventStore: " + file.string() + " can be written again"), 1);
+  EXPECT_EQ(LinesStartingWith(log, "EventStore: cannot append to "), 1);
+}
+
+TEST(EventStore, PastTheBoundTheOldestWaitingEventsAreDroppedAndCounted) {
+  gapfill::test::TempMount disk(4 << 20);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  const auto file = EventStore::FileIn(disk.path());
+  LogCapture log;
+  EventStore store(file);
+  const auto filler = disk.Fill();
+  const int64_t total = static_cast<int64_t>(EventStore::kMaxUnwritten) + 250;
+  for (int64_t i = 1; i <= total; ++i) store.Record("analytics", "event", "full", {{"i", i}});
+  std::filesystem::remove(filler);
+  store.Sync();  // a flush writes what waits, too
+  const auto events = ReadFile(file);
+  ExpectEachOnceInOrder(events);
+  ASSERT_GE(events.size(), EventStore::kMaxUnwritten);
+  // The newest all there; what a line of the log counts as dropped is the rest.
+  EXPECT_EQ(std::get<int64_t>(events.back().params[0].value), total);
+  EXPECT_EQ(std::get<int64_t>(events[events.size() - EventStore::kMaxUnwritten].params[0].value),
+            total - static_cast<int64_t>(EventStore::kMaxUnwritten) + 1);
+  const int64_t dropped = total - static_cast<int64_t>(events.size());
+  EXPECT_GT(dropped, 0);
+  EXPECT_EQ(
+      LinesStartingWith(log, "EventStore: " + file.string() + " can be written again; appended " +
+                                 std::to_string(EventStore::kMaxUnwritten) + " events kept in memory; " +
+                                 std::to_string(dropped) + " older ones were dropped"),
+      1);
+}
+
+// A killed process loses only what never reached the file: the events kept
+// through an outage once they are appended, and never a torn record.
+TEST(EventStore, AKillDuringAnOutageLosesOnlyWhatWasNeverWritten) {
+  gapfill::test::TempMount disk(256 << 10);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  const auto file = EventStore::FileIn(disk.path());
+  auto recordKilled = [&](const char* name, bool spaceReturns) {
+    return gapfill::test::RunInKilledChild([&] {
+      auto* store = new EventStore(file);  // never closed nor synced
+      store->Record("analytics", "event", "written");
+      const auto filler = disk.Fill();
+      for (int64_t i = 1; i <= 100; ++i) store->Record("analytics", "event", name, Padded(i));
+      std::filesystem::remove(filler);
+      if (spaceReturns) store->Record("analytics", "event", "appended");
+    });
+  };
+  ASSERT_TRUE(recordKilled("never written", false));
+  size_t skipped = 99;
+  auto events = ReadFile(file, &skipped);
+  EXPECT_EQ(skipped, 0u) << "no torn record";
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().name, "written");
+  EXPECT_LT(events.size(), 50u);
+
+  const size_t before = events.size();
+  ASSERT_TRUE(recordKilled("kept", true));
+  events = ReadFile(file, &skipped);
+  EXPECT_EQ(skipped, 0u);
+  ASSERT_EQ(events.size(), before + 102);
+  ExpectEachOnceInOrder(events);
+  EXPECT_EQ(events[before].name, "written");
+  for (size_t i = 1; i <= 100; ++i) EXPECT_EQ(events[before + i].name, "kept");
+  EXPECT_EQ(events.back().name, "appended");
 }
 
 TEST(EngineAnalytics, CustomEventsAreRecordedAsEngineEvents) {

@@ -14,6 +14,7 @@
 #include "game/MechanicHint.h"
 #include "game/DropPreview.h"
 #include "game/Block.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include <algorithm>
@@ -61,6 +62,18 @@ class LevelHostTest : public LevelDriver<HeadlessFixture> {
   }
   ~LevelHostTest() override { LevelHost::Install(appHost_); }
   RecordingShell shell;
+  // Holds the block with its first cell over `target` (at full size), as Drag
+  // does, without letting go; answers where the pointer is.
+  engine::Vector2 Hover(const std::string& name, engine::Vector2 target) {
+    const engine::Vector3 press = CellPos(name, 0), root = block(name).position();
+    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
+    Press(press.xy());
+    Step();
+    const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
+    Move(pointer);
+    Step(36);
+    return pointer;
+  }
   int Count(const std::string& call) const { return static_cast<int>(std::count(shell.calls.begin(), shell.calls.end(), call)); }
 
  private:
@@ -144,19 +157,7 @@ TEST_F(LevelHostTest, ADraggedBlockLightsTheCellsItWouldFill) {
     for (const auto& t : gm().hold->tiles) n += t->GetComponent<engine::SpriteRenderer>()->sprite.name == look;
     return n;
   };
-  // Holds the block with its first cell over `target` (at full size), as Drag
-  // does, without letting go; answers where the pointer is.
-  auto hover = [&](const std::string& name, engine::Vector2 target) {
-    const engine::Vector3 press = CellPos(name, 0), root = block(name).position();
-    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
-    Press(press.xy());
-    Step();
-    const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
-    Move(pointer);
-    Step(36);
-    return pointer;
-  };
-  const engine::Vector2 over = hover("V1", Cell(0, 0));
+  const engine::Vector2 over = Hover("V1", Cell(0, 0));
   EXPECT_EQ(lit(DropPreview::kTaken), 2) << "the bar's two cells";
   EXPECT_EQ(lit(DropPreview::kRefused), 0);
   Release(over);
@@ -164,13 +165,69 @@ TEST_F(LevelHostTest, ADraggedBlockLightsTheCellsItWouldFill) {
   ASSERT_TRUE(block("V1").Mapped);
   EXPECT_EQ(lit(DropPreview::kTaken), 0) << "put back once let go";
 
-  const engine::Vector2 onFilled = hover("V2", Cell(0, 0));
+  const engine::Vector2 onFilled = Hover("V2", Cell(0, 0));
   EXPECT_EQ(lit(DropPreview::kTaken), 0);
   EXPECT_GE(lit(DropPreview::kRefused), 1) << "over the filled cells";
   Release(onFilled);
   Step(2);
   EXPECT_FALSE(block("V2").Mapped);
   EXPECT_EQ(lit(DropPreview::kRefused), 0);
+}
+
+// A block held up casts a soft shadow from each of its cells, down on the
+// scene and just beneath the block; set down, snapped or sent back, it has none.
+TEST_F(LevelHostTest, ALiftedBlockCastsAShadowUntilItIsLetGo) {
+  LoadLevelOnly("PlainGrid");
+  WaitForPlay();
+  // The shadows shown under the block's cells, each checked against its cell.
+  auto shadows = [&](const std::string& name) {
+    int shown = 0;
+    for (engine::Transform* cell : block(name).transform()->children())
+      for (engine::Transform* s : cell->children()) {
+        if (s->gameObject()->name != Block::kShadowName || !s->gameObject()->activeInHierarchy()) continue;
+        ++shown;
+        const auto* look = s->gameObject()->GetComponent<engine::SpriteRenderer>();
+        const auto* cellLook = cell->gameObject()->GetComponent<engine::SpriteRenderer>();
+        EXPECT_TRUE(look && look->sprite.name == Block::kShadowSprite);
+        EXPECT_LT(s->position().y, cell->position().y - 0.1f) << "offset down";
+        EXPECT_NEAR(s->position().x, cell->position().x, 0.1f);
+        EXPECT_TRUE(look && cellLook && look->sortingOrder == cellLook->sortingOrder &&
+                    s->position().z > cell->position().z)
+            << "drawn in the block's order, just behind its cells";
+        EXPECT_EQ(s->gameObject()->GetComponent<engine::Collider2D>(), nullptr) << "nothing the drop test can hit";
+      }
+    return shown;
+  };
+  EXPECT_EQ(shadows("V1"), 0) << "resting";
+  const engine::Vector2 over = Hover("V1", Cell(0, 0));
+  EXPECT_EQ(shadows("V1"), 2) << "one under each cell";
+  Release(over);
+  Step(2);
+  ASSERT_TRUE(block("V1").Mapped);
+  EXPECT_EQ(shadows("V1"), 0) << "snapped";
+
+  const engine::Vector2 onFilled = Hover("V2", Cell(0, 0));
+  EXPECT_EQ(shadows("V2"), 2);
+  Release(onFilled);
+  Step(2);
+  ASSERT_FALSE(block("V2").Mapped);
+  EXPECT_EQ(shadows("V2"), 0) << "sent back";
+  const engine::Vector2 again = Hover("V2", Cell(1, 0));
+  EXPECT_EQ(shadows("V2"), 2) << "picked up again";
+  Release(again);
+  Step(2);
+  EXPECT_TRUE(block("V2").Mapped);
+  EXPECT_EQ(shadows("V2"), 0);
+
+  // Still held when a timed level's clock runs out: the level ends, the shadow goes.
+  shell.level = 10;  // every tenth level runs against the clock
+  LoadLevelOnly("TimedPair");
+  WaitForPlay();
+  Hover("L", Cell(0, 0));
+  ASSERT_EQ(shadows("L"), 1);
+  StepSeconds(7);
+  ASSERT_TRUE(gm().isEndGame);
+  EXPECT_EQ(shadows("L"), 0) << "the clock ran out";
 }
 
 // A drop let go a little off its cells is taken at once and eases onto them

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
+
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -22,6 +25,22 @@ std::string Slurp(const std::filesystem::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// The environment a spawned game gets: ours, with the default data folder
+// moved into a scratch folder of this test process. A run without --data-dir
+// would otherwise share the user's own folder with every other test run on
+// the machine, and the one that finds it locked stops with "Another gapfill
+// is running on the data folder".
+std::vector<char*> ChildEnvironment() {
+  static TempDir dataHome;
+  static std::string setting = "XDG_DATA_HOME=" + dataHome.path().string();
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("XDG_DATA_HOME=")) env.push_back(*e);
+  env.push_back(setting.data());
+  env.push_back(nullptr);
+  return env;
 }
 }  // namespace
 
@@ -43,7 +62,7 @@ RunningGapfill::RunningGapfill(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (posix_spawn(&pid_, GAPFILL_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawn(&pid_, GAPFILL_BINARY, &actions, nullptr, argv.data(), ChildEnvironment().data()) != 0) {
     pid_ = -1;
     exitCode_ = -1;
   }

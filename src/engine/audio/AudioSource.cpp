@@ -19,6 +19,13 @@ void AudioSource::Play() {
   if (audio && clip) voice_ = audio->Play(clip, Audible(), loop_);
 }
 
+void AudioSource::StartOnNewBackend() {
+  AudioBackend* audio = Backend();
+  if (!audio || !started_ || voice_ || !clip) return;
+  voice_ = audio->Play(clip, Audible(), loop_);
+  if (paused_ && voice_) audio->Pause(voice_);
+}
+
 void AudioSource::Pause() {
   if (paused_ || !started_) return;
   paused_ = true;

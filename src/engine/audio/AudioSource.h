@@ -42,6 +42,10 @@ class AudioSource : public Component {
   bool mute() const { return mute_; }
   void SetMute(bool mute);
 
+  // A back end came while the source was playing (or paused) without one:
+  // the clip starts on it from its beginning.
+  void StartOnNewBackend();
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

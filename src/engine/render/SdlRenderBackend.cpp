@@ -74,14 +74,21 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
     (std::find(missing.begin(), missing.end(), a.name) != missing.end() ? now : later).push_back(std::move(a));
   unpainted_.clear();
   first_ = TextureAtlas::Paint(now, artScale_);
-  rest_ = std::async(std::launch::async,
+  // In a browser every thread comes from a pool made beforehand, which the
+  // painters already fill: there the rest is painted at the next frame.
+#ifdef __EMSCRIPTEN__
+  constexpr auto kLaunch = std::launch::deferred;
+#else
+  constexpr auto kLaunch = std::launch::async;
+#endif
+  rest_ = std::async(kLaunch,
                      [later = std::move(later), scale = artScale_] { return TextureAtlas::Paint(later, scale); });
   Install(TextureAtlas::Upload(renderer_, first_));
   return true;
 }
 
 bool SdlRenderBackend::TakeTheRest(bool wait) {
-  if (!rest_.valid() || (!wait && rest_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+  if (!rest_.valid() || (!wait && rest_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout))
     return false;
   PaintedArt all = std::move(first_);
   first_ = {};

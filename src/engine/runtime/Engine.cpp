@@ -1,12 +1,14 @@
 #include "engine/runtime/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_set>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -70,11 +72,23 @@ void Engine::SetRenderBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void Engine::SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
+  if (pendingAudio_.valid()) pendingAudio_ = {};  // waits for it, and drops it
   audio_ = std::move(backend);
   AudioBackend::SetCurrent(audio_.get());
+  if (audio_)
+    ForEachComponent([](Component* c) {
+      if (auto* source = dynamic_cast<AudioSource*>(c)) source->StartOnNewBackend();
+    });
+}
+
+void Engine::SetAudioBackendWhenReady(std::future<std::unique_ptr<AudioBackend>> backend) {
+  pendingAudio_ = std::move(backend);
 }
 
 void Engine::Frame(float unscaledDt) {
+  // A back end made on the asking thread (deferred) is made now.
+  if (pendingAudio_.valid() && pendingAudio_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
+    SetAudioBackend(pendingAudio_.get());
   time_.Advance(unscaledDt);
   input_.BeginFrame();
   ui_->Process(input_);

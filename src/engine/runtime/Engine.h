@@ -3,6 +3,7 @@
 // time in a fixed order (see Frame).
 #pragma once
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ class Engine : public World {
   void SetRenderBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend& renderer() { return *renderer_; }
   void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
+  // The back end once it is made (opening a device, making the sounds): the
+  // frames go on meanwhile, and sources playing when it arrives start on it.
+  void SetAudioBackendWhenReady(std::future<std::unique_ptr<AudioBackend>> backend);
   AudioBackend* audio() { return audio_.get(); }
 
  private:
@@ -125,6 +129,7 @@ class Engine : public World {
   std::unique_ptr<MainThreadDispatcher> dispatcher_;
   std::unique_ptr<RenderBackend> renderer_;
   std::unique_ptr<AudioBackend> audio_;
+  std::future<std::unique_ptr<AudioBackend>> pendingAudio_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> updateList_;

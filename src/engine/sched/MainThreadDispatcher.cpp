@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -9,7 +10,8 @@
 namespace engine {
 namespace {
 std::atomic<MainThreadDispatcher*> current{nullptr};
-}
+thread_local bool holdsPosts = false;
+}  // namespace
 
 MainThreadDispatcher::~MainThreadDispatcher() {
   MainThreadDispatcher* self = this;
@@ -19,18 +21,27 @@ MainThreadDispatcher::~MainThreadDispatcher() {
 void MainThreadDispatcher::Post(Action action) {
   if (!action) return;
   std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(action));
+  (holdsPosts ? held_ : queue_).push_back(std::move(action));
 }
+
+void MainThreadDispatcher::HoldPostsOfThisThread() { holdsPosts = true; }
 
 size_t MainThreadDispatcher::Pending() const {
   std::lock_guard lock(mutex_);
-  return queue_.size();
+  return queue_.size() + held_.size();
+}
+
+void MainThreadDispatcher::SettleBeforeDrain(std::function<void()> settle) {
+  if (settle) settles_.push_back(std::move(settle));
 }
 
 size_t MainThreadDispatcher::Drain() {
+  for (auto& settle : settles_) settle();
   std::vector<Action> batch;
   {
     std::lock_guard lock(mutex_);
+    queue_.insert(queue_.end(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
+    held_.clear();
     if (queue_.empty()) return 0;
     batch.swap(queue_);
   }

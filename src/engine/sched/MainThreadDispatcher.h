@@ -27,6 +27,17 @@ class MainThreadDispatcher {
   // and the others still run. Returns how many actions ran.
   size_t Drain();
 
+  // For a thread that works for the frame while the main thread goes on (the
+  // ad network's event thread), so a run at a fixed step replays the same way
+  // however slow that thread is:
+  // - `settle` runs at the start of every drain (main thread): it waits until
+  //   the thread has posted all it owes the frame;
+  // - that thread calls HoldPostsOfThisThread once: its posts are kept apart
+  //   and join the queue at the drain, after the settles, behind what other
+  //   threads posted, rather than wherever the race put them.
+  void SettleBeforeDrain(std::function<void()> settle);
+  static void HoldPostsOfThisThread();
+
   // The dispatcher the running frame drains (the engine sets its own). Before
   // one is set, and after it is gone, a process-wide dispatcher answers, so a
   // post from an SDK thread never lands on a destroyed object.
@@ -36,6 +47,8 @@ class MainThreadDispatcher {
  private:
   mutable std::mutex mutex_;
   std::vector<Action> queue_;
+  std::vector<Action> held_;  // posts of holding threads, in posting order
+  std::vector<std::function<void()>> settles_;  // main thread only
 };
 
 }  // namespace engine

@@ -246,6 +246,9 @@ EventStore::~EventStore() {
   EventStore* self = this;
   current.compare_exchange_strong(self, nullptr);
   Sync();
+  if (!unwritten_.empty())
+    Log::Error("EventStore: " + std::to_string(unwritten_.size() + outage_.dropped) +
+               " events could not be written to " + path_.string() + " and are lost");
   if (cursorFd_ >= 0) ::close(cursorFd_);
 }
 
@@ -319,11 +322,10 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   int64_t ts = NowMs();
   std::string body = EncodeBody(service, kind, name, params);
   std::lock_guard lock(mutex_);
-  uint64_t seq = lastSequence_ + 1;
+  const uint64_t seq = ++lastSequence_;
   if (!file_) {
     memory_.push_back(
         EventRecord{std::string(service), std::string(kind), std::string(name), params, seq, ts});
-    lastSequence_ = seq;
     return seq;
   }
   std::string line;
@@ -335,19 +337,58 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
   line += ',';
   line += body;
   line += '\n';
-  if (!WriteAll(file_->fd, line)) {
-    int err = errno;
-    // Leave no torn record behind (a full disk writes part of it).
-    int dropped = ftruncate(file_->fd, static_cast<off_t>(size_));
-    (void)dropped;
-    Log::Error("EventStore: cannot append to " + path_.string() + " (" + Errno(err) + "); the " +
-               std::string(service) + " event \"" + std::string(name) + "\" is lost");
+  // Behind events that wait, this one waits too: the file keeps their order.
+  const bool waiting = !unwritten_.empty();
+  if (!waiting) {
+    const int err = Append(line);
+    if (err == 0) {
+      PersistDataFolder();
+      return seq;
+    }
+    Log::Error("EventStore: cannot append to " + path_.string() + " (" + Errno(err) +
+               "); events wait in memory (the last " + std::to_string(kMaxUnwritten) +
+               ") until it can be written");
+  }
+  unwritten_.push_back(std::move(line));
+  ++outage_.kept;
+  if (unwritten_.size() > kMaxUnwritten) {
+    unwritten_.pop_front();
+    if (outage_.dropped++ == 0)
+      Log::Warning("EventStore: more than " + std::to_string(kMaxUnwritten) + " events wait for " +
+                   path_.string() + "; the oldest are dropped until it can be written");
+  }
+  if (waiting) AppendUnwritten();
+  return seq;
+}
+
+int EventStore::Append(const std::string& line) {
+  if (WriteAll(file_->fd, line)) {
+    size_ += line.size();
     return 0;
   }
-  size_ += line.size();
-  lastSequence_ = seq;
+  const int err = errno;
+  // Leave no torn record behind (a full disk writes part of it).
+  int dropped = ftruncate(file_->fd, static_cast<off_t>(size_));
+  (void)dropped;
+  return err;
+}
+
+void EventStore::AppendUnwritten() {
+  if (unwritten_.empty()) return;
+  while (!unwritten_.empty()) {
+    if (Append(unwritten_.front()) != 0) return;
+    unwritten_.pop_front();
+  }
   PersistDataFolder();
-  return seq;
+  std::string line = "EventStore: " + path_.string() + " can be written again; appended " +
+                     std::to_string(outage_.kept - outage_.dropped) + " events kept in memory";
+  if (outage_.dropped == 0) {
+    Log::Info(line);
+  } else {
+    Log::Warning(line + "; " + std::to_string(outage_.dropped) + " older ones were dropped, as more than " +
+                 std::to_string(kMaxUnwritten) + " waited");
+  }
+  outage_ = {};
 }
 
 uint64_t EventStore::LastSequence() const {
@@ -480,7 +521,13 @@ bool EventStore::CompactCursors() {
 }
 
 void EventStore::Sync() {
-  if (auto file = File()) fdatasync(file->fd);
+  std::shared_ptr<const OpenFile> file;
+  {
+    std::lock_guard lock(mutex_);
+    AppendUnwritten();
+    file = file_;
+  }
+  if (file) fdatasync(file->fd);
   PersistDataFolder();
 }
 

@@ -1,10 +1,14 @@
 // Durable recording of the analytics-like events of the game and its services.
 // Each event is appended as one JSON line to `events.jsonl` in the data folder
 // before Record returns, so a killed process loses nothing recorded; nothing
-// is synced to disk on the recording thread. A later uploader reads batches of
-// a service after its cursor and marks them uploaded.
+// is synced to disk on the recording thread. While the file cannot take them
+// (a full disk), events wait in memory and go in, in order, with the first
+// append that can write them. A later uploader reads batches of a service
+// after its cursor and marks them uploaded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +26,9 @@ namespace engine {
 class EventStore {
  public:
   static constexpr const char* kFileName = "events.jsonl";
+  // How many events wait in memory while the file cannot take them; past it
+  // the oldest are dropped (and counted in the log).
+  static constexpr size_t kMaxUnwritten = 5000;
 
   // A store that keeps its events in memory only.
   EventStore();
@@ -36,12 +43,14 @@ class EventStore {
   // Where a pruning writes the file anew before it takes the old one's place.
   static std::filesystem::path PruningFileFor(const std::filesystem::path& file);
 
-  // Safe from any thread. Returns the event's sequence number, or 0 when it
-  // could not be written (the reason is logged).
+  // Safe from any thread. Returns the event's sequence number. An event the
+  // file cannot take now waits in memory for a later append or Sync; one
+  // line of the log says when that begins and one when it ends.
   uint64_t Record(std::string_view service, std::string_view kind, std::string_view name,
                   const std::vector<EventParam>& params = {});
 
-  // Every event in recording order, or those of one service.
+  // Every event of the file in recording order, or those of one service
+  // (events that wait for a full disk come once they are in).
   std::vector<EventRecord> ReadAll(std::optional<std::string_view> service = std::nullopt) const;
 
   // For the uploader: up to maxCount events of `service` recorded after
@@ -67,8 +76,9 @@ class EventStore {
   // written anew (it is left as it was).
   bool PruneUploaded(std::string_view service, uint64_t minBytes);
 
-  // Pushes what was recorded to the disk itself (surviving a power cut, not
-  // only a killed process). For the uploader thread or the end of the run.
+  // Appends the events that wait, then pushes what was recorded to the disk
+  // itself (surviving a power cut, not only a killed process). For the
+  // uploader thread or the end of the run.
   void Sync();
 
   bool IsPersistent() const;
@@ -95,6 +105,11 @@ class EventStore {
   void OpenCursors();
   bool AppendCursor(const std::string& line);
   bool CompactCursors();
+  // With mutex_ held. Appends one whole line, or nothing: 0, or the errno.
+  int Append(const std::string& line);
+  // With mutex_ held: appends the events that wait, oldest first, as many as
+  // the file takes.
+  void AppendUnwritten();
   bool Scan(const std::function<bool(EventRecord&&)>& visit) const;
 
   struct OpenFile;
@@ -107,11 +122,17 @@ class EventStore {
 
   mutable std::mutex mutex_;  // recording: the file, sequence, size, memory events
   std::shared_ptr<const OpenFile> file_;
-  uint64_t size_ = 0;        // bytes of whole records in the file
-  uint64_t keptBytes_ = 0;   // what the last pruning left
+  uint64_t size_ = 0;       // bytes of whole records in the file
+  uint64_t keptBytes_ = 0;  // what the last pruning left
   std::mutex pruneMutex_;
   uint64_t lastSequence_ = 0;
   std::vector<EventRecord> memory_;  // memory-only store
+  // An outage lasts while lines wait: the file could not take them yet.
+  std::deque<std::string> unwritten_;  // in recording order
+  struct Outage {
+    uint64_t kept = 0;     // lines that waited
+    uint64_t dropped = 0;  // of them, the oldest, past the bound
+  } outage_;
 
   mutable std::mutex cursorMutex_;
   int cursorFd_ = -1;
