@@ -19,6 +19,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
+#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Text.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -78,9 +80,28 @@ void UIManager::Awake() {
   engine::GameObject::DontDestroyOnLoad(gameObject());
   cacheDir = false;
   SetShownObject(directionalObj.get(), false);
+  ListenToSaving();
 }
 
 void UIManager::Start() { StartCoroutine(LoadingRoutine()); }
+
+void UIManager::OnDestroy() { engine::KeyValueStore::Current().SetSaveListener(nullptr); }
+
+void UIManager::ListenToSaving() {
+  // The store says so once an outage, not once a flush; it may say it on
+  // another thread than the HUD's.
+  engine::Ref<UIManager> self(this);
+  engine::KeyValueStore::Current().SetSaveListener([self](bool saving, const std::string&) {
+    engine::MainThreadDispatcher::Current().Post([self, saving] {
+      UIManager* ui = self.get();
+      if (!ui) return;
+      if (saving)
+        SetShown(ui->saveNotice.get(), false);
+      else
+        ui->FadeIn(ui->saveNotice.get());
+    });
+  });
+}
 
 void UIManager::OnApplicationFocus(bool focused) {
   if (focused) KestroHelper::LogLastScreen();

@@ -1,7 +1,8 @@
 // The HUD and the flow between levels: level label, countdown, undo counter,
-// idle hint, the five popups and every HUD button; it decides when a level is
-// entered and when ads are asked for. Lives for the whole run; it is the HUD
-// the level controller reports to, and its Pause flag stops it.
+// idle hint, the five popups, the notice that progress cannot be saved, and
+// every HUD button; it decides when a level is entered and when ads are asked
+// for. Lives for the whole run; it is the HUD the level controller reports
+// to, and its Pause flag stops it.
 #pragma once
 #include <functional>
 #include <string>
@@ -36,6 +37,8 @@ class UIManager : public engine::Component, public LevelHud {
   // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
   engine::Ref<engine::Text> txtFailBody;  // why the level was lost
   engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
+  // Shown while the store cannot save progress (a full disk); play goes on.
+  engine::Ref<engine::FadeGroup> saveNotice;
   engine::Ref<engine::GameObject> hintCard;
   engine::Ref<engine::Text> txtHint;
   engine::Ref<engine::Image> hintIcon;
@@ -62,6 +65,7 @@ class UIManager : public engine::Component, public LevelHud {
     v("directionalObj", directionalObj);
     v("txtFailBody", txtFailBody);
     v("txtNoInternet", txtNoInternet);
+    v("saveNotice", saveNotice);
     v("hintCard", hintCard);
     v("txtHint", txtHint);
     v("hintIcon", hintIcon);
@@ -75,6 +79,7 @@ class UIManager : public engine::Component, public LevelHud {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void OnApplicationFocus(bool focused) override;
 
   // Called by the level controller.
@@ -130,6 +135,8 @@ class UIManager : public engine::Component, public LevelHud {
   static void SetShown(engine::FadeGroup* popup, bool shown);
 
   void CheckConnection();
+  // Listens to the store: told when saving stops and when it works again.
+  void ListenToSaving();
   bool connectionInterrupted_ = true;
   int undoCount = 3;
   bool cacheDir = false;

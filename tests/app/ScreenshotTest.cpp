@@ -10,6 +10,7 @@
 #include "support/PngImage.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/TempMount.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
@@ -102,19 +103,31 @@ const Shot kShots[] = {
      }},
 };
 
-// A window run of the game from a fresh record at `level`, saved as NAME.png.
-PngImage TakeShot(const TempDir& tmp, const std::string& name, int level, float seconds,
-                  const std::string& scriptText) {
-  const std::string data = (tmp / name).string(), script = data + ".txt", png = data + ".png";
+// A fresh player record at `level` in the data folder.
+void StoreRecord(const std::string& data, int level) {
   const std::string record = "{\"currentLevel\":" + std::to_string(level) +
                              ",\"enableSound\":true,\"enableVibrate\":true,\"enableInterAds\":true,"
                              "\"enableRewardAds\":true,\"enableHandReview\":false}";
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", data, "set", "P_PLAYER_DATA", record}).exitCode, 0);
+}
+
+// A window run of the game over the data folder, saved as `png`.
+PngImage Shoot(const std::string& data, const std::string& png, float seconds,
+               const std::string& scriptText) {
+  const std::string script = png + ".txt";
   std::ofstream(script) << scriptText;
   auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(seconds), "--seed", "7", "--network",
                        "on", "--data-dir", data, "--script", script});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return PngImage(png);
+}
+
+// A window run of the game from a fresh record at `level`, saved as NAME.png.
+PngImage TakeShot(const TempDir& tmp, const std::string& name, int level, float seconds,
+                  const std::string& scriptText) {
+  const std::string data = (tmp / name).string();
+  StoreRecord(data, level);
+  return Shoot(data, data + ".png", seconds, scriptText);
 }
 
 TEST(ScreenshotTest, EachScreenOfTheGameIsDrawnAndDiffersFromTheOthers) {
@@ -203,6 +216,28 @@ TEST(ScreenshotTest, TheDropPreviewTheLiftedBlocksShadowAndTheTimersLastSeconds)
   ASSERT_TRUE(early.ok() && late.ok());
   EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
   EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";
+}
+
+// A game started on a full disk shows the progress it could read, and under
+// the HUD's title a notice that it cannot be saved (its words are checked in
+// SaveNoticeTest).
+TEST(ScreenshotTest, AFullDiskShowsTheNoticeUnderTheTitle) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  gapfill::test::TempMount disk(2 << 20);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  TempDir tmp;
+  StoreRecord(disk.path().string(), 2);
+  disk.Fill();
+  const PngImage shot =
+      Shoot(disk.path().string(), (tmp / "full.png").string(), 8, "waitfor @SaveNotice\nwait 1\n");
+  ASSERT_TRUE(shot.ok()) << shot.error();
+  EXPECT_GT(CountInRow(shot, 50, 190, 350, Dark), 20) << "the title";
+  // The dark pill over the sky, its light words in two lines.
+  auto lightness = [](Rgba c) { return c.r + c.g + c.b; };
+  EXPECT_LT(lightness(shot.At(54, 180)), lightness(shot.At(54, 240)) - 150);
+  EXPECT_GT(CountInRow(shot, 168, 60, 480, Bright), 40);
+  EXPECT_GT(CountInRow(shot, 190, 60, 480, Bright), 40);
 }
 
 }  // namespace

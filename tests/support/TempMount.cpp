@@ -17,6 +17,15 @@ TempMount::TempMount(size_t bytes) : options_("size=" + std::to_string(bytes)) {
     return;
   }
   path_ = pattern;
+  Mount();
+}
+
+TempMount::TempMount(size_t bytes, std::filesystem::path over)
+    : path_(std::move(over)), options_("size=" + std::to_string(bytes)), ownsFolder_(false) {
+  Mount();
+}
+
+void TempMount::Mount() {
   if (::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options_.c_str()) != 0) {
     error_ = std::string("cannot mount a tmpfs (root only): ") + std::strerror(errno);
     return;
@@ -27,7 +36,7 @@ TempMount::TempMount(size_t bytes) : options_("size=" + std::to_string(bytes)) {
 TempMount::~TempMount() {
   if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
   std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  if (ownsFolder_ && !path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 bool TempMount::SetReadOnly(bool readOnly) {

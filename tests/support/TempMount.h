@@ -11,7 +11,10 @@ namespace gapfill::test {
 class TempMount {
  public:
   explicit TempMount(size_t bytes);
-  ~TempMount();  // unmounts and removes the folder
+  // Over a folder that exists (a fixture's data folder): what it held is
+  // hidden until the unmount, and the folder stays.
+  TempMount(size_t bytes, std::filesystem::path over);
+  ~TempMount();  // unmounts, and removes a folder of its own
   TempMount(const TempMount&) = delete;
   TempMount& operator=(const TempMount&) = delete;
 
@@ -24,9 +27,11 @@ class TempMount {
   std::filesystem::path Fill();
 
  private:
+  void Mount();
   std::filesystem::path path_;
   std::string options_;
   std::string error_;
+  bool ownsFolder_ = true;
   bool mounted_ = false;
 };
 
