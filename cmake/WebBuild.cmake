@@ -13,6 +13,9 @@ endforeach()
 # Coroutines hand over to each other with tail calls, which clang 14 emits only with the
 # WebAssembly tail-call feature (in browsers since 2023).
 add_compile_options(-pthread -fexceptions -mtail-call)
+# clang 14's C++ library has only <experimental/coroutine> (engine/sched/Coroutine.h picks it), which
+# clang itself calls deprecated; there is nothing newer to move to in this toolchain.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fexceptions -mtail-call)
 
 

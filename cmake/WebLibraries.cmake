@@ -26,7 +26,8 @@ gapfill_web_library(SQLite::SQLite3 "${GAPFILL_WEB_SQLITE}" libsqlite3.a)
 # Header-only: nlohmann-json, fmt and spdlog from their Debian packages (their folders only).
 add_library(gapfill_web_headers INTERFACE)
 target_include_directories(gapfill_web_headers INTERFACE "${GAPFILL_WEB_HEADERS}")
-target_compile_definitions(gapfill_web_headers INTERFACE FMT_HEADER_ONLY SPDLOG_HEADER_ONLY)
+# spdlog is header-only by its own default; fmt is told so.
+target_compile_definitions(gapfill_web_headers INTERFACE FMT_HEADER_ONLY)
 foreach(alias nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt CLI11::CLI11)
   add_library(${alias} ALIAS gapfill_web_headers)
 endforeach()

@@ -35,6 +35,7 @@
     if (analytics) args.push('--analytics-url', analytics);
     const network = query.get('network');
     if (network === 'on' || network === 'off') args.push('--network', network);
+    if (query.has('verbose')) args.push('--verbose');  // every log line in the console
     const seed = query.get('seed');
     if (seed && /^\d+$/.test(seed)) args.push('--seed', seed);
     return args;

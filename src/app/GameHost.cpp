@@ -56,12 +56,14 @@ void GameHost::RegisterAllComponents() {
 // A window on a virtual display (as under xvfb-run) shows nobody anything:
 // the terminal says where the window is, how it ends and how to see it.
 void GameHost::SayWindowOpened() {
+#ifndef __EMSCRIPTEN__  // in a page the window is the page, in plain sight
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
   std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
             << "; close it, or press Ctrl+C here, to quit.\n"
             << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
                " saves a picture of the window instead.\n";
+#endif
 }
 
 int GameHost::Run() {

@@ -36,7 +36,7 @@ function runNative(display, args, until) {
   return new Promise((resolve, reject) => {
     const data = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-'));
     const start = performance.now();
-    const child = spawn(native, ['--data-dir', data, ...args], { env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(native, ['--verbose', '--data-dir', data, ...args], { env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'pipe'] });
     const lines = [];
     let at = null, buffer = '';
     const read = (chunk) => {
@@ -66,7 +66,7 @@ async function browserRun(server, playLevel) {
   const chromium = await startBrowser();
   try {
     const { page, seen } = await phonePage(chromium.browser);
-    await page.goto(server.url, { waitUntil: 'load' });
+    await page.goto(server.url + '?verbose', { waitUntil: 'load' });
     await waitInPage(page, () => gapfill.log.some((l) => l.includes('First frame presented')), null, 60, 'the first frame');
     const firstFrame = await page.evaluate(() => {
       const e = performance.getEntriesByType('navigation')[0];
