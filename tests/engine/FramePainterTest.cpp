@@ -175,39 +175,49 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
   }
 }
 
-TEST(FramePainter, APopupFadingInOverAStillSceneGivesTheWholeRedrawsPicture) {
-  Target kept, whole, straight;
-  ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
-  kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
-  whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
-  const Frame scene{.what = "the scene", .ax = 22.4f, .ay = 30.7f, .turn = 17};
-  Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
-  uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
-  int overScene = 0;
-  for (int step = 0; step <= 10; ++step) {
-    // A coloured dim over the whole screen and a panel, both fading in.
-    auto record = [&](Target& t, Uint8& texel, uint64_t& serial) {
-      t.Record(scene, texel, serial);
-      if (step == 0) return;
-      t.list.SetClip({0, 0, kW, kH});
-      t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(step * 15)}, SDL_BLENDMODE_BLEND);
-      t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, static_cast<Uint8>(step * 25)},
-                  SDL_BLENDMODE_BLEND);
-    };
-    record(kept, keptTexel, keptSerial);
-    kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
-    record(whole, wholeTexel, wholeSerial);
-    whole.painter.Invalidate();
-    whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
-    record(straight, straightTexel, straightSerial);
-    straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
-    overScene += kept.painter.lastOverScene();
-    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "step " << step;
-    EXPECT_LE(MostApart(kept, straight), 3) << "step " << step;
+TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
+  // A scene that stands still under the fade, and one that plays on under it
+  // (a sprite walking, its tint changing, one going and coming back).
+  for (const bool moving : {false, true}) {
+    Target kept, whole, straight;
+    ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+    kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+    whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+    Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
+    uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
+    int overScene = 0;
+    for (int step = 0; step <= 10; ++step) {
+      Frame scene{.what = "the scene", .ax = 22.4f, .ay = 30.7f, .turn = 17};
+      if (moving) {
+        scene.ax += static_cast<float>(step) * 3.5f;
+        scene.tintAlpha = static_cast<Uint8>(255 - step * 9);
+        scene.extra = step % 4 != 3;
+      }
+      // A coloured dim over the whole screen and a panel, both fading in.
+      auto record = [&](Target& t, Uint8& texel, uint64_t& serial) {
+        t.Record(scene, texel, serial);
+        if (step == 0) return;
+        t.list.SetClip({0, 0, kW, kH});
+        t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(step * 15)}, SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, static_cast<Uint8>(step * 25)},
+                    SDL_BLENDMODE_BLEND);
+      };
+      record(kept, keptTexel, keptSerial);
+      kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
+      record(whole, wholeTexel, wholeSerial);
+      whole.painter.Invalidate();
+      whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
+      record(straight, straightTexel, straightSerial);
+      straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
+      overScene += kept.painter.lastOverScene();
+      EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "step " << step << (moving ? ", moving" : "");
+      EXPECT_LE(MostApart(kept, straight), 3) << "step " << step << (moving ? ", moving" : "");
+    }
+    // From the second frame of the fade on, once the scene (or the dim over
+    // it) stood for two.
+    EXPECT_EQ(overScene, 9) << (moving ? "moving" : "still");
+    EXPECT_FALSE(whole.painter.lastOverScene()) << "a painter that lost its picture has no scene";
   }
-  // From the second frame of the fade on, once the scene stood still for two.
-  EXPECT_EQ(overScene, 9);
-  EXPECT_FALSE(whole.painter.lastOverScene()) << "a painter that lost its picture has no scene";
 }
 
 TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {

@@ -64,6 +64,42 @@ void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
   }
 }
 
+// Whether `c` is a colour blended over every pixel of the screen (a dim).
+bool DimsScreen(const DrawCommand& c, const SDL_Rect& screen) {
+  if (c.kind != DrawCommand::Kind::Fill || c.blend != SDL_BLENDMODE_BLEND) return false;
+  const SDL_Rect drawn = Drawn(c.dst);
+  SDL_Rect filled;
+  return SDL_IntersectRect(&drawn, &c.clip, &filled) && Contains(filled, screen);
+}
+
+// The first dim over the whole screen in `list`, 0 for none.
+size_t FindDim(const DrawList& list, const SDL_Rect& screen) {
+  for (size_t i = 1; i < list.size(); ++i)
+    if (DimsScreen(list.commands()[i], screen)) return i;
+  return 0;
+}
+
+// Whether the first `count` commands paint every pixel themselves (an
+// unblended picture or fill over the whole screen), as a scene drawn on a
+// picture that starts from nothing must.
+bool Covered(const DrawList& list, size_t count, const SDL_Rect& screen) {
+  for (size_t i = 0; i < count; ++i) {
+    const DrawCommand& c = list.commands()[i];
+    const SDL_Rect drawn = Drawn(c.dst);
+    SDL_Rect painted;
+    if (c.kind != DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_NONE &&
+        SDL_IntersectRect(&c.clip, &drawn, &painted) && Contains(painted, screen))
+      return true;
+  }
+  return false;
+}
+
+int64_t Pixels(const std::vector<SDL_Rect>& regions) {
+  int64_t n = 0;
+  for (const SDL_Rect& r : regions) n += static_cast<int64_t>(r.w) * r.h;
+  return n;
+}
+
 uint32_t DimKey(SDL_Color c) {
   return 1u << 31 | static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
          static_cast<uint32_t>(c.b) << 8 | c.a;
@@ -85,12 +121,14 @@ void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list
 
 void FramePainter::DropScene() {
   if (shown_) SDL_DestroyTexture(shown_);
+  if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
   shown_ = nullptr;
+  sceneTarget_ = nullptr;
   std::vector<uint32_t>().swap(scene_);
   sceneCount_ = 0;
 }
 
-bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count) {
+bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves) {
   DropScene();
   const Uint32 format = SDL_PIXELFORMAT_RGB888;
   SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
@@ -104,13 +142,52 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
     made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.data(), width_ * 4) == 0;
     SDL_SetRenderTarget(renderer, was);
   }
-  if (target) SDL_DestroyTexture(target);
+  // A scene that moves is painted again where it changed: its picture stays.
+  if (made && moves)
+    sceneTarget_ = target;
+  else if (target)
+    SDL_DestroyTexture(target);
   if (!made) {
     DropScene();
     return false;
   }
   sceneCount_ = count;
+  sceneMoves_ = moves;
   shownDim_ = ~0u;
+  return true;
+}
+
+bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, size_t count,
+                                const std::vector<SDL_Rect>& changed, bool& exact) {
+  if (changed.empty()) return true;
+  SDL_Texture* was = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, sceneTarget_) != 0) return false;
+  PaintRegions(renderer, list, changed, count, scaled_.get(), exact);
+  bool read = true;
+  for (const SDL_Rect& r : changed) {
+    if (Empty(r)) continue;
+    uint32_t* at = scene_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + r.x;
+    read &= SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB888, at, width_ * 4) == 0;
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderTarget(renderer, was);
+  return read;
+}
+
+bool FramePainter::ShowScene(const SDL_Rect& area, const SDL_Color* dim) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(shown_, &area, &pixels, &pitch) != 0) return false;
+  for (int y = 0; y < area.h; ++y) {
+    const uint32_t* from =
+        scene_.data() + static_cast<size_t>(area.y + y) * static_cast<size_t>(width_) + area.x;
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    if (dim)
+      Dim(from, to, static_cast<size_t>(area.w), *dim);
+    else
+      std::copy(from, from + area.w, to);
+  }
+  SDL_UnlockTexture(shown_);
   return true;
 }
 
@@ -121,21 +198,33 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   while (prefix < most && list.Same(prefix, previous_, prefix)) ++prefix;
   const size_t sharedBefore = lastPrefix_;
   lastPrefix_ = prefix;
-  if (outputFormat_ != SDL_PIXELFORMAT_RGB888 || prefix == 0 || prefix == list.size()) return false;
-  // The scene must paint every pixel itself: its picture starts from nothing.
+  if (outputFormat_ != SDL_PIXELFORMAT_RGB888 || prefix == list.size()) return false;
   const SDL_Rect screen{0, 0, width_, height_};
-  bool covered = false;
-  for (size_t i = 0; i < prefix && !covered; ++i) {
-    const DrawCommand& c = list.commands()[i];
-    const SDL_Rect drawn = Drawn(c.dst);
-    SDL_Rect painted;
-    covered = c.kind != DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_NONE &&
-              SDL_IntersectRect(&c.clip, &drawn, &painted) && Contains(painted, screen);
-  }
-  if (!covered) return false;
-  if (!shown_ || sceneCount_ != prefix) {
-    // Worth a picture only when the scene stood for the frame before too.
-    if (sharedBefore != prefix || !MakeScene(renderer, list, prefix)) {
+  // A dim over the whole screen with moving things under it (a popup fading
+  // in while the level plays on): the scene is everything under the dim, and
+  // its picture is painted again only where that changed.
+  const size_t dimAt = FindDim(list, screen);
+  const bool moves = dimAt > prefix;
+  const size_t count = moves ? dimAt : prefix;
+  // The scene must paint every pixel itself: its picture starts from nothing.
+  if (count == 0 || !Covered(list, count, screen)) return false;
+  std::vector<SDL_Rect> changed;
+  if (shown_ && moves && sceneMoves_) {
+    FindChanges(list, count, sceneCount_, changed);
+    Merge(changed);
+    for (SDL_Rect& r : changed)
+      if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
+    // Most of the scene changed (the level sliding in under it): drawn as usual.
+    if (static_cast<double>(Pixels(changed)) > kWholeShare * width_ * height_ ||
+        !RepaintScene(renderer, list, count, changed, exact)) {
+      DropScene();
+      return false;
+    }
+    sceneCount_ = count;
+  } else if (!shown_ || moves != sceneMoves_ || sceneCount_ != count) {
+    // Worth a picture only when the scene (or the dim over it) stood for the frame before too.
+    const bool stood = moves ? FindDim(previous_, screen) > 0 : sharedBefore == prefix;
+    if (!stood || !MakeScene(renderer, list, count, moves)) {
       DropScene();
       return false;
     }
@@ -143,32 +232,24 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   size_t next = sceneCount_;
   uint32_t dim = 0;
   const DrawCommand& first = list.commands()[next];
-  if (first.kind == DrawCommand::Kind::Fill && first.blend == SDL_BLENDMODE_BLEND) {
-    const SDL_Rect drawn = Drawn(first.dst);
-    SDL_Rect filled;
-    if (SDL_IntersectRect(&drawn, &first.clip, &filled) && Contains(filled, screen)) {
-      dim = DimKey(first.color);
-      ++next;
-    }
+  if (DimsScreen(first, screen)) {
+    dim = DimKey(first.color);
+    ++next;
   }
+  const SDL_Color* dimColor = dim ? &first.color : nullptr;
+  bool shown = true;
   if (dim != shownDim_) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(shown_, nullptr, &pixels, &pitch) != 0) {
-      DropScene();
-      return false;
-    }
-    for (int y = 0; y < height_; ++y) {
-      const uint32_t* from = scene_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-      if (dim)
-        Dim(from, to, static_cast<size_t>(width_), first.color);
-      else
-        std::copy(from, from + width_, to);
-    }
-    SDL_UnlockTexture(shown_);
-    shownDim_ = dim;
+    shown = ShowScene(screen, dimColor);
+  } else {
+    // The texture keeps what was put in it (the software renderer's own pixels).
+    for (const SDL_Rect& r : changed)
+      if (!Empty(r)) shown &= ShowScene(r, dimColor);
   }
+  if (!shown) {
+    DropScene();
+    return false;
+  }
+  shownDim_ = dim;
   SDL_RenderSetClipRect(renderer, &screen);
   SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer, shown_, nullptr, &screen);
@@ -176,22 +257,19 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   return true;
 }
 
-int64_t FramePainter::lastPixels() const {
-  int64_t n = 0;
-  for (const SDL_Rect& r : regions_) n += static_cast<int64_t>(r.w) * r.h;
-  return n;
-}
+int64_t FramePainter::lastPixels() const { return Pixels(regions_); }
 
-void FramePainter::FindChanges(const DrawList& now) {
+void FramePainter::FindChanges(const DrawList& now, size_t nowCount, size_t wasCount,
+                               std::vector<SDL_Rect>& regions) {
   const std::vector<DrawCommand>& was = previous_.commands();
   byHash_.clear();
-  for (uint32_t j = 0; j < was.size(); ++j) byHash_.emplace_back(was[j].hash, j);
+  for (uint32_t j = 0; j < wasCount; ++j) byHash_.emplace_back(was[j].hash, j);
   std::sort(byHash_.begin(), byHash_.end());
-  std::vector<bool> kept(was.size(), false);
+  std::vector<bool> kept(wasCount, false);
   // Unchanged commands must keep their order: each is matched with the
   // earliest same command of the last frame after the one matched before it.
   int64_t last = -1;
-  for (size_t i = 0; i < now.size(); ++i) {
+  for (size_t i = 0; i < nowCount; ++i) {
     const DrawCommand& c = now.commands()[i];
     const auto it = std::lower_bound(byHash_.begin(), byHash_.end(),
                                      std::make_pair(c.hash, static_cast<uint32_t>(last + 1)));
@@ -199,22 +277,22 @@ void FramePainter::FindChanges(const DrawList& now) {
       last = it->second;
       kept[it->second] = true;
     } else if (!Empty(c.bounds)) {
-      regions_.push_back(c.bounds);
+      regions.push_back(c.bounds);
     }
   }
-  for (size_t j = 0; j < was.size(); ++j)
-    if (!kept[j] && !Empty(was[j].bounds)) regions_.push_back(was[j].bounds);
+  for (size_t j = 0; j < wasCount; ++j)
+    if (!kept[j] && !Empty(was[j].bounds)) regions.push_back(was[j].bounds);
 }
 
-void FramePainter::Merge() {
+void FramePainter::Merge(std::vector<SDL_Rect>& regions) {
   for (bool merged = true; merged;) {
     merged = false;
-    for (size_t i = 0; i < regions_.size(); ++i)
-      for (size_t j = i + 1; j < regions_.size();) {
-        if (Touch(regions_[i], regions_[j])) {
-          regions_[i] = Union(regions_[i], regions_[j]);
-          regions_[j] = regions_.back();
-          regions_.pop_back();
+    for (size_t i = 0; i < regions.size(); ++i)
+      for (size_t j = i + 1; j < regions.size();) {
+        if (Touch(regions[i], regions[j])) {
+          regions[i] = Union(regions[i], regions[j]);
+          regions[j] = regions.back();
+          regions.pop_back();
           merged = true;
         } else {
           ++j;
@@ -230,18 +308,19 @@ void FramePainter::Invalidate() {
   if (scaled_) scaled_->Clear();
 }
 
-void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, bool keepsPicture, bool& exact) {
-  for (const SDL_Rect& r : regions_) {
+void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
+                                size_t count, ScaledPictures* scaled, bool& exact) {
+  for (const SDL_Rect& r : regions) {
     if (Empty(r)) continue;
     // What an unblended picture over the whole region overwrites need not be drawn.
-    size_t first = list.size();
+    size_t first = count;
     while (first > 0 && !Contains(list.commands()[first - 1].covers, r)) --first;
     if (first > 0) --first;
-    for (size_t i = first; i < list.size(); ++i) {
+    for (size_t i = first; i < count; ++i) {
       const DrawCommand& c = list.commands()[i];
       SDL_Rect clip;
       if (!SDL_HasIntersection(&c.bounds, &r) || !SDL_IntersectRect(&r, &c.clip, &clip)) continue;
-      exact &= list.Replay(renderer, i, clip, keepsPicture ? scaled_.get() : nullptr);
+      exact &= list.Replay(renderer, i, clip, scaled);
     }
   }
 }
@@ -251,8 +330,8 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   regions_.clear();
   const bool same = keepsPicture && valid_ && width == width_ && height == height_;
   if (same) {
-    FindChanges(list);
-    Merge();
+    FindChanges(list, list.size(), previous_.size(), regions_);
+    Merge(regions_);
     for (SDL_Rect& r : regions_)
       if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
     if (static_cast<double>(lastPixels()) > kWholeShare * width * height) regions_.assign(1, screen);
@@ -271,7 +350,7 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   overScene_ = over;
   if (!over) {
     DropScene();
-    PaintRegions(renderer, list, keepsPicture, exact);
+    PaintRegions(renderer, list, regions_, list.size(), keepsPicture ? scaled_.get() : nullptr, exact);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (scaled_) scaled_->EndFrame();

@@ -15,6 +15,9 @@
 // of its own and each frame starts from a copy of it; a dim filled over the
 // whole screen first is worked into that copy with the renderer's own
 // arithmetic, many pixels at a time, instead of blended pixel by pixel.
+// When what lies under such a dim moves (the level playing on under a popup),
+// the scene is everything under the dim, its picture is painted again only
+// where that changed, and only there dimmed again while the dim holds.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -56,13 +59,22 @@ class FramePainter {
   bool lastOverScene() const { return overScene_; }
 
  private:
-  void FindChanges(const DrawList& now);
-  void Merge();
+  // The regions where the first `nowCount` commands of `now` differ from
+  // the first `wasCount` of the last frame's list, added to `regions`.
+  void FindChanges(const DrawList& now, size_t nowCount, size_t wasCount, std::vector<SDL_Rect>& regions);
+  static void Merge(std::vector<SDL_Rect>& regions);
   // The whole screen from the kept scene and the commands after it; false
   // when there is no scene to keep (then everything is drawn as usual).
   bool PaintOverScene(SDL_Renderer* renderer, const DrawList& list, bool& exact);
-  bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count);
-  void PaintRegions(SDL_Renderer* renderer, const DrawList& list, bool keepsPicture, bool& exact);
+  bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves);
+  // The scene's first `count` commands painted again in `changed`, and read back.
+  bool RepaintScene(SDL_Renderer* renderer, const DrawList& list, size_t count, const std::vector<SDL_Rect>& changed,
+                    bool& exact);
+  // The scene's pixels in `area`, dimmed by `dim` when there is one, put in the texture showing it.
+  bool ShowScene(const SDL_Rect& area, const SDL_Color* dim);
+  // Commands [0, count) of `list` in each of `regions`, clipped to it.
+  static void PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
+                           size_t count, ScaledPictures* scaled, bool& exact);
   void DropScene();
   // Commands [from, to) of `list` over the whole screen, each in its own clip.
   void ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to, bool& exact);
@@ -81,6 +93,8 @@ class FramePainter {
   size_t sceneCount_ = 0;
   size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
   std::vector<uint32_t> scene_;
+  bool sceneMoves_ = false;        // the scene is what lies under a dim, and may change
+  SDL_Texture* sceneTarget_ = nullptr;  // the picture a moving scene is painted on
   SDL_Texture* shown_ = nullptr;
   uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet
 };
