@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 
 #include "BenchDir.h"
 #include "app/GameHost.h"
@@ -59,9 +60,14 @@ std::string LevelText() {
                            {{"tag", "Hold"}, {"active", false}}));
   objects.push_back(
       Object("GroundTemplate", {{{"type", "BoxCollider2D"}}}, {{"tag", "Ground"}, {"active", false}}));
+  // The ground as the levels lay it: reaching out from the grid's corners, so
+  // it touches no hold cell.
   json ground = json::array();
-  for (const char* g : {"GroundLeft", "GroundRight", "GroundMid"})
-    ground.push_back(Object(g, {{{"type", "BoxCollider2D"}, {"size", {1, 1}}}}, {{"tag", "Ground"}}));
+  const std::tuple<const char*, json, json> grounds[] = {{"GroundLeft", {8, 3.2}, {-4, -1.6}},
+                                                         {"GroundRight", {8, 3.2}, {4, -1.6}},
+                                                         {"GroundMid", {10, 1}, {5, -0.5}}};
+  for (const auto& [name, size, offset] : grounds)
+    ground.push_back(Object(name, {{{"type", "BoxCollider2D"}, {"size", size}, {"offset", offset}}}, {{"tag", "Ground"}}));
   objects.push_back(Object("Hold",
                            {{{"type", "HoldManager"},
                              {"holdSize", {10, 4}},

@@ -1,5 +1,8 @@
 // The gapfill executable: parses the command line and hands over to the layers.
 #include <CLI/CLI.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -59,6 +62,16 @@ CLI::Validator WholeNumber(uint64_t min) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Pictures and sound buffers are large and are freed in bursts (the art's
+  // scratch pictures once uploaded): with a fixed threshold each one is its
+  // own mapping, handed back whole when freed, where the default threshold
+  // grows after the first frees and leaves them in arenas that keep their
+  // pages (12 MB while a level plays). Two arenas are enough for the painters,
+  // which allocate little besides their pictures.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 2);
+#endif
   CLI::App app{"gapfill: drag the blocks into the gap so the character can walk home"};
   app.set_version_flag("--version", "gapfill 0.1");
 
