@@ -27,7 +27,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 if [ "$WEB" -eq 1 ]; then
-  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 brotli)
+  PACKAGES+=(emscripten chromium tcl dpkg-dev python3)
   # A machine may carry its own Node.js with npm; Debian's is installed only where none is.
   command -v npm >/dev/null || PACKAGES+=(nodejs npm)
 fi
