@@ -66,6 +66,7 @@ struct Target {
     label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 8);
   }
   ~Target() {
+    painter.Invalidate();  // its pictures go before the renderer that owns them
     SDL_DestroyTexture(art);
     SDL_DestroyTexture(label);
     SDL_DestroyRenderer(renderer);

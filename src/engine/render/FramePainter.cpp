@@ -29,39 +29,24 @@ SDL_Rect Drawn(const SDL_FRect& r) {
           std::max(static_cast<int>(r.h), 1)};
 }
 
-// x * k / 255 for x, k up to 255, as the renderer rounds it, for eight
-// 16-bit lanes at once.
-inline void MulDiv255(const uint16_t* x, uint16_t k, uint16_t* out) {
-  for (int i = 0; i < 8; ++i) {
-    const uint32_t v = static_cast<uint32_t>(x[i]) * k;
-    out[i] = static_cast<uint16_t>((v + 1 + (v >> 8)) >> 8);  // v / 255 exactly for v <= 255 * 255
-  }
+// Each channel of an RGB888 pixel times k / 255, rounded down, for k up to
+// 255: red and blue side by side in one word (neither carries into the
+// other), x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255.
+inline uint32_t Scale(uint32_t p, uint32_t k) {
+  uint32_t rb = (p & 0xff00ffu) * k;
+  rb = (rb + 0x00010001u + (rb >> 8 & 0x00ff00ffu)) >> 8 & 0x00ff00ffu;
+  uint32_t g = (p >> 8 & 255u) * k;
+  g = (g + 1 + (g >> 8)) >> 8;
+  return rb | g << 8;
 }
 
 // The renderer's blend of a colour `c` at alpha `a` over every pixel of an
 // RGB888 picture: each channel becomes its value times (255 - a) / 255 plus
 // the colour's times a / 255, each rounded down, as its own fill does.
 void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
-  const uint16_t inva = static_cast<uint16_t>(255 - c.a);
-  const uint32_t r = c.r * c.a / 255u, g = c.g * c.a / 255u, b = c.b * c.a / 255u;
-  const uint32_t add = r << 16 | g << 8 | b;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint16_t ch[3][8], out[3][8];
-    for (int k = 0; k < 8; ++k) {
-      const uint32_t p = from[i + k];
-      ch[0][k] = static_cast<uint16_t>(p >> 16 & 255);
-      ch[1][k] = static_cast<uint16_t>(p >> 8 & 255);
-      ch[2][k] = static_cast<uint16_t>(p & 255);
-    }
-    for (int n = 0; n < 3; ++n) MulDiv255(ch[n], inva, out[n]);
-    for (int k = 0; k < 8; ++k)
-      to[i + k] = (static_cast<uint32_t>(out[0][k]) << 16 | static_cast<uint32_t>(out[1][k]) << 8 | out[2][k]) + add;
-  }
-  for (; i < count; ++i) {
-    const uint32_t p = from[i];
-    to[i] = ((p >> 16 & 255) * inva / 255 << 16 | (p >> 8 & 255) * inva / 255 << 8 | (p & 255) * inva / 255) + add;
-  }
+  const uint32_t inva = 255u - c.a;
+  const uint32_t add = (c.r * c.a / 255u) << 16 | (c.g * c.a / 255u) << 8 | c.b * c.a / 255u;
+  for (size_t i = 0; i < count; ++i) to[i] = Scale(from[i], inva) + add;
 }
 
 // Whether `c` is a colour blended over every pixel of the screen (a dim).

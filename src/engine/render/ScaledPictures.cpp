@@ -7,7 +7,24 @@ ScaledPictures::~ScaledPictures() { Clear(); }
 void ScaledPictures::Clear() {
   for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
   pictures_.clear();
+  for (const Spare& s : spares_) SDL_DestroyTexture(s.texture);
+  spares_.clear();
 }
+
+SDL_Texture* ScaledPictures::Reuse(Uint32 format, int w, int h) {
+  for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+    Uint32 f = 0;
+    int pw = 0, ph = 0;
+    if (SDL_QueryTexture(it->texture, &f, nullptr, &pw, &ph) == 0 && f == format && pw == w && ph == h) {
+      SDL_Texture* t = it->texture;
+      spares_.erase(it);
+      return t;
+    }
+  }
+  return SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+}
+
+void ScaledPictures::Drop(SDL_Texture* texture) { spares_.push_back({texture, frame_}); }
 
 SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
                                  SDL_Color tint) {
@@ -25,7 +42,8 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
   SDL_GetTextureScaleMode(texture, &scale);
   // A tinted picture needs an alpha channel even when its source has none.
   if (tinted) format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_Texture* picture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  // Every pixel of it is written below: a spare one of the size does as well as a new one.
+  SDL_Texture* picture = Reuse(format, w, h);
   if (!picture) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   // Every pixel as it is, alpha too, times the tint: blending comes when it is drawn.
@@ -49,8 +67,16 @@ void ScaledPictures::EndFrame() {
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     const Picture& p = it->second;
     if (frame_ - p.lastUsed > kKeepFrames || (p.lastUsed == p.made && frame_ - p.made > 2)) {
-      SDL_DestroyTexture(it->second.texture);
+      Drop(it->second.texture);
       it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = spares_.begin(); it != spares_.end();) {
+    if (frame_ - it->dropped > kSpareFrames) {
+      SDL_DestroyTexture(it->texture);
+      it = spares_.erase(it);
     } else {
       ++it;
     }

@@ -7,13 +7,16 @@
 // tint already in it, so the renderer blends a plain picture instead of
 // taking its several times slower tinting path for every pixel drawn.
 // Pictures not drawn for a while are dropped, and soon those drawn only in
-// the frame they were made (the tint of a fade changes every frame).
+// the frame they were made (the tint of a fade changes every frame); a
+// picture dropped is kept a frame or two for the next one of its size, so a
+// fade does not allocate (and fault in) a new picture every frame.
 #pragma once
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 
@@ -42,8 +45,17 @@ class ScaledPictures {
     SDL_Texture* texture = nullptr;
     uint64_t made = 0, lastUsed = 0;
   };
+  struct Spare {
+    SDL_Texture* texture = nullptr;
+    uint64_t dropped = 0;
+  };
+  // Frames a dropped picture waits to be made again into another.
+  static constexpr uint64_t kSpareFrames = 2;
+  SDL_Texture* Reuse(Uint32 format, int w, int h);
+  void Drop(SDL_Texture* texture);
   SDL_Renderer* renderer_;
   std::map<Key, Picture> pictures_;
+  std::vector<Spare> spares_;
   uint64_t frame_ = 0;
 };
 
