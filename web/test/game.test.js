@@ -52,6 +52,29 @@ async function colourAround(png, at, half) {
   }, png, at, half, phone.deviceScaleFactor);
 }
 
+// In the page: true once a file of the data folder's IndexedDB copy holds a player record at
+// `level` and no copy has failed. The record is JSON text inside the store's file, so its bytes
+// show it whatever page of the file it sits in.
+function savedInBrowser(level) {
+  return new Promise((resolve) => {
+    const open = indexedDB.open('/gapfill');
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(false); return; }
+      const all = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAll();
+      all.onerror = () => { db.close(); resolve(false); };
+      all.onsuccess = () => {
+        db.close();
+        const held = all.result.some((entry) => entry && entry.contents &&
+          [...new TextDecoder('latin1').decode(entry.contents).matchAll(/"currentLevel"\s*:\s*(\d+)/g)]
+            .some((m) => Number(m[1]) === level));
+        resolve(held && gapfill.syncErrors === 0);
+      };
+    };
+  });
+}
+
 test('level 1 is won by touch, a reload continues at level 2, and offline the game starts from its cache', async () => {
   await page.goto(server.url, { waitUntil: 'load' });
   await loaded('first visit');
@@ -85,8 +108,9 @@ test('level 1 is won by touch, a reload continues at level 2, and offline the ga
   // has reached IndexedDB.
   await playScript(page, loadScript(script, /^waitfor @Block4/).slice(toWin.length));
   await waitInPage(page, () => JSON.parse(gapfill.storeText('P_PLAYER_DATA')).currentLevel === 2, null, 10, 'level 2 saved');
-  const synced = await page.evaluate(() => gapfill.syncs);
-  await waitInPage(page, (n) => gapfill.syncs > n && gapfill.syncErrors === 0, synced, 10, 'the save copied to IndexedDB');
+  // Read back from IndexedDB itself (the copy a reload starts from), not from a count of copies:
+  // the copy that carries the save may have ended before this line runs.
+  await waitInPage(page, savedInBrowser, 2, 20, 'the save copied to IndexedDB');
 
   await page.reload({ waitUntil: 'load' });
   await loaded('reload');
