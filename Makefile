@@ -63,11 +63,11 @@ soak: game
 	@SOAK_SEEDS=$(SOAK_SEEDS) SOAK_KILLS=$(SOAK_KILLS) tools/soak.sh
 
 # The layers whose work runs on threads (services, ad network, uploads), under
-# ThreadSanitizer; any report fails the test. Only their test programs (and
-# the game they run) are built.
+# ThreadSanitizer; any report fails the test. Only their test programs are
+# built (none of them runs the game).
 tsan-test: deps
 	@cmake --preset tsan -DGAPFILL_WERROR=$(WERROR) >/dev/null
-	@cmake --build build/tsan -j$(JOBS) --target test_sdk test_ads test_analytics gapfill
+	@cmake --build build/tsan -j$(JOBS) --target test_sdk test_ads test_analytics
 	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir build/tsan --output-on-failure -j$(JOBS) -L '^(sdk|ads|analytics)$$'
 
