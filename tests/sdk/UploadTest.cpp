@@ -111,7 +111,10 @@ TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
     settings.uploadDelay = 1ms;
     settings.uploadBatchSize = 50;
     settings.uploadPruneAbove = 1;
-    // The collector comes up in the parent once the child runs.
+    // The collector comes up in the parent once the child runs: the child's
+    // first posts may be refused, and a second's back-off would eat the trial.
+    settings.uploadRetryMin = 5ms;
+    settings.uploadRetryMax = 20ms;
     Collector collector;
     LocalHttpServer http(port);
     collector.Mount(http.server());
@@ -119,14 +122,28 @@ TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
       // Nothing here is destroyed or flushed: the child dies inside the loop.
       auto* store = new engine::EventStore(file);
       engine::EventStore::SetCurrent(store);
-      new sdk::EventUploader(*store, "analytics", "install", settings);
-      std::thread([killAt] {
+      auto* uploader = new sdk::EventUploader(*store, "analytics", "install", settings);
+      // The clock starts at the first accepted batch, so a slow build (the
+      // sanitizers, a loaded machine) still dies among uploads and prunings.
+      std::thread([killAt, store] {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (store->UploadedThrough("analytics") == 0 && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(killAt);
         raise(SIGKILL);
       }).detach();
       for (int64_t i = 0;; ++i) {
         store->Record("analytics", "event", "e", {{"i", i}});
-        if (i % 40 == 39) std::this_thread::sleep_for(2ms);
+        uploader->Notify();  // as the game's analytics do after each event
+        if (i % 10 == 9) std::this_thread::sleep_for(2ms);
+        // Now and then the uploader catches up, and only then does it prune:
+        // however slow its posts, some kills fall after a pruning.
+        if (i % 200 == 199) {
+          const auto until = std::chrono::steady_clock::now() + 200ms;
+          while (store->UploadedThrough("analytics") < store->LastSequence() &&
+                 std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        }
       }
     }, [&] { ASSERT_TRUE(http.Start()); }));
 
@@ -147,7 +164,7 @@ TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
     // The next run sends what was not marked, and nothing marked again.
     {
       sdk::EventUploader uploader(reopened, "analytics", "install", settings);
-      const auto until = std::chrono::steady_clock::now() + 10s;
+      const auto until = std::chrono::steady_clock::now() + 60s;
       while (reopened.UploadedThrough("analytics") < reopened.LastSequence() &&
              std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(5ms);
