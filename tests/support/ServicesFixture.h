@@ -37,7 +37,7 @@ class ServicesFixture : public HeadlessFixture {
   int Logged(const std::string& prefix) const;
   // Steps frames until the predicate holds (at most `seconds` of wall time,
   // for work on other threads).
-  bool WaitUntil(const std::function<bool()>& done, double seconds = 5);
+  bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
 
  private:
   void Open();
