@@ -49,11 +49,13 @@ function stop(child) {
   });
 }
 
-// Chromium with a fresh profile, told not to call any outside service of its own.
+// Chromium with a fresh profile, told not to call any outside service of its own, and holding
+// sound back until the page is touched, as a phone's browser does (the policy that says so for a
+// page itself, not only for frames inside it, is document-user-activation-required).
 export async function startBrowser() {
   const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-chromium-'));
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
+    '--no-first-run', '--disable-quic', '--autoplay-policy=document-user-activation-required'];
   // Chromium will not start as root inside its sandbox; a user's run keeps the sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir: profile, args });
@@ -79,11 +81,26 @@ export async function phonePage(browser) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Runs `fn(arg)` in the page and gives back its (awaited) value. Puppeteer's own evaluate counts
+// as a user's gesture, which would let the page start its sound or vibrate as if touched; a look
+// from outside must not, so it goes through the protocol without one.
+const sessions = new WeakMap();
+export async function inPage(page, fn, arg) {
+  if (!sessions.has(page)) sessions.set(page, page.createCDPSession());
+  const cdp = await sessions.get(page);
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression: `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`,
+    returnByValue: true, awaitPromise: true, userGesture: false,
+  });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
+  return result.value;
+}
+
 // Polls `probe` in the page until it returns something, or fails after `seconds`.
 export async function waitInPage(page, probe, arg, seconds, what) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
-    const value = await page.evaluate(probe, arg).catch(() => null);
+    const value = await inPage(page, probe, arg).catch(() => null);
     if (value) return value;
     if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}`);
     await sleep(100);
