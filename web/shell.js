@@ -99,10 +99,15 @@
     game.src = 'gapfill.js';
     game.async = true;
     document.body.appendChild(game);
-  } else {
+  } else if (window.isSecureContext) {
     page.state = 'error';
-    show(window.isSecureContext
-      ? 'The server must send the cross-origin isolation headers (web/serve.py does).'
-      : 'This page needs https, or http://localhost (see the README: playing on a phone).', true);
+    show('The server must send the cross-origin isolation headers (web/serve.py does).', true);
+  } else {
+    // Plain http from another machine, as a phone on the same network sees it: say how to get here.
+    const port = location.port || '80';
+    page.state = 'error';
+    show(`The game cannot start from ${location.origin}: a browser runs it only from an https:// address ` +
+      `or from http://localhost. Open it over https, or connect an Android phone by USB, run ` +
+      `"adb reverse tcp:${port} tcp:${port}" on the computer and open http://localhost:${port}/ here.`, true);
   }
 })();

@@ -52,10 +52,10 @@ function stop(child) {
 // Chromium with a fresh profile, told not to call any outside service of its own, and holding
 // sound back until the page is touched, as a phone's browser does (the policy that says so for a
 // page itself, not only for frames inside it, is document-user-activation-required).
-export async function startBrowser() {
+export async function startBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-chromium-'));
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', '--autoplay-policy=document-user-activation-required'];
+    '--no-first-run', '--disable-quic', '--autoplay-policy=document-user-activation-required', ...extraArgs];
   // Chromium will not start as root inside its sandbox; a user's run keeps the sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir: profile, args });
