@@ -25,17 +25,18 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH: run scripts/install-deps.sh --web, or set CHROMIUM');
 }
 
-// Serves the build on a free loopback port; resolves once the server says where.
-export function startServer(dir = buildDir) {
+// Serves the build on a free loopback port (with `extraArgs` for web/serve.py); resolves once the
+// server says where.
+export function startServer(dir = buildDir, extraArgs = []) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', dir, '--port', '0', '--quiet'],
+    const child = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', dir, '--port', '0', '--quiet', ...extraArgs],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error(`the server stopped (exit ${code}) before it listened`)));
     child.stdout.on('data', (chunk) => {
       out += chunk;
-      const m = out.match(/at (http:\/\/[^\s]+)/);
+      const m = out.match(/at (https?:\/\/[^\s]+)/);
       if (m) resolve({ url: m[1], stop: () => stop(child) });
     });
   });

@@ -1,8 +1,12 @@
 // The pages where the game cannot run, because the browser gives its threads no shared memory:
 // served without the cross-origin isolation headers, or over plain http from another machine (a
-// phone on the same network). Neither starts the game; each says on the screen what to do.
+// phone on the same network). Neither starts the game; each says on the screen what to do. Over
+// https (web/serve.py with a certificate) the same machine's page starts it.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 import { buildDir, phonePage, startBrowser, startServer, waitInPage } from './harness.js';
 
@@ -52,5 +56,27 @@ test('over plain http from another machine the page tells the player how to reac
   } finally {
     await chromium.stop();
     await server.stop();
+  }
+});
+
+test('served over https with a certificate, the game starts under a name that is not localhost', async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-tls-'));
+  const cert = path.join(dir, 'cert.pem'), key = path.join(dir, 'key.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=gapfill-host.test',
+    '-addext', 'subjectAltName=DNS:gapfill-host.test', '-keyout', key, '-out', cert], { stdio: 'ignore' });
+  const server = await startServer(buildDir, ['--cert', cert, '--key', key]);
+  // The browser takes this one certificate as a phone does once the player has accepted it.
+  const chromium = await startBrowser(['--host-resolver-rules=MAP gapfill-host.test 127.0.0.1', '--ignore-certificate-errors']);
+  try {
+    assert.match(server.url, /^https:\/\/127\.0\.0\.1:/, 'https, on loopback unless told otherwise');
+    const { page, seen } = await phonePage(chromium.browser);
+    await page.goto(`https://gapfill-host.test:${new URL(server.url).port}/`, { waitUntil: 'load' });
+    await waitInPage(page, () => gapfill.state !== 'loading' && gapfill.state, null, 60, 'the game to start');
+    assert.equal(await page.evaluate(() => gapfill.state), 'running', seen.errors.join('; '));
+    await waitInPage(page, () => gapfill.objectPoint('Block1'), null, 60, 'level 1 in play');
+  } finally {
+    await chromium.stop();
+    await server.stop();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
