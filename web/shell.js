@@ -28,10 +28,21 @@
   // the remote configuration is fetched from the page's own origin unless one is given.
   function argumentsFromQuery() {
     const query = new URLSearchParams(location.search);
+    // A service's address, resolved against the page. Anyone can send a player a link, so a link
+    // names only addresses of the page's own origin: it cannot have the game take its settings
+    // from, or send the player's events to, another site.
+    const ownAddress = (name) => {
+      const given = query.get(name);
+      if (!given) return null;
+      let url = null;
+      try { url = new URL(given, location.href); } catch (e) { /* not an address: said below */ }
+      if (url && url.origin === location.origin) return url.href;
+      console.warn(`gapfill: ${name} ignored: ${given} is not an address of ${location.origin}`);
+      return null;
+    };
     const args = ['--data-dir', DATA_DIR];
-    const config = query.get('config-url') || new URL('config.json', location.href).href;
-    args.push('--config-url', config);
-    const analytics = query.get('analytics-url');
+    args.push('--config-url', ownAddress('config-url') || new URL('config.json', location.href).href);
+    const analytics = ownAddress('analytics-url');
     if (analytics) args.push('--analytics-url', analytics);
     const network = query.get('network');
     if (network === 'on' || network === 'off') args.push('--network', network);

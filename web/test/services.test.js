@@ -88,8 +88,10 @@ const gameTime = () => inPage(page, () => gapfill.gameTime());
 const uploaded = () => server.got.accepted.flatMap((batch) => batch.events.map((e) => ({ ...e, service: batch.service })));
 
 test('sound, vibration, a hidden tab, remote configuration and analytics in the browser', async () => {
-  const collect = new URL('collect', server.url).href;
-  await page.goto(`${server.url}?analytics-url=${encodeURIComponent(collect)}`, { waitUntil: 'load' });
+  // The analytics address as a path of the page's origin; a configuration address elsewhere,
+  // which a link must not be able to give the game (it keeps the page's own config.json).
+  await page.goto(`${server.url}?analytics-url=/collect&config-url=${encodeURIComponent('http://elsewhere.test/config.json')}`,
+    { waitUntil: 'load' });
   await waitInPage(page, () => gapfill.objectPoint('Block1'), null, 60, 'level 1 in play');
   assert.equal(await inPage(page, () => gapfill.state), 'running', seen.errors.join('; '));
 
@@ -126,6 +128,7 @@ test('sound, vibration, a hidden tab, remote configuration and analytics in the 
   // The served configuration has the interstitial open on level 1's Next: the ad's blue card
   // fills the middle of the screen where level 2 would be (looked at below its picture).
   assert.ok(server.got.config >= 1, 'the configuration was fetched from the page\'s origin');
+  assert.ok(seen.console.some((line) => /config-url ignored: http:\/\/elsewhere\.test/.test(line)), 'the page says why');
   await playScript(page, [{ words: ['tap', '@NextButton'], where: 'the win popup' }]);
   await sleep(1500);
   const png = await page.screenshot({ encoding: 'base64', clip: { x: phone.width / 2 - 8, y: phone.height * 0.62 - 8, width: 16, height: 16 } });
