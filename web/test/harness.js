@@ -107,3 +107,19 @@ export async function waitInPage(page, probe, arg, seconds, what) {
     await sleep(100);
   }
 }
+
+// The mean colour [r, g, b] of a square of a screenshot (base64 PNG of the page) around a point,
+// both in CSS pixels.
+export function colourAround(page, png, at, half) {
+  return page.evaluate(async (data, p, h, scale) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height).getContext('2d');
+    c.drawImage(img, 0, 0);
+    const px = c.getImageData(Math.round((p.x - h) * scale), Math.round((p.y - h) * scale), 2 * h * scale, 2 * h * scale).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
+    return sum.map((s) => Math.round(s / (px.length / 4)));
+  }, png, at, half, phone.deviceScaleFactor);
+}

@@ -7,7 +7,7 @@ import { readFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { buildDir, inPage, phone, phonePage, root, sleep, startBrowser, waitInPage } from './harness.js';
+import { buildDir, colourAround, inPage, phone, phonePage, root, sleep, startBrowser, waitInPage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 // An interstitial after every level from the first (the game's own default starts them at level 2,
@@ -130,20 +130,11 @@ test('sound, vibration, a hidden tab, remote configuration and analytics in the 
   assert.ok(server.got.config >= 1, 'the configuration was fetched from the page\'s origin');
   assert.ok(seen.console.some((line) => /config-url ignored: http:\/\/elsewhere\.test/.test(line)), 'the page says why');
   await playScript(page, [{ words: ['tap', '@NextButton'], where: 'the win popup' }]);
-  await sleep(1500);
-  const png = await page.screenshot({ encoding: 'base64', clip: { x: phone.width / 2 - 8, y: phone.height * 0.62 - 8, width: 16, height: 16 } });
-  const [r, g, b] = await page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height).getContext('2d');
-    c.drawImage(img, 0, 0);
-    const px = c.getImageData(0, 0, img.width, img.height).data;
-    const sum = [0, 0, 0];
-    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
-    return sum.map((s) => Math.round(s / (px.length / 4)));
-  }, png);
-  assert.ok(b > r + 60 && b > g + 20, `the interstitial is on the screen (saw ${r},${g},${b})`);
+  const isAdBlue = ([r, g, b]) => b > r + 60 && b > g + 20;
+  const middle = async () => colourAround(page, await page.screenshot({ encoding: 'base64' }), { x: phone.width / 2, y: phone.height * 0.62 }, 8);
+  let colour = await middle();
+  for (const until = Date.now() + 5000; !isAdBlue(colour) && Date.now() < until; colour = await middle()) await sleep(250);
+  assert.ok(isAdBlue(colour), `the interstitial is on the screen (saw ${colour})`);
 
   // Analytics: the level's events and the interstitial reach the collector, the refused first
   // batch among them, as JSON, and no event is taken twice.
