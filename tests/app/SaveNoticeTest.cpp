@@ -95,5 +95,23 @@ TEST_F(SaveNoticeTest, AFirstStartOnAFullDiskIsToldAndSavedOnceThereIsSpace) {
   EXPECT_NE(saved.GetString("P_PLAYER_DATA").find("\"currentLevel\":2"), std::string::npos);
 }
 
+// Storage that cannot be written is not called full.
+TEST_F(SaveNoticeTest, AReadOnlyStoreIsToldAsNotWritable) {
+  TempMount disk(1 << 20, dataDir());
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  {
+    engine::KeyValueStore saved(engine::KeyValueStore::FileIn(dataDir()));
+    saved.SetString("P_PLAYER_DATA", R"({"currentLevel":7})");
+  }
+  ASSERT_TRUE(disk.SetReadOnly(true));
+  Restart();
+  Boot();
+  Watch(1.1f);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 7") << "the progress is shown";
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TextOf("SaveNoticeLabel"), UIManager::kNotWritableNotice);
+  ASSERT_TRUE(disk.SetReadOnly(false));
+}
+
 }  // namespace
 }  // namespace gapfill::test
