@@ -91,14 +91,18 @@ void UIManager::ListenToSaving() {
   // The store says so once an outage, not once a flush; it may say it on
   // another thread than the HUD's.
   engine::Ref<UIManager> self(this);
-  engine::KeyValueStore::Current().SetSaveListener([self](bool saving, const std::string&) {
-    engine::MainThreadDispatcher::Current().Post([self, saving] {
+  engine::KeyValueStore::Current().SetSaveListener([self](engine::SaveBlock block) {
+    engine::MainThreadDispatcher::Current().Post([self, block] {
       UIManager* ui = self.get();
       if (!ui) return;
-      if (saving)
+      if (block == engine::SaveBlock::None) {
         SetShown(ui->saveNotice.get(), false);
-      else
-        ui->FadeIn(ui->saveNotice.get());
+        return;
+      }
+      SetText(ui->txtSaveNotice.get(), block == engine::SaveBlock::StorageFull
+                                           ? kStorageFullNotice
+                                           : kNotWritableNotice);
+      ui->FadeIn(ui->saveNotice.get());
     });
   });
 }

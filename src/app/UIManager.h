@@ -39,6 +39,7 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
   // Shown while the store cannot save progress (a full disk); play goes on.
   engine::Ref<engine::FadeGroup> saveNotice;
+  engine::Ref<engine::Text> txtSaveNotice;  // why, and when it is saved again
   engine::Ref<engine::GameObject> hintCard;
   engine::Ref<engine::Text> txtHint;
   engine::Ref<engine::Image> hintIcon;
@@ -66,6 +67,7 @@ class UIManager : public engine::Component, public LevelHud {
     v("txtFailBody", txtFailBody);
     v("txtNoInternet", txtNoInternet);
     v("saveNotice", saveNotice);
+    v("txtSaveNotice", txtSaveNotice);
     v("hintCard", hintCard);
     v("txtHint", txtHint);
     v("hintIcon", hintIcon);
@@ -113,6 +115,10 @@ class UIManager : public engine::Component, public LevelHud {
   void RetryConnection_Click();
   static constexpr const char* kNoInternetHelp = "Turn on Wi-Fi or mobile data, then tap RETRY.";
   static constexpr const char* kStillNoInternet = "Still offline. Check Wi-Fi or mobile data and retry.";
+  static constexpr const char* kStorageFullNotice =
+      "Progress can't be saved: the storage is full. It is saved again once there is space.";
+  static constexpr const char* kNotWritableNotice =
+      "Progress can't be saved: the game's storage can't be written to. It is saved again once it can be.";
 
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();

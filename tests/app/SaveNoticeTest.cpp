@@ -62,6 +62,7 @@ TEST_F(SaveNoticeTest, AFullDiskIsToldOnceAndTheNoticeGoesWhenSpaceReturns) {
   EXPECT_FALSE(store().IsSaving());
   EXPECT_TRUE(shown);
   EXPECT_EQ(timesShown, 1) << "once an outage, not once a flush";
+  EXPECT_EQ(TextOf("SaveNoticeLabel"), UIManager::kStorageFullNotice);
 
   std::filesystem::remove(filler);
   Enter(16);
@@ -71,6 +72,45 @@ TEST_F(SaveNoticeTest, AFullDiskIsToldOnceAndTheNoticeGoesWhenSpaceReturns) {
   EXPECT_EQ(timesShown, 1);
   engine::KeyValueStore saved(engine::KeyValueStore::FileIn(dataDir()));
   EXPECT_NE(saved.GetString("P_PLAYER_DATA").find("\"currentLevel\":16"), std::string::npos);
+}
+
+// A first start with no room for the store at all: the game plays from memory,
+// says why nothing is saved, and makes the store once there is space.
+TEST_F(SaveNoticeTest, AFirstStartOnAFullDiskIsToldAndSavedOnceThereIsSpace) {
+  TempMount disk(1 << 20, dataDir());
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  const auto filler = disk.Fill();
+  Restart();
+  Boot();
+  Watch(1.1f);
+  EXPECT_EQ(SceneName(), "Level1");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TextOf("SaveNoticeLabel"), UIManager::kStorageFullNotice);
+  std::filesystem::remove(filler);
+  Enter(2);
+  Watch(1);
+  EXPECT_FALSE(shown) << "saving works once there is space";
+  EXPECT_EQ(timesShown, 1);
+  engine::KeyValueStore saved(engine::KeyValueStore::FileIn(dataDir()));
+  EXPECT_NE(saved.GetString("P_PLAYER_DATA").find("\"currentLevel\":2"), std::string::npos);
+}
+
+// Storage that cannot be written is not called full.
+TEST_F(SaveNoticeTest, AReadOnlyStoreIsToldAsNotWritable) {
+  TempMount disk(1 << 20, dataDir());
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  {
+    engine::KeyValueStore saved(engine::KeyValueStore::FileIn(dataDir()));
+    saved.SetString("P_PLAYER_DATA", R"({"currentLevel":7})");
+  }
+  ASSERT_TRUE(disk.SetReadOnly(true));
+  Restart();
+  Boot();
+  Watch(1.1f);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 7") << "the progress is shown";
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TextOf("SaveNoticeLabel"), UIManager::kNotWritableNotice);
+  ASSERT_TRUE(disk.SetReadOnly(false));
 }
 
 }  // namespace

@@ -223,15 +223,24 @@ TEST(KeyValueStore, StrictOpenLeavesAnUnreadableFileAlone) {
   EXPECT_EQ(TempDir::Read(file).rfind("garbage", 0), 0u);
 }
 
-TEST(KeyValueStore, AStoreThatCannotBeCreatedKeepsWorkingInMemory) {
+TEST(KeyValueStore, AStoreThatCannotBeCreatedKeepsWorkingAndIsMadeWhenItCanBe) {
   TempDir dir;
   LogCapture log;
-  KeyValueStore store(dir / "no-such-folder" / "prefs.db");
+  const auto folder = dir / "not-yet";
+  KeyValueStore store(folder / "prefs.db");
   EXPECT_FALSE(store.IsPersistent());
-  EXPECT_TRUE(HasErrorContaining(log, "in memory only"));
+  EXPECT_TRUE(HasErrorContaining(log, "saved once it can be made"));
+  EXPECT_EQ(store.Blocked(), engine::SaveBlock::NotWritable) << "the game tells the player";
   store.SetInt("level", 4);
   EXPECT_EQ(store.GetInt("level"), 4);
   EXPECT_FALSE(store.Flush());
+  std::filesystem::create_directory(folder);
+  EXPECT_TRUE(store.Flush()) << "each flush tries to make the file again";
+  EXPECT_TRUE(store.IsSaving());
+  store.SetInt("level", 5);
+  EXPECT_TRUE(store.Flush());
+  KeyValueStore reopened(folder / "prefs.db");
+  EXPECT_EQ(reopened.GetInt("level"), 5);
 }
 
 TEST(KeyValueStore, ChangesWaitingForALockedFileAreKeptForTheNextFlush) {
@@ -305,9 +314,13 @@ TEST(KeyValueStore, AProcessKilledWhileFlushingLeavesTheLastWholeFlush) {
 namespace {
 
 struct SaveStates {
-  std::vector<bool> told;
+  std::vector<bool> told;  // saving or not, each time the store said
+  std::vector<engine::SaveBlock> blocks;
   void Listen(KeyValueStore& store) {
-    store.SetSaveListener([this](bool saving, const std::string&) { told.push_back(saving); });
+    store.SetSaveListener([this](engine::SaveBlock block) {
+      told.push_back(block == engine::SaveBlock::None);
+      blocks.push_back(block);
+    });
   }
 };
 
@@ -332,6 +345,7 @@ TEST(KeyValueStore, AReadOnlyFileSystemIsReadAndNeverMovedAside) {
     SaveStates states;
     states.Listen(store);
     EXPECT_EQ(states.told, std::vector<bool>{false}) << "a listener set late is told at once";
+    EXPECT_EQ(states.blocks.front(), engine::SaveBlock::NotWritable) << "not told the disk is full";
     store.SetInt("level", 14);
     EXPECT_FALSE(store.Flush());
     EXPECT_EQ(store.GetInt("level"), 14);
@@ -372,6 +386,7 @@ TEST(KeyValueStore, AFullDiskKeepsTheChangesAndSavesThemWhenSpaceReturns) {
   EXPECT_FALSE(store.Flush());
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(states.told, std::vector<bool>{false}) << "told once an outage";
+  EXPECT_EQ(states.blocks.front(), engine::SaveBlock::StorageFull);
   std::filesystem::remove(filler);
   EXPECT_TRUE(store.Flush());
   EXPECT_TRUE(store.IsSaving());
@@ -379,4 +394,24 @@ TEST(KeyValueStore, AFullDiskKeepsTheChangesAndSavesThemWhenSpaceReturns) {
   KeyValueStore reopened(file);
   EXPECT_EQ(reopened.GetInt("level"), 14);
   EXPECT_EQ(reopened.GetString("notes").size(), size_t{64 << 10});
+}
+
+TEST(KeyValueStore, AFirstStartOnAFullDiskSaysSoAndSavesWhenSpaceReturns) {
+  gapfill::test::TempMount disk(512 << 10);
+  if (!disk.ok()) GTEST_SKIP() << disk.error();
+  const auto filler = disk.Fill();
+  auto file = KeyValueStore::FileIn(disk.path());
+  LogCapture log;
+  KeyValueStore store(file);
+  SaveStates states;
+  states.Listen(store);
+  EXPECT_EQ(states.blocks, std::vector<engine::SaveBlock>{engine::SaveBlock::StorageFull});
+  store.SetInt("level", 3);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(states.blocks.size(), 1u) << "told once an outage";
+  std::filesystem::remove(filler);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(states.told, (std::vector<bool>{false, true}));
+  KeyValueStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("level"), 3);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/FramePainter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -29,24 +30,40 @@ SDL_Rect Drawn(const SDL_FRect& r) {
           std::max(static_cast<int>(r.h), 1)};
 }
 
-// Each channel of an RGB888 pixel times k / 255, rounded down, for k up to
-// 255: red and blue side by side in one word (neither carries into the
-// other), x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255.
-inline uint32_t Scale(uint32_t p, uint32_t k) {
-  uint32_t rb = (p & 0xff00ffu) * k;
-  rb = (rb + 0x00010001u + (rb >> 8 & 0x00ff00ffu)) >> 8 & 0x00ff00ffu;
-  uint32_t g = (p >> 8 & 255u) * k;
-  g = (g + 1 + (g >> 8)) >> 8;
-  return rb | g << 8;
-}
-
 // The renderer's blend of a colour `c` at alpha `a` over every pixel of an
 // RGB888 picture: each channel becomes its value times (255 - a) / 255 plus
-// the colour's times a / 255, each rounded down, as its own fill does.
+// the colour's times a / 255, each rounded down, as its own fill does
+// (x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255). Four
+// pixels at a time, a channel in each 16-bit lane; the unused byte is 0.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
 void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
-  const uint32_t inva = 255u - c.a;
-  const uint32_t add = (c.r * c.a / 255u) << 16 | (c.g * c.a / 255u) << 8 | c.b * c.a / 255u;
-  for (size_t i = 0; i < count; ++i) to[i] = Scale(from[i], inva) + add;
+  const auto inva = static_cast<uint16_t>(255u - c.a);
+  const uint16_t mul[4] = {inva, inva, inva, 0};
+  const uint16_t add[4] = {static_cast<uint16_t>(c.b * c.a / 255u), static_cast<uint16_t>(c.g * c.a / 255u),
+                           static_cast<uint16_t>(c.r * c.a / 255u), 0};
+  Lanes16 m{}, plus{};
+  for (int i = 0; i < 16; ++i) {
+    m[i] = mul[i & 3];
+    plus[i] = add[i & 3];
+  }
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Bytes16 px;
+    std::memcpy(&px, from + i, sizeof px);
+    Lanes16 v = __builtin_convertvector(px, Lanes16) * m;
+    v = ((v + 1 + (v >> 8)) >> 8) + plus;
+    const Bytes16 out = __builtin_convertvector(v, Bytes16);
+    std::memcpy(to + i, &out, sizeof out);
+  }
+  for (; i < count; ++i) {
+    uint32_t p = 0;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t v = (from[i] >> (8 * k) & 255u) * inva;
+      p |= (((v + 1 + (v >> 8)) >> 8) + add[k]) << (8 * k);
+    }
+    to[i] = p;
+  }
 }
 
 // Whether `c` is a colour blended over every pixel of the screen (a dim).

@@ -1,6 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <atomic>
 #include <charconv>
@@ -30,6 +31,18 @@ constexpr const char* kSchema =
 bool IsDamaged(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// What the player is told of a failed write. A full disk does not always come
+// back as SQLITE_FULL (making the file, an I/O error), so the file system is
+// asked too.
+SaveBlock BlockOf(int code, const std::filesystem::path& file) {
+  if ((code & 0xff) == SQLITE_FULL) return SaveBlock::StorageFull;
+  struct statvfs fs {};
+  if (statvfs(file.parent_path().c_str(), &fs) != 0 || (fs.f_flag & ST_RDONLY)) return SaveBlock::NotWritable;
+  constexpr unsigned long long kRoomForAFlush = 64 << 10;
+  return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForAFlush ? SaveBlock::StorageFull
+                                                                                       : SaveBlock::NotWritable;
 }
 
 // A file name as an SQLite URI, with the characters URIs reserve escaped.
@@ -63,6 +76,13 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::stri
 // The companion files SQLite keeps beside a database.
 constexpr const char* kCompanions[] = {"-wal", "-journal"};
 
+void RemoveWithCompanions(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  for (const char* companion : kCompanions) std::filesystem::remove(WithSuffix(file, companion), ec);
+  std::filesystem::remove(WithSuffix(file, "-shm"), ec);
+}
+
 }  // namespace
 
 const char* ValueKindName(ValueKind kind) {
@@ -92,25 +112,41 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
     : path_(std::move(file)), options_(options) {
-  auto failure = Open(true);
-  if (!failure) return;
-  Close();
-  std::string reason = failure->message;
   std::error_code ec;
-  bool exists = std::filesystem::exists(path_, ec);
+  const bool existed = std::filesystem::exists(path_, ec);
+  auto failure = Open(true);
+  if (!failure) {
+    access_ = FileAccess::ReadWrite;
+    return;
+  }
+  Close();
+  const std::string reason = failure->message;
+  // What a failed first open left (an empty file on a full disk) holds
+  // nothing: it is ours to remove, so the next try starts clean.
+  if (!existed && options_.recoverUnusable) RemoveWithCompanions(path_);
+  const bool exists = std::filesystem::exists(path_, ec);
+  StopSaving(failure->code, reason);
+  if (!exists && options_.recoverUnusable) {
+    // A first start on a full disk or a folder not yet writable: the game
+    // runs, says so, and each flush tries to make the file again.
+    access_ = FileAccess::Waiting;
+    openError_ = reason;
+    Log::Error("KeyValueStore: cannot create " + path_.string() + " (" + reason +
+               "); entries are kept in memory and saved once it can be made");
+    return;
+  }
   if (exists && !IsDamaged(failure->code)) {
     // Whole but not writable: the progress in it is shown, and changes wait
-    // for a flush that can write them.
+    // for a flush that can write them. A file that cannot even be read is
+    // never written: its entries would be lost under the ones in memory.
     if (!OpenReadOnly()) {
-      saving_ = false;
-      saveError_ = reason;
       Log::Warning("KeyValueStore: cannot write to " + path_.string() + " (" + reason +
                    "); its entries are read, but nothing will be saved until it can be written");
       return;
     }
     Close();
   }
-  if (!options_.recoverUnusable || !IsDamaged(failure->code) || !exists) {
+  if (!options_.recoverUnusable || !IsDamaged(failure->code)) {
     openError_ = reason;
     Log::Error("KeyValueStore: cannot open " + path_.string() + " (" + reason +
                "); entries are kept in memory only for this run");
@@ -119,10 +155,16 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
   if (!MoveAside(reason)) return;
   if (auto again = Open(true)) {
     Close();
+    access_ = FileAccess::Waiting;
     openError_ = again->message;
+    StopSaving(again->code, again->message);
     Log::Error("KeyValueStore: cannot create a fresh store at " + path_.string() + " (" + again->message +
-               "); entries are kept in memory only for this run");
+               "); entries are kept in memory and saved once it can be made");
+    return;
   }
+  access_ = FileAccess::ReadWrite;
+  saveBlock_ = SaveBlock::None;
+  saveError_.clear();
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -130,7 +172,7 @@ KeyValueStore::~KeyValueStore() {
   current.compare_exchange_strong(self, nullptr);
   {
     std::lock_guard lock(mutex_);
-    if (db_ && (clearAll_ || !dirty_.empty()) && (!readOnly_ || Reopen())) WriteChanges();
+    if ((clearAll_ || !dirty_.empty()) && CanWrite()) WriteChanges();
   }
   Close();
 }
@@ -146,7 +188,7 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::OpenReadOnly() {
     else
       failure = Load();
     if (!failure) {
-      readOnly_ = true;
+      access_ = FileAccess::ReadOnly;
       return std::nullopt;
     }
     Close();
@@ -164,8 +206,42 @@ bool KeyValueStore::Reopen() {
     return false;
   }
   sqlite3_close_v2(reading);
-  readOnly_ = false;
+  access_ = FileAccess::ReadWrite;
   return true;
+}
+
+bool KeyValueStore::Create() {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path_, ec);
+  if (auto failure = Open(false)) {
+    Close();
+    if (!existed) RemoveWithCompanions(path_);
+    StopSaving(failure->code, failure->message);
+    return false;
+  }
+  access_ = FileAccess::ReadWrite;
+  openError_.clear();
+  Log::Info("KeyValueStore: created " + path_.string() + " at last");
+  return true;
+}
+
+bool KeyValueStore::CanWrite() {
+  switch (access_) {
+    case FileAccess::ReadWrite:
+      return true;
+    case FileAccess::ReadOnly:
+      return Reopen();
+    case FileAccess::Waiting:
+      return Create();
+    case FileAccess::None:
+      break;
+  }
+  return false;
+}
+
+void KeyValueStore::StopSaving(int code, const std::string& message) {
+  saveError_ = message;
+  saveBlock_ = BlockOf(code, path_);
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open(bool load) {
@@ -342,26 +418,26 @@ void KeyValueStore::DeleteAll() {
 
 bool KeyValueStore::Flush() {
   std::unique_lock lock(mutex_);
-  if (!db_) return false;
+  if (access_ == FileAccess::None) return false;
   if (!clearAll_ && dirty_.empty()) return true;
-  // Opened read-only: each flush tries the file again (space may be back).
-  const bool wrote = (!readOnly_ || Reopen()) && WriteChanges();
-  if (wrote == saving_) return wrote;
-  saving_ = wrote;
+  const SaveBlock before = saveBlock_;
+  const bool wrote = CanWrite() && WriteChanges();
   if (wrote) {
-    Log::Info("KeyValueStore: " + path_.string() + " can be written again; the changes kept are saved");
+    saveBlock_ = SaveBlock::None;
     saveError_.clear();
   }
+  if (saveBlock_ == before) return wrote;
+  if (wrote) Log::Info("KeyValueStore: " + path_.string() + " can be written again; the changes kept are saved");
   auto listener = saveListener_;
-  const std::string why = saveError_;
+  const SaveBlock now = saveBlock_;
   lock.unlock();
-  if (listener) listener(wrote, why);
+  if (listener) listener(now);
   return wrote;
 }
 
-bool KeyValueStore::IsSaving() const {
+SaveBlock KeyValueStore::Blocked() const {
   std::lock_guard lock(mutex_);
-  return saving_;
+  return saveBlock_;
 }
 
 std::string KeyValueStore::SaveError() const {
@@ -369,29 +445,35 @@ std::string KeyValueStore::SaveError() const {
   return saveError_;
 }
 
-void KeyValueStore::SetSaveListener(std::function<void(bool saving, const std::string& why)> listener) {
+void KeyValueStore::SetSaveListener(std::function<void(SaveBlock)> listener) {
   std::unique_lock lock(mutex_);
   saveListener_ = std::move(listener);
-  if (saving_ || !saveListener_) return;
+  if (saveBlock_ == SaveBlock::None || !saveListener_) return;
   auto now = saveListener_;
-  const std::string why = saveError_;
+  const SaveBlock block = saveBlock_;
   lock.unlock();
-  now(false, why);
+  now(block);
 }
 
 bool KeyValueStore::WriteChanges() {
   std::string failure;
+  int failureCode = SQLITE_OK;
   auto step = [&](sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE) {
+      failure = sqlite3_errmsg(db_);
+      failureCode = rc;
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE;
   };
   auto exec = [&](const char* sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return true;
     failure = err ? err : sqlite3_errmsg(db_);
+    failureCode = rc;
     sqlite3_free(err);
     return false;
   };
@@ -418,10 +500,10 @@ bool KeyValueStore::WriteChanges() {
   if (!ok) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // Said once an outage: a full disk fails every flush until space returns.
-    if (saving_)
+    if (saveBlock_ == SaveBlock::None)
       Log::Error("KeyValueStore: cannot write to " + path_.string() + " (" + failure +
                  "); the changes are kept for the next flush");
-    saveError_ = failure;
+    StopSaving(failureCode, failure);
     return false;
   }
   dirty_.clear();

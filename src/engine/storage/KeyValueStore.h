@@ -21,6 +21,13 @@ namespace engine {
 
 enum class ValueKind { Text, Int, Float };
 
+// Whether changes reach the file, and if not, what the player is told.
+enum class SaveBlock {
+  None,         // saving
+  StorageFull,  // no space left: saved again once there is
+  NotWritable,  // a read-only file or file system, a folder that cannot be made
+};
+
 // "text", "int" or "float": the names the prefs command prints.
 const char* ValueKindName(ValueKind kind);
 
@@ -82,14 +89,16 @@ class KeyValueStore {
 
   bool IsPersistent() const { return db_ != nullptr; }
   // False while changes cannot reach the file: it was opened read-only, as it
-  // could not be written (a read-only file or file system, a full disk), or
-  // the last flush failed. The changes are kept, and the first flush that can
-  // write them does; SaveError() says why not.
-  bool IsSaving() const;
+  // could not be written (a read-only file or file system, a full disk), it
+  // could not be created, or the last flush failed. The changes are kept, and
+  // the first flush that can write them does; SaveError() says why not.
+  bool IsSaving() const { return Blocked() == SaveBlock::None; }
+  SaveBlock Blocked() const;
   std::string SaveError() const;
-  // Told (on the thread that flushes) when saving stops or resumes; told at
-  // once when it has stopped already. For the game to tell the player.
-  void SetSaveListener(std::function<void(bool saving, const std::string& why)> listener);
+  // Told (on the thread that flushes) when saving stops, resumes or stops for
+  // another reason; told at once when it has stopped already. For the game to
+  // tell the player.
+  void SetSaveListener(std::function<void(SaveBlock)> listener);
   const std::filesystem::path& Path() const { return path_; }
   // Why the file is not in use (empty when it is, or for a memory-only store).
   const std::string& OpenError() const { return openError_; }
@@ -110,6 +119,13 @@ class KeyValueStore {
   // From read-only to read-write, the entries in memory kept; false when the
   // file still cannot be written.
   bool Reopen();
+  // The file that could not be made at start, made now; false while it
+  // still cannot be.
+  bool Create();
+  // Whether a flush can write now, retrying what failed before.
+  bool CanWrite();
+  // Saving stopped for `failure` (an SQLite result code and its message).
+  void StopSaving(int code, const std::string& message);
   std::optional<OpenFailure> Load();
   void Close();
   bool MoveAside(const std::string& reason);
@@ -127,10 +143,13 @@ class KeyValueStore {
   std::map<std::string, StoreValue, std::less<>> entries_;
   std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last flush
   bool clearAll_ = false;                     // DeleteAll since the last flush
-  bool readOnly_ = false;                     // db_ was opened read-only
-  bool saving_ = true;
+  // How the file is held. Waiting and ReadOnly are retried by each flush
+  // (space or the right to write may be back); None never writes.
+  enum class FileAccess { None, Waiting, ReadOnly, ReadWrite };
+  FileAccess access_ = FileAccess::None;
+  SaveBlock saveBlock_ = SaveBlock::None;
   std::string saveError_;
-  std::function<void(bool, const std::string&)> saveListener_;
+  std::function<void(SaveBlock)> saveListener_;
 };
 
 }  // namespace engine
