@@ -181,32 +181,23 @@ void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list
 
 void FramePainter::DropScene() {
   if (shown_) SDL_DestroyTexture(shown_);
-  if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
   shown_ = nullptr;
-  sceneTarget_ = nullptr;
   std::vector<uint32_t>().swap(scene_);
   sceneCount_ = 0;
 }
 
+// The scene is painted on the screen itself and read back: the whole screen
+// is written again from the scene's pixels straight after.
 bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves) {
   DropScene();
   const Uint32 format = SDL_PIXELFORMAT_RGB888;
-  SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
   if (!Writable()) shown_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-  bool made = target && (shown_ || Writable());
-  SDL_Texture* was = SDL_GetRenderTarget(renderer);
-  if (made) made = SDL_SetRenderTarget(renderer, target) == 0;
+  bool made = shown_ || Writable();
   if (made) {
     ReplayOverScreen(renderer, list, 0, count, made);
     scene_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.data(), width_ * 4) == 0;
-    SDL_SetRenderTarget(renderer, was);
   }
-  // A scene that moves is painted again where it changed: its picture stays.
-  if (made && moves)
-    sceneTarget_ = target;
-  else if (target)
-    SDL_DestroyTexture(target);
   if (!made) {
     DropScene();
     return false;
@@ -220,8 +211,7 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
 bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, size_t count,
                                 const std::vector<SDL_Rect>& changed, bool& exact) {
   if (changed.empty()) return true;
-  SDL_Texture* was = SDL_GetRenderTarget(renderer);
-  if (SDL_SetRenderTarget(renderer, sceneTarget_) != 0) return false;
+  // On the screen, as the scene was made: all of it is written again after.
   PaintRegions(renderer, list, changed, count, scaled_.get(), exact);
   bool read = true;
   for (const SDL_Rect& r : changed) {
@@ -230,7 +220,6 @@ bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, si
     read &= SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB888, at, width_ * 4) == 0;
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderTarget(renderer, was);
   return read;
 }
 

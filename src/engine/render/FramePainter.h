@@ -98,7 +98,8 @@ class FramePainter {
   std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // the last list's commands by hash, then index
   // The scene under what changes: the first `sceneCount_` commands of the
   // list, painted alone, as pixels in the screen's format, and a texture
-  // showing them (or them dimmed) each frame.
+  // showing them (or them dimmed) each frame where the screen's own pixels
+  // cannot be written.
   Uint32 outputFormat_ = SDL_PIXELFORMAT_UNKNOWN;
   SDL_Surface* output_ = nullptr;
   bool overScene_ = false;
@@ -106,7 +107,6 @@ class FramePainter {
   size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
   std::vector<uint32_t> scene_;
   bool sceneMoves_ = false;        // the scene is what lies under a dim, and may change
-  SDL_Texture* sceneTarget_ = nullptr;  // the picture a moving scene is painted on
   SDL_Texture* shown_ = nullptr;
   uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet
 };
