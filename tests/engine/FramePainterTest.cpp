@@ -185,6 +185,8 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
     ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
     kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
     whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+    // The kept one writes the scene and the faded pictures on its pixels itself.
+    kept.painter.SetOutputSurface(kept.surface);
     Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
     uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
     int overScene = 0;

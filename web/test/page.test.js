@@ -69,6 +69,8 @@ test('served over https with a certificate, the game starts under a name that is
   const chromium = await startBrowser(['--host-resolver-rules=MAP gapfill-host.test 127.0.0.1', '--ignore-certificate-errors']);
   try {
     assert.match(server.url, /^https:\/\/127\.0\.0\.1:/, 'https, on loopback unless told otherwise');
+    // A certificate that is not there stops the server before it listens, saying why.
+    await assert.rejects(startServer(buildDir, ['--cert', path.join(dir, 'missing.pem')]), /exit 1/);
     const { page, seen } = await phonePage(chromium.browser);
     await page.goto(`https://gapfill-host.test:${new URL(server.url).port}/`, { waitUntil: 'load' });
     await waitInPage(page, () => gapfill.state !== 'loading' && gapfill.state, null, 60, 'the game to start');

@@ -43,6 +43,13 @@ ScaledPictures::Picture* ScaledPictures::WithPixels(const Key& key, SDL_Texture*
   return &p;
 }
 
+const std::vector<uint32_t>* ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src,
+                                                   int w, int h) {
+  const Picture* p = WithPixels({texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu}, texture, serial,
+                                src, w, h);
+  return p ? &p->pixels : nullptr;
+}
+
 SDL_Texture* ScaledPictures::Faded(const Picture& base, int w, int h, Uint8 alpha) {
   SDL_Texture* picture = Reuse(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   void* out = nullptr;

@@ -39,6 +39,9 @@ class ScaledPictures {
   // the render target while it makes one, and leaves the clip unset.
   SDL_Texture* Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
                    SDL_Color tint = {255, 255, 255, 255});
+  // The pixels (ARGB) of `src` of `texture` at `w` by `h`, untinted, kept
+  // as long as the picture; none when they cannot be read.
+  const std::vector<uint32_t>* Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
   void EndFrame();
   // Drops every picture (the renderer lost its targets).
   void Clear();

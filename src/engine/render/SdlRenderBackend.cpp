@@ -159,6 +159,8 @@ void SdlRenderBackend::Render(World& world) {
     renderResets_ = window_.renderResets();
     painter_.Invalidate();
   }
+  // The software renderer draws into the window's own pixels: the painter may write there too.
+  if (keepsPicture_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
   painter_.Paint(renderer_, list_, width, height, keepsPicture_);
   text_->EndFrame();
 }
