@@ -63,6 +63,7 @@ void SdlRenderBackend::PaintArt(float scale) {
   if (rest_.valid()) rest_.get();  // painted for the old size
   cached_ = {};
   unpainted_.clear();
+  later_.clear();
   first_ = {};
   Install(TextureAtlas::Build(renderer_, art_ ? art_() : std::vector<SpriteArt>{}, scale));
   artScale_ = scale;
@@ -71,6 +72,7 @@ void SdlRenderBackend::PaintArt(float scale) {
 bool SdlRenderBackend::PaintWhatIsMissing() {
   const std::vector<std::string>& missing = atlas_->missing();
   if (missing.empty()) return false;
+  if (!later_.empty()) PaintTheRest();
   if (rest_.valid()) return TakeTheRest(true);
   if (TakeCached(missing)) return true;
   if (unpainted_.empty()) return false;  // art that does not exist
@@ -80,8 +82,14 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
     (std::find(missing.begin(), missing.end(), a.name) != missing.end() ? now : later).push_back(std::move(a));
   unpainted_.clear();
   first_ = TextureAtlas::Paint(now, artScale_);
+  later_ = std::move(later);
+  Install(TextureAtlas::Upload(renderer_, first_));
+  return true;
+}
+
+void SdlRenderBackend::PaintTheRest() {
   // In a browser every thread comes from a pool made beforehand, which the
-  // painters already fill: there the rest is painted at the next frame.
+  // painters already fill: there the rest is painted when it is taken.
 #ifdef __EMSCRIPTEN__
   constexpr auto kLaunch = std::launch::deferred;
 #else
@@ -91,7 +99,7 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
   // thread: the loading screen goes on meanwhile).
   std::optional<PaintedArt> keep;
   if (cache_) keep = first_;
-  rest_ = std::async(kLaunch, [later = std::move(later), scale = artScale_, cache = cache_, keep = std::move(keep)] {
+  rest_ = std::async(kLaunch, [later = std::move(later_), scale = artScale_, cache = cache_, keep = std::move(keep)] {
     PaintedArt rest = TextureAtlas::Paint(later, scale);
     if (cache && keep) {
       PaintedArt all = *keep;
@@ -101,8 +109,7 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
     }
     return rest;
   });
-  Install(TextureAtlas::Upload(renderer_, first_));
-  return true;
+  later_.clear();
 }
 
 bool SdlRenderBackend::TakeCached(const std::vector<std::string>& missing) {
@@ -151,6 +158,7 @@ void SdlRenderBackend::Render(World& world) {
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Letterbox box = window_.letterbox();
   FollowWindowSize(box);
+  if (!later_.empty()) PaintTheRest();
   TakeTheRest(false);
   Record(world, box, width, height);
   if (PaintWhatIsMissing()) Record(world, box, width, height);

@@ -81,6 +81,10 @@ class SdlRenderBackend : public RenderBackend {
   // After a frame is recorded: paints what it asked for and lacked. True when
   // the atlas changed and the frame must be recorded again.
   bool PaintWhatIsMissing();
+  // Starts painting the rest of the start's art on other threads: from the
+  // frame after the first on, so the painters do not slow that frame's
+  // upload and presenting.
+  void PaintTheRest();
   // The art painted on other threads, once painted (or now, `wait`ing for it).
   bool TakeTheRest(bool wait);
   // The first frame's art from the cache; false when it has none at the
@@ -91,10 +95,11 @@ class SdlRenderBackend : public RenderBackend {
   ArtSource art_;
   SDL_Renderer* renderer_;
   std::unique_ptr<TextureAtlas> atlas_;
-  // Start-up: the art not painted yet, the first frame's painted art, and the
-  // rest being painted.
+  // Start-up: the art not painted yet, the first frame's painted art, the
+  // rest to paint and the rest being painted.
   std::vector<SpriteArt> unpainted_;
   PaintedArt first_;
+  std::vector<SpriteArt> later_;
   std::future<PaintedArt> rest_;
   std::optional<ArtCache> cache_;
   std::future<std::optional<PaintedArt>> cached_;
