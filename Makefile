@@ -94,9 +94,10 @@ web: web-deps
 	@$(WEB_ENV) cmake --build build/web-cmake -j$(JOBS)
 	@python3 tools/web_assemble.py build/web-cmake build/web
 
-# Serves build/web/ on loopback; BIND=0.0.0.0 (or an address) lets a phone on the network reach it.
+# Serves build/web/ on loopback; BIND=0.0.0.0 (or an address) lets a phone on the network reach it,
+# and CERT=cert.pem (KEY=key.pem) serves https, which such a phone needs (README: on a phone).
 web-serve: web
-	@python3 web/serve.py $(if $(BIND),--bind $(BIND)) $(if $(PORT),--port $(PORT))
+	@python3 web/serve.py $(if $(BIND),--bind $(BIND)) $(if $(PORT),--port $(PORT)) $(if $(CERT),--cert $(CERT)) $(if $(KEY),--key $(KEY))
 
 test-web: web
 	@cd web/test && node --test *.test.js

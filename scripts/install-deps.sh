@@ -2,8 +2,9 @@
 # Installs the Debian packages gapfill builds and runs with. Safe to run again:
 # it installs only what is missing. Works as root or as a user with sudo.
 #   scripts/install-deps.sh          the native build
-#   scripts/install-deps.sh --web    also the web build: emscripten, chromium and Tcl (for SQLite's
-#                                    amalgamation), a deb-src entry for apt where none is set (so
+#   scripts/install-deps.sh --web    also the web build: emscripten, chromium, Tcl (for SQLite's
+#                                    amalgamation) and openssl (the https test's certificate),
+#                                    a deb-src entry for apt where none is set (so
 #                                    Debian's sources of the web build's libraries can be fetched),
 #                                    and the browser tests' npm packages under web/test/
 set -euo pipefail
@@ -27,7 +28,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 if [ "$WEB" -eq 1 ]; then
-  PACKAGES+=(emscripten chromium tcl dpkg-dev python3)
+  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl)
   # A machine may carry its own Node.js with npm; Debian's is installed only where none is.
   command -v npm >/dev/null || PACKAGES+=(nodejs npm)
 fi

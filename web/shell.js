@@ -28,10 +28,21 @@
   // the remote configuration is fetched from the page's own origin unless one is given.
   function argumentsFromQuery() {
     const query = new URLSearchParams(location.search);
+    // A service's address, resolved against the page. Anyone can send a player a link, so a link
+    // names only addresses of the page's own origin: it cannot have the game take its settings
+    // from, or send the player's events to, another site.
+    const ownAddress = (name) => {
+      const given = query.get(name);
+      if (!given) return null;
+      let url = null;
+      try { url = new URL(given, location.href); } catch (e) { /* not an address: said below */ }
+      if (url && url.origin === location.origin) return url.href;
+      console.warn(`gapfill: ${name} ignored: ${given} is not an address of ${location.origin}`);
+      return null;
+    };
     const args = ['--data-dir', DATA_DIR];
-    const config = query.get('config-url') || new URL('config.json', location.href).href;
-    args.push('--config-url', config);
-    const analytics = query.get('analytics-url');
+    args.push('--config-url', ownAddress('config-url') || new URL('config.json', location.href).href);
+    const analytics = ownAddress('analytics-url');
     if (analytics) args.push('--analytics-url', analytics);
     const network = query.get('network');
     if (network === 'on' || network === 'off') args.push('--network', network);
@@ -99,10 +110,15 @@
     game.src = 'gapfill.js';
     game.async = true;
     document.body.appendChild(game);
-  } else {
+  } else if (window.isSecureContext) {
     page.state = 'error';
-    show(window.isSecureContext
-      ? 'The server must send the cross-origin isolation headers (web/serve.py does).'
-      : 'This page needs https, or http://localhost (see the README: playing on a phone).', true);
+    show('The server must send the cross-origin isolation headers (web/serve.py does).', true);
+  } else {
+    // Plain http from another machine, as a phone on the same network sees it: say how to get here.
+    const port = location.port || '80';
+    page.state = 'error';
+    show(`The game cannot start from ${location.origin}: a browser runs it only from an https:// address ` +
+      `or from http://localhost. Open it over https, or connect an Android phone by USB, run ` +
+      `"adb reverse tcp:${port} tcp:${port}" on the computer and open http://localhost:${port}/ here.`, true);
   }
 })();

@@ -14,6 +14,7 @@
 #include "app/LayerWiring.h"
 #include "app/ScriptTargets.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/BuildId.h"
 #include "engine/core/DataDir.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineComponents.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneError.h"
 #include "engine/audio/SdlAudioBackend.h"
+#include "engine/render/ArtCache.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/WebOpener.h"
@@ -77,10 +79,21 @@ int GameHost::Run() {
     }
     return RunWith(nullptr);
   }
-  // The sounds are made while the window opens.
+  // The sounds are made while the window opens, and the art is read from
+  // the data folder's cache (painted at the first frame, and kept there, when
+  // it holds none for this build at this size).
   sounds_ = std::async(std::launch::async, content::GameSounds);
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
+#ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
+  artScale_ = engine::SdlRenderBackend::ArtScaleFor(engine::SdlWindow::LetterboxFor(windowOptions));
+  if (const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir); dir.ok()) {
+    artCache_.emplace(dir.path / engine::ArtCache::kFileName, engine::BuildId());
+    cachedArt_ = std::async(std::launch::async, [cache = *artCache_, scale = artScale_] {
+      return cache.Read(content::GameArt(), scale);
+    });
+  }
+#endif
   std::string why;
   auto window = engine::SdlWindow::Open(windowOptions, &why);
   if (!window) {
@@ -223,6 +236,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   });
   auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
+  if (artCache_) renderer->UseCache(std::move(*artCache_), std::move(cachedArt_), artScale_);
   engine.SetAudioBackendWhenReady(std::move(audio));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);

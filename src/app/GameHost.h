@@ -9,6 +9,7 @@
 #include "app/LaunchOptions.h"
 #include "engine/runtime/InputScript.h"
 #include "content/GameSounds.h"
+#include "engine/render/ArtCache.h"
 
 namespace engine {
 class Engine;
@@ -40,5 +41,9 @@ class GameHost {
   int RunWindow(engine::Engine& engine, engine::SdlWindow& window, std::optional<engine::InputScript> script);
   LaunchOptions options_;
   std::future<std::vector<engine::SoundClip>> sounds_;
+  // The art's cache, read while the window opens, at the scale of the window asked for.
+  std::optional<engine::ArtCache> artCache_;
+  std::future<std::optional<engine::PaintedArt>> cachedArt_;
+  float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
 };

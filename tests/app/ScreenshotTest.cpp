@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -216,6 +217,46 @@ TEST(ScreenshotTest, TheDropPreviewTheLiftedBlocksShadowAndTheTimersLastSeconds)
   ASSERT_TRUE(early.ok() && late.ok());
   EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
   EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";
+}
+
+// A second start reads the art the first painted from the data folder's
+// cache and shows the very same pixels; a cache damaged in between is not
+// taken but painted over and written whole again.
+TEST(ScreenshotTest, TheArtKeptByTheFirstStartLooksTheSameAtTheNext) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const std::string data = (tmp / "data").string();
+  const char* script = "waitfor @TutorialHand\nwait 1\n";
+  const PngImage painted = Shoot(data, (tmp / "painted.png").string(), 9, script);
+  ASSERT_TRUE(painted.ok()) << painted.error();
+  const std::filesystem::path cache = tmp / "data" / "art-cache.bin";
+  ASSERT_TRUE(std::filesystem::exists(cache));
+  const auto size = std::filesystem::file_size(cache);
+  auto same = [&](const PngImage& shot) {
+    int differing = 0;
+    for (int y = 0; y < shot.h(); ++y)
+      for (int x = 0; x < shot.w(); ++x) {
+        const Rgba p = painted.At(x, y), q = shot.At(x, y);
+        differing += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    return differing;
+  };
+  auto readFromCache = [&] {
+    return TempDir::Read(tmp / "data" / "gapfill.log").find("pictures read from") != std::string::npos;
+  };
+  EXPECT_FALSE(readFromCache());
+  const PngImage read = Shoot(data, (tmp / "read.png").string(), 9, script);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_TRUE(readFromCache());
+  EXPECT_EQ(same(read), 0);
+
+  std::filesystem::resize_file(cache, size / 2);
+  const PngImage repainted = Shoot(data, (tmp / "repainted.png").string(), 9, script);
+  ASSERT_TRUE(repainted.ok()) << repainted.error();
+  EXPECT_FALSE(readFromCache());
+  EXPECT_EQ(same(repainted), 0);
+  EXPECT_EQ(std::filesystem::file_size(cache), size) << "written whole again";
 }
 
 // A game started on a full disk shows the progress it could read, and under

@@ -1,7 +1,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "engine/render/TextureAtlas.h"
 #include "content/GameArt.h"
@@ -55,6 +57,52 @@ TEST(GameArt, EveryPieceHasAUniqueNameAndPaintsSomething) {
                         "ground_right", "ground_mid", "hand", "bee_body", "house_dog", "toilet_grandma",
                         "bg3", "ui_panel", "ui_bar_fill", "icon_settings"})
     EXPECT_TRUE(names.count(n)) << n;
+}
+
+// Large pictures are painted in bands of rows on several threads: the bytes
+// must be those of the picture painted whole, band edges and soft edges
+// included, at the window's scale and the page's.
+TEST(TextureAtlas, PaintingInBandsGivesThePixelsOfThePictureWhole) {
+  const std::vector<SpriteArt> art = GameArt();
+  for (const float scale : {0.53f, 2.0f}) {
+    const PaintedArt painted = TextureAtlas::Paint(art, scale);
+    ASSERT_EQ(painted.pictures.size(), art.size());
+    for (size_t i = 0; i < art.size(); ++i) {
+      const bool fullScreen = art[i].width >= 1080 && art[i].height >= 1920;
+      PixelImage whole(art[i].width, art[i].height, (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale);
+      art[i].paint(whole);
+      const auto& p = painted.pictures[i];
+      ASSERT_EQ(p.name, art[i].name);
+      ASSERT_EQ(p.w, whole.width()) << p.name;
+      ASSERT_EQ(p.h, whole.height()) << p.name;
+      EXPECT_TRUE(p.rgba == whole.ToRgba()) << p.name << " at scale " << scale;
+    }
+  }
+}
+
+TEST(PixelImage, ABandHoldsOnlyItsRowsClampedToThePicture) {
+  auto paint = [](PixelImage& i) { i.Fill(Shape::Circle(50, 50, 40), Paint::Vertical(Rgb(255, 0, 0), Rgb(0, 0, 255), 0, 100)); };
+  PixelImage whole(100, 100, 1);
+  paint(whole);
+  const std::vector<uint8_t> all = whole.ToRgba();
+  struct Case {
+    int first, rows, wantFirst, wantRows;
+  };
+  for (const Case& c : {Case{0, 30, 0, 30}, Case{30, 45, 30, 45}, Case{90, 40, 90, 10}, Case{-5, 10, 0, 10},
+                        Case{120, 5, 100, 0}}) {
+    PixelImage band(100, 100, 1, c.first, c.rows);
+    EXPECT_EQ(band.height(), 100);
+    EXPECT_EQ(band.firstRow(), c.wantFirst);
+    ASSERT_EQ(band.rows(), c.wantRows);
+    paint(band);
+    const std::vector<uint8_t> rows = band.ToRgba();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(100 * c.wantRows * 4));
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), all.begin() + c.wantFirst * 100 * 4)) << c.first;
+    if (c.wantRows > 0) {
+      EXPECT_THROW(band.At(50, c.wantFirst + c.wantRows), std::out_of_range);
+      EXPECT_EQ(band.At(50, c.wantFirst).a, whole.At(50, c.wantFirst).a);
+    }
+  }
 }
 
 TEST(TextureAtlas, PacksEveryPieceWithoutOverlapAndKeepsItsPixels) {

@@ -16,6 +16,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/platform/FrameCosts.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/UiPainter.h"
@@ -184,6 +185,8 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
     ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
     kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
     whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+    // The kept one writes the scene and the faded pictures on its pixels itself.
+    kept.painter.SetOutputSurface(kept.surface);
     Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
     uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
     int overScene = 0;
@@ -202,6 +205,9 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
         t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(step * 15)}, SDL_BLENDMODE_BLEND);
         t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, static_cast<Uint8>(step * 25)},
                     SDL_BLENDMODE_BLEND);
+        // A panel shown larger than its picture fades from that picture resampled once.
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {50, 70, 56, 44}, {255, 255, 255, static_cast<Uint8>(step * 23)},
+                    SDL_BLENDMODE_BLEND);
       };
       record(kept, keptTexel, keptSerial);
       kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
@@ -212,7 +218,9 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
       straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
       overScene += kept.painter.lastOverScene();
       EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << "step " << step << (moving ? ", moving" : "");
-      EXPECT_LE(MostApart(kept, straight), 3) << "step " << step << (moving ? ", moving" : "");
+      // The renderer resampling and fading a picture in one copy rounds its
+      // low alphas a level further apart than it does either alone.
+      EXPECT_LE(MostApart(kept, straight), 4) << "step " << step << (moving ? ", moving" : "");
     }
     // From the second frame of the fade on, once the scene (or the dim over
     // it) stood for two.
@@ -242,6 +250,44 @@ TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
 }  // namespace
 
 namespace {
+
+// A faded picture's pixels are those the renderer's own alpha modulation
+// gives, for every alpha and every fade, and its colours are kept.
+TEST(ScaledPicturesTest, AFadedPictureIsTheRenderersOwnFade) {
+  Target t;
+  ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+  std::vector<Uint32> pixels(256 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 256; ++x)
+      pixels[static_cast<size_t>(y * 256 + x)] =
+          static_cast<Uint32>(x) << 24 | static_cast<Uint32>(y * 16) << 16 | static_cast<Uint32>(255 - x) << 8 | 7u;
+  SDL_Texture* art = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 16);
+  SDL_UpdateTexture(art, nullptr, pixels.data(), 256 * 4);
+  SDL_Texture* out = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 256, 16);
+  auto read = [&](SDL_Texture* from, Uint8 alpha) {
+    SDL_SetRenderTarget(t.renderer, out);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, alpha);
+    SDL_RenderCopy(t.renderer, from, nullptr, nullptr);
+    std::vector<Uint32> got(256 * 16);
+    SDL_RenderReadPixels(t.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), 256 * 4);
+    SDL_SetRenderTarget(t.renderer, nullptr);
+    return got;
+  };
+  {
+    ScaledPictures scaled(t.renderer);
+    for (int alpha = 0; alpha < 256; alpha += 3) {
+      const Uint8 a = static_cast<Uint8>(alpha);
+      SDL_Texture* faded = scaled.Get(art, 0, {0, 0, 256, 16}, 256, 16, {255, 255, 255, a});
+      ASSERT_NE(faded, nullptr) << SDL_GetError();
+      EXPECT_TRUE(read(faded, 255) == read(art, a)) << "alpha " << alpha;
+      scaled.EndFrame();
+    }
+  }
+  SDL_DestroyTexture(out);
+  SDL_DestroyTexture(art);
+}
 
 TEST(FrameCosts, EachSceneIsToldWhenItEndsWithItsMedianAndSlowestFrames) {
   engine::LogCapture log;

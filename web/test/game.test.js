@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { buildDir, phone, phonePage, root, startBrowser, startServer, waitInPage } from './harness.js';
+import { buildDir, colourAround, phone, phonePage, root, startBrowser, startServer, waitInPage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 const DESIGN = { width: 540, height: 960 };
@@ -35,21 +35,6 @@ async function loaded(what) {
   assert.equal(await page.evaluate(() => gapfill.state), 'running', `${what}: ${seen.errors.join('; ')}`);
   // The level's first block is on screen once the level is in play.
   await waitInPage(page, () => gapfill.objectPoint('Block1'), null, 60, `${what}: level in play`);
-}
-
-// The mean colour of a square of the screenshot around a CSS-pixel point.
-async function colourAround(png, at, half) {
-  return page.evaluate(async (data, p, h, scale) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height).getContext('2d');
-    c.drawImage(img, 0, 0);
-    const px = c.getImageData(Math.round((p.x - h) * scale), Math.round((p.y - h) * scale), 2 * h * scale, 2 * h * scale).data;
-    const sum = [0, 0, 0];
-    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
-    return sum.map((s) => Math.round(s / (px.length / 4)));
-  }, png, at, half, phone.deviceScaleFactor);
 }
 
 // In the page: true once a file of the data folder's IndexedDB copy holds a player record at
@@ -99,9 +84,9 @@ test('level 1 is won by touch, a reload continues at level 2, and offline the ga
   const next = await page.evaluate(() => gapfill.objectPoint('NextButton'));
   const scale = Math.min(phone.width / DESIGN.width, phone.height / DESIGN.height);
   const png = await page.screenshot({ encoding: 'base64' });
-  const [r, g, b] = await colourAround(png, next, 12);
+  const [r, g, b] = await colourAround(page, png, next, 12);
   assert.ok(g > r + 40 && g > b + 40, `the Next button is green (saw ${r},${g},${b})`);
-  const panel = await colourAround(png, { x: next.x - 150 * scale, y: next.y - 55 * scale }, 4);
+  const panel = await colourAround(page, png, { x: next.x - 150 * scale, y: next.y - 55 * scale }, 4);
   assert.ok(panel.every((v) => v > 200) && panel[2] < panel[0], `the popup's panel is cream (saw ${panel})`);
 
   // On to level 2 as the script goes; the browser holds the player's level once the store's copy

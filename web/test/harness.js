@@ -25,17 +25,18 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH: run scripts/install-deps.sh --web, or set CHROMIUM');
 }
 
-// Serves the build on a free loopback port; resolves once the server says where.
-export function startServer(dir = buildDir) {
+// Serves the build on a free loopback port (with `extraArgs` for web/serve.py); resolves once the
+// server says where.
+export function startServer(dir = buildDir, extraArgs = []) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', dir, '--port', '0', '--quiet'],
+    const child = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', dir, '--port', '0', '--quiet', ...extraArgs],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error(`the server stopped (exit ${code}) before it listened`)));
     child.stdout.on('data', (chunk) => {
       out += chunk;
-      const m = out.match(/at (http:\/\/[^\s]+)/);
+      const m = out.match(/at (https?:\/\/[^\s]+)/);
       if (m) resolve({ url: m[1], stop: () => stop(child) });
     });
   });
@@ -49,11 +50,13 @@ function stop(child) {
   });
 }
 
-// Chromium with a fresh profile, told not to call any outside service of its own.
-export async function startBrowser() {
+// Chromium with a fresh profile, told not to call any outside service of its own, and holding
+// sound back until the page is touched, as a phone's browser does (the policy that says so for a
+// page itself, not only for frames inside it, is document-user-activation-required).
+export async function startBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-chromium-'));
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
+    '--no-first-run', '--disable-quic', '--autoplay-policy=document-user-activation-required', ...extraArgs];
   // Chromium will not start as root inside its sandbox; a user's run keeps the sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir: profile, args });
@@ -79,13 +82,44 @@ export async function phonePage(browser) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Runs `fn(arg)` in the page and gives back its (awaited) value. Puppeteer's own evaluate counts
+// as a user's gesture, which would let the page start its sound or vibrate as if touched; a look
+// from outside must not, so it goes through the protocol without one.
+const sessions = new WeakMap();
+export async function inPage(page, fn, arg) {
+  if (!sessions.has(page)) sessions.set(page, page.createCDPSession());
+  const cdp = await sessions.get(page);
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression: `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`,
+    returnByValue: true, awaitPromise: true, userGesture: false,
+  });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
+  return result.value;
+}
+
 // Polls `probe` in the page until it returns something, or fails after `seconds`.
 export async function waitInPage(page, probe, arg, seconds, what) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
-    const value = await page.evaluate(probe, arg).catch(() => null);
+    const value = await inPage(page, probe, arg).catch(() => null);
     if (value) return value;
     if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}`);
     await sleep(100);
   }
+}
+
+// The mean colour [r, g, b] of a square of a screenshot (base64 PNG of the page) around a point,
+// both in CSS pixels.
+export function colourAround(page, png, at, half) {
+  return page.evaluate(async (data, p, h, scale) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height).getContext('2d');
+    c.drawImage(img, 0, 0);
+    const px = c.getImageData(Math.round((p.x - h) * scale), Math.round((p.y - h) * scale), 2 * h * scale, 2 * h * scale).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
+    return sum.map((s) => Math.round(s / (px.length / 4)));
+  }, png, at, half, phone.deviceScaleFactor);
 }

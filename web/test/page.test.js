@@ -1,9 +1,14 @@
-// The page where the game cannot run: served without the cross-origin isolation headers, it does
-// not start the game (whose threads need them) and says why on the screen.
+// The pages where the game cannot run, because the browser gives its threads no shared memory:
+// served without the cross-origin isolation headers, or over plain http from another machine (a
+// phone on the same network). Neither starts the game; each says on the screen what to do. Over
+// https (web/serve.py with a certificate) the same machine's page starts it.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
-import { buildDir, phonePage, startBrowser, waitInPage } from './harness.js';
+import { buildDir, phonePage, startBrowser, startServer, waitInPage } from './harness.js';
 
 // A plain static server, as a player might put the files behind: no isolation headers.
 function plainServer() {
@@ -31,5 +36,49 @@ test('without isolation headers the page says what it needs and loads no game', 
   } finally {
     await chromium.stop();
     await server.stop();
+  }
+});
+
+test('over plain http from another machine the page tells the player how to reach it', async () => {
+  const server = await startServer();
+  // The loopback server under a name that is not localhost, as a phone on the network sees it.
+  const chromium = await startBrowser(['--host-resolver-rules=MAP gapfill-host.test 127.0.0.1']);
+  try {
+    const { page, seen } = await phonePage(chromium.browser);
+    const port = new URL(server.url).port;
+    await page.goto(`http://gapfill-host.test:${port}/`, { waitUntil: 'load' });
+    await waitInPage(page, () => gapfill.state === 'error', null, 10, 'the page to give up');
+    const status = await page.evaluate(() => document.getElementById('status').textContent);
+    assert.match(status, new RegExp(`cannot start from http://gapfill-host\\.test:${port}`));
+    assert.match(status, /https:\/\//);
+    assert.match(status, new RegExp(`adb reverse tcp:${port} tcp:${port}.*http://localhost:${port}/`));
+    assert.ok(!seen.requests.some((u) => u.endsWith('gapfill.wasm')), 'the game was not fetched');
+  } finally {
+    await chromium.stop();
+    await server.stop();
+  }
+});
+
+test('served over https with a certificate, the game starts under a name that is not localhost', async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-tls-'));
+  const cert = path.join(dir, 'cert.pem'), key = path.join(dir, 'key.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=gapfill-host.test',
+    '-addext', 'subjectAltName=DNS:gapfill-host.test', '-keyout', key, '-out', cert], { stdio: 'ignore' });
+  const server = await startServer(buildDir, ['--cert', cert, '--key', key]);
+  // The browser takes this one certificate as a phone does once the player has accepted it.
+  const chromium = await startBrowser(['--host-resolver-rules=MAP gapfill-host.test 127.0.0.1', '--ignore-certificate-errors']);
+  try {
+    assert.match(server.url, /^https:\/\/127\.0\.0\.1:/, 'https, on loopback unless told otherwise');
+    // A certificate that is not there stops the server before it listens, saying why.
+    await assert.rejects(startServer(buildDir, ['--cert', path.join(dir, 'missing.pem')]), /exit 1/);
+    const { page, seen } = await phonePage(chromium.browser);
+    await page.goto(`https://gapfill-host.test:${new URL(server.url).port}/`, { waitUntil: 'load' });
+    await waitInPage(page, () => gapfill.state !== 'loading' && gapfill.state, null, 60, 'the game to start');
+    assert.equal(await page.evaluate(() => gapfill.state), 'running', seen.errors.join('; '));
+    await waitInPage(page, () => gapfill.objectPoint('Block1'), null, 60, 'level 1 in play');
+  } finally {
+    await chromium.stop();
+    await server.stop();
+    rmSync(dir, { recursive: true, force: true });
   }
 });

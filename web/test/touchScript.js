@@ -1,7 +1,7 @@
 // Plays a headless run's script (see the README's script format) in the page by touch, as a
 // player's finger would: the same points, resolved when each command runs, the same waits.
 import { readFileSync } from 'node:fs';
-import { sleep, waitInPage } from './harness.js';
+import { inPage, sleep, waitInPage } from './harness.js';
 
 // The commands of a script file, up to (not including) the first line `stopAt` matches.
 export function loadScript(file, stopAt) {
@@ -25,7 +25,7 @@ function pointAt(words, at, where) {
 }
 
 async function locate(page, point, where) {
-  const found = await page.evaluate((p) => (p.name ? gapfill.objectPoint(p.name) : gapfill.worldPoint(p.x, p.y)), point);
+  const found = await inPage(page, (p) => (p.name ? gapfill.objectPoint(p.name) : gapfill.worldPoint(p.x, p.y)), point);
   if (!found) throw new Error(`${where}: no active object named '${point.name}'`);
   return found;
 }
@@ -59,7 +59,7 @@ export async function playScript(page, steps) {
       const [op] = words;
       if (op === 'wait') {
         // Game time, as in a headless run: a slow frame in the browser does not cut the wait short.
-        const until = (await page.evaluate(() => gapfill.gameTime())) + Number(words[1]);
+        const until = (await inPage(page, () => gapfill.gameTime())) + Number(words[1]);
         await waitInPage(page, (t) => gapfill.gameTime() >= t, until, Number(words[1]) * 10 + 10, `${where}: the wait`);
       } else if (op === 'waitfor') {
         const name = words[1].slice(1);

@@ -4,6 +4,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/SystemAllocations.h"
@@ -41,6 +44,22 @@ void QuietAlsa() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's sound may start only once the player has touched it. SDL asks for
+// it on the first touchstart and then stops listening, but browsers count a
+// touch only once it ends: on a phone the sound would never start. So the
+// page's audio is resumed on every event that counts, whenever it is held.
+void ResumeOnPlayersTouch() {
+  MAIN_THREAD_EM_ASM({
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    const resume = () => { if (context.state === 'suspended') context.resume().catch(() => {}); };
+    for (const kind of ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'])
+      document.addEventListener(kind, resume, true);
+  });
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> clips, std::string* error) {
@@ -75,6 +94,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::vector<SoundClip> cl
     return nullptr;
   }
   SDL_PauseAudioDevice(audio->device_, 0);
+#ifdef __EMSCRIPTEN__
+  ResumeOnPlayersTouch();
+#endif
   return audio;
 }
 

@@ -92,6 +92,11 @@ std::string SdlWindow::rendererName() const {
   return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
 }
 
+Letterbox SdlWindow::LetterboxFor(const Options& options) {
+  return Letterbox::Fit(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
+                        static_cast<float>(options.width), static_cast<float>(options.height));
+}
+
 Letterbox SdlWindow::letterbox() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -36,6 +36,9 @@ class SdlWindow {
   std::string rendererName() const;
   // The design screen's place in the drawable area (in output pixels).
   Letterbox letterbox() const;
+  // The same for a window of that size before it is open (a window manager
+  // or a high-DPI screen may give it another).
+  static Letterbox LetterboxFor(const Options& options);
   // A point in window coordinates (screen points) as a design pixel.
   Vector2 WindowToDesign(float x, float y) const;
   // The reverse, for tools that push synthetic pointer events.

@@ -1,6 +1,7 @@
 #include "engine/render/FramePainter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -29,24 +30,40 @@ SDL_Rect Drawn(const SDL_FRect& r) {
           std::max(static_cast<int>(r.h), 1)};
 }
 
-// Each channel of an RGB888 pixel times k / 255, rounded down, for k up to
-// 255: red and blue side by side in one word (neither carries into the
-// other), x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255.
-inline uint32_t Scale(uint32_t p, uint32_t k) {
-  uint32_t rb = (p & 0xff00ffu) * k;
-  rb = (rb + 0x00010001u + (rb >> 8 & 0x00ff00ffu)) >> 8 & 0x00ff00ffu;
-  uint32_t g = (p >> 8 & 255u) * k;
-  g = (g + 1 + (g >> 8)) >> 8;
-  return rb | g << 8;
-}
-
 // The renderer's blend of a colour `c` at alpha `a` over every pixel of an
 // RGB888 picture: each channel becomes its value times (255 - a) / 255 plus
-// the colour's times a / 255, each rounded down, as its own fill does.
+// the colour's times a / 255, each rounded down, as its own fill does
+// (x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255). Four
+// pixels at a time, a channel in each 16-bit lane; the unused byte is 0.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
 void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
-  const uint32_t inva = 255u - c.a;
-  const uint32_t add = (c.r * c.a / 255u) << 16 | (c.g * c.a / 255u) << 8 | c.b * c.a / 255u;
-  for (size_t i = 0; i < count; ++i) to[i] = Scale(from[i], inva) + add;
+  const auto inva = static_cast<uint16_t>(255u - c.a);
+  const uint16_t mul[4] = {inva, inva, inva, 0};
+  const uint16_t add[4] = {static_cast<uint16_t>(c.b * c.a / 255u), static_cast<uint16_t>(c.g * c.a / 255u),
+                           static_cast<uint16_t>(c.r * c.a / 255u), 0};
+  Lanes16 m{}, plus{};
+  for (int i = 0; i < 16; ++i) {
+    m[i] = mul[i & 3];
+    plus[i] = add[i & 3];
+  }
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Bytes16 px;
+    std::memcpy(&px, from + i, sizeof px);
+    Lanes16 v = __builtin_convertvector(px, Lanes16) * m;
+    v = ((v + 1 + (v >> 8)) >> 8) + plus;
+    const Bytes16 out = __builtin_convertvector(v, Bytes16);
+    std::memcpy(to + i, &out, sizeof out);
+  }
+  for (; i < count; ++i) {
+    uint32_t p = 0;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t v = (from[i] >> (8 * k) & 255u) * inva;
+      p |= (((v + 1 + (v >> 8)) >> 8) + add[k]) << (8 * k);
+    }
+    to[i] = p;
+  }
 }
 
 // Whether `c` is a colour blended over every pixel of the screen (a dim).
@@ -79,6 +96,64 @@ bool Covered(const DrawList& list, size_t count, const SDL_Rect& screen) {
   return false;
 }
 
+// A picture's pixel `s` (ARGB) faded by `k` / 255 and blended over `d` as
+// the renderer blends it: its alpha times k / 255 rounded down, then every
+// byte, the unused one too, s * a / 256 + d * (255 - a) / 256, each rounded
+// down; no alpha keeps `d` and a whole one is `s`.
+inline uint32_t FadeOver(uint32_t s, uint32_t d, uint32_t k) {
+  uint32_t a = (s >> 24) * k;
+  a = (a + 1 + (a >> 8)) >> 8;
+  if (a == 0) return d;
+  s = (s & 0xffffffu) | a << 24;
+  if (a == 255) return s;
+  const uint32_t ia = 255 - a;
+  const uint32_t rb = (((s & 0xff00ffu) * a) >> 8 & 0xff00ffu) + (((d & 0xff00ffu) * ia) >> 8 & 0xff00ffu);
+  const uint32_t ag =
+      (((s >> 8 & 0xff00ffu) * a) >> 8 & 0xff00ffu) + (((d >> 8 & 0xff00ffu) * ia) >> 8 & 0xff00ffu);
+  return rb | ag << 8;
+}
+
+// Whether this renderer blends a faded picture exactly as FadeOver does (its
+// blending path depends on the processor): every alpha, a spread of colours
+// over a spread of backgrounds, tried once.
+bool BlendsAsFadeOver() {
+  static const bool same = [] {
+    constexpr int kW = 256, kH = 32;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SDL_Texture* picture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING, kW, kH)
+                                    : nullptr;
+    bool ok = picture != nullptr;
+    std::vector<uint32_t> src(kW * kH), dst(kW * kH);
+    for (uint32_t y = 0; y < kH; ++y)
+      for (uint32_t x = 0; x < kW; ++x) {
+        const uint32_t v = (y * 37 + x * 11) & 255u, w = (y * 101 + x * 3 + 17) & 255u;
+        src[y * kW + x] = x << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255u);
+        dst[y * kW + x] = w << 16 | (w * 13 & 255u) << 8 | (255 - w);
+      }
+    if (ok) ok = SDL_UpdateTexture(picture, nullptr, src.data(), kW * 4) == 0 &&
+                 SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND) == 0;
+    if (ok) {
+      for (int y = 0; y < kH; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                    dst.data() + y * kW, kW * 4);
+      ok = SDL_RenderCopy(renderer, picture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
+    }
+    for (int y = 0; ok && y < kH; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+      for (int x = 0; x < kW; ++x)
+        ok &= (row[x] & 0xffffffu) == (FadeOver(src[y * kW + x], dst[y * kW + x], 255) & 0xffffffu);
+    }
+    if (picture) SDL_DestroyTexture(picture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
+  }();
+  return same;
+}
+
 int64_t Pixels(const std::vector<SDL_Rect>& regions) {
   int64_t n = 0;
   for (const SDL_Rect& r : regions) n += static_cast<int64_t>(r.w) * r.h;
@@ -106,32 +181,23 @@ void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list
 
 void FramePainter::DropScene() {
   if (shown_) SDL_DestroyTexture(shown_);
-  if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
   shown_ = nullptr;
-  sceneTarget_ = nullptr;
   std::vector<uint32_t>().swap(scene_);
   sceneCount_ = 0;
 }
 
+// The scene is painted on the screen itself and read back: the whole screen
+// is written again from the scene's pixels straight after.
 bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves) {
   DropScene();
   const Uint32 format = SDL_PIXELFORMAT_RGB888;
-  SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
-  shown_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-  bool made = target && shown_;
-  SDL_Texture* was = SDL_GetRenderTarget(renderer);
-  if (made) made = SDL_SetRenderTarget(renderer, target) == 0;
+  if (!Writable()) shown_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  bool made = shown_ || Writable();
   if (made) {
     ReplayOverScreen(renderer, list, 0, count, made);
     scene_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.data(), width_ * 4) == 0;
-    SDL_SetRenderTarget(renderer, was);
   }
-  // A scene that moves is painted again where it changed: its picture stays.
-  if (made && moves)
-    sceneTarget_ = target;
-  else if (target)
-    SDL_DestroyTexture(target);
   if (!made) {
     DropScene();
     return false;
@@ -145,8 +211,7 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
 bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, size_t count,
                                 const std::vector<SDL_Rect>& changed, bool& exact) {
   if (changed.empty()) return true;
-  SDL_Texture* was = SDL_GetRenderTarget(renderer);
-  if (SDL_SetRenderTarget(renderer, sceneTarget_) != 0) return false;
+  // On the screen, as the scene was made: all of it is written again after.
   PaintRegions(renderer, list, changed, count, scaled_.get(), exact);
   bool read = true;
   for (const SDL_Rect& r : changed) {
@@ -155,7 +220,6 @@ bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, si
     read &= SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB888, at, width_ * 4) == 0;
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderTarget(renderer, was);
   return read;
 }
 
@@ -194,7 +258,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   // The scene must paint every pixel itself: its picture starts from nothing.
   if (count == 0 || !Covered(list, count, screen)) return false;
   std::vector<SDL_Rect> changed;
-  if (shown_ && moves && sceneMoves_) {
+  if (!scene_.empty() && moves && sceneMoves_) {
     FindChanges(list, count, sceneCount_, changed);
     Merge(changed);
     for (SDL_Rect& r : changed)
@@ -206,7 +270,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
       return false;
     }
     sceneCount_ = count;
-  } else if (!shown_ || moves != sceneMoves_ || sceneCount_ != count) {
+  } else if (scene_.empty() || moves != sceneMoves_ || sceneCount_ != count) {
     // Worth a picture only when the scene (or the dim over it) stood for the frame before too.
     const bool stood = moves ? FindDim(previous_, screen) > 0 : sharedBefore == prefix;
     if (!stood || !MakeScene(renderer, list, count, moves)) {
@@ -222,6 +286,15 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
     ++next;
   }
   const SDL_Color* dimColor = dim ? &first.color : nullptr;
+  if (Writable()) {
+    WriteScene(renderer, dimColor);
+    for (size_t i = next; i < list.size(); ++i) {
+      SDL_Rect clip;
+      if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip) && !FadeOnScreen(list.commands()[i], clip))
+        exact &= list.Replay(renderer, i, clip, scaled_.get());
+    }
+    return true;
+  }
   bool shown = true;
   if (dim != shownDim_) {
     shown = ShowScene(screen, dimColor);
@@ -239,6 +312,45 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer, shown_, nullptr, &screen);
   ReplayOverScreen(renderer, list, next, list.size(), exact);
+  return true;
+}
+
+bool FramePainter::Writable() const {
+  return output_ && output_->pixels && output_->w == width_ && output_->h == height_ &&
+         output_->format->format == SDL_PIXELFORMAT_RGB888 && BlendsAsFadeOver();
+}
+
+void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim) {
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t* from = scene_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                           static_cast<ptrdiff_t>(y) * output_->pitch);
+    if (dim)
+      Dim(from, to, static_cast<size_t>(width_), *dim);
+    else
+      std::copy(from, from + width_, to);
+  }
+}
+
+bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
+  // Only what would be drawn from a faded picture: a copy blended with its alpha alone changed.
+  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.color.r != 255 ||
+      c.color.g != 255 || c.color.b != 255 || c.color.a == 255)
+    return false;
+  const SDL_Rect whole = Drawn(c.dst);
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
+  const std::vector<uint32_t>* picture = scaled_->Pixels(c.texture, c.serial, c.src, whole.w, whole.h);
+  if (!picture) return false;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const uint32_t* from = picture->data() + static_cast<size_t>(y - whole.y) * static_cast<size_t>(whole.w) +
+                           (area.x - whole.x);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                           static_cast<ptrdiff_t>(y) * output_->pitch) +
+               area.x;
+    for (int x = 0; x < area.w; ++x) to[x] = FadeOver(from[x], to[x], c.color.a);
+  }
   return true;
 }
 

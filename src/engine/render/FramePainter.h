@@ -51,6 +51,10 @@ class FramePainter {
   // The pixel format of the screen painted on; a scene standing under a
   // fade is kept as a picture only on RGB888 screens.
   void SetOutputFormat(Uint32 format) { outputFormat_ = format; }
+  // The pixels the renderer draws on, when they can be written straight
+  // (the software renderer's window); none otherwise. Over a kept scene the
+  // scene (dimmed) and faded pictures are then written there by hand.
+  void SetOutputSurface(SDL_Surface* surface) { output_ = surface; }
 
   // The regions drawn last frame; the whole screen when it was drawn whole.
   const std::vector<SDL_Rect>& lastRegions() const { return regions_; }
@@ -76,6 +80,13 @@ class FramePainter {
   static void PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
                            size_t count, ScaledPictures* scaled, bool& exact);
   void DropScene();
+  // Whether the output's pixels are this frame's size and format and blend as ours do.
+  bool Writable() const;
+  // The scene, dimmed by `dim` when there is one, written over the whole output.
+  void WriteScene(SDL_Renderer* renderer, const SDL_Color* dim);
+  // Draws `c` within `clip` straight on the output when it is a faded
+  // picture: false when it is not, or its pixels cannot be had.
+  bool FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip);
   // Commands [from, to) of `list` over the whole screen, each in its own clip.
   void ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to, bool& exact);
 
@@ -87,14 +98,15 @@ class FramePainter {
   std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // the last list's commands by hash, then index
   // The scene under what changes: the first `sceneCount_` commands of the
   // list, painted alone, as pixels in the screen's format, and a texture
-  // showing them (or them dimmed) each frame.
+  // showing them (or them dimmed) each frame where the screen's own pixels
+  // cannot be written.
   Uint32 outputFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  SDL_Surface* output_ = nullptr;
   bool overScene_ = false;
   size_t sceneCount_ = 0;
   size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
   std::vector<uint32_t> scene_;
   bool sceneMoves_ = false;        // the scene is what lies under a dim, and may change
-  SDL_Texture* sceneTarget_ = nullptr;  // the picture a moving scene is painted on
   SDL_Texture* shown_ = nullptr;
   uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet
 };

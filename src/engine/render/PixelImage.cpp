@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace engine {
 namespace {
@@ -95,18 +96,27 @@ Color Shade(Color c, float f) {
   return {Mathf::Lerp(c.r, 1, t), Mathf::Lerp(c.g, 1, t), Mathf::Lerp(c.b, 1, t), c.a};
 }
 
+int PixelImage::PixelsFor(float designSize, float density) {
+  return std::max(1, static_cast<int>(std::ceil(designSize * density)));
+}
+
 PixelImage::PixelImage(float designWidth, float designHeight, float density)
-    : width_(std::max(1, static_cast<int>(std::ceil(designWidth * density)))),
-      height_(std::max(1, static_cast<int>(std::ceil(designHeight * density)))),
+    : PixelImage(designWidth, designHeight, density, 0, PixelsFor(designHeight, density)) {}
+
+PixelImage::PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows)
+    : width_(PixelsFor(designWidth, density)),
+      height_(PixelsFor(designHeight, density)),
+      firstRow_(std::clamp(firstRow, 0, height_)),
+      rows_(std::clamp(rows, 0, height_ - firstRow_)),
       density_(density),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(rows_)) {}
 
 template <class Blend>
 void PixelImage::Cover(const Shape& shape, Blend blend) {
   const int px0 = std::max(0, static_cast<int>(std::floor(shape.x0 * density_)) - 1);
-  const int py0 = std::max(0, static_cast<int>(std::floor(shape.y0 * density_)) - 1);
+  const int py0 = std::max(firstRow_, static_cast<int>(std::floor(shape.y0 * density_)) - 1);
   const int px1 = std::min(width_, static_cast<int>(std::ceil(shape.x1 * density_)) + 1);
-  const int py1 = std::min(height_, static_cast<int>(std::ceil(shape.y1 * density_)) + 1);
+  const int py1 = std::min(firstRow_ + rows_, static_cast<int>(std::ceil(shape.y1 * density_)) + 1);
   const float inv = 1.0f / density_;
   for (int py = py0; py < py1; ++py) {
     const float y = (static_cast<float>(py) + 0.5f) * inv;
@@ -115,8 +125,8 @@ void PixelImage::Cover(const Shape& shape, Blend blend) {
       // Coverage from the distance in real pixels gives a one-pixel soft edge at any density.
       const float cover = std::clamp(0.5f - shape.distance(x, y) * density_, 0.0f, 1.0f);
       if (cover > 0)
-        blend(pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)], x, y,
-              cover);
+        blend(pixels_[static_cast<size_t>(py - firstRow_) * static_cast<size_t>(width_) + static_cast<size_t>(px)],
+              x, y, cover);
     }
   }
 }
@@ -139,14 +149,24 @@ void PixelImage::Erase(const Shape& shape) {
 }
 
 Color PixelImage::At(int x, int y) const {
-  const Px& p = pixels_.at(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x));
+  if (x < 0 || x >= width_ || y < firstRow_ || y >= firstRow_ + rows_) throw std::out_of_range("PixelImage::At");
+  const Px& p = pixels_[static_cast<size_t>(y - firstRow_) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
   if (p.a <= 0) return {0, 0, 0, 0};
   return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
 }
 
 std::vector<uint8_t> PixelImage::ToRgba() const {
   std::vector<uint8_t> out(pixels_.size() * 4);
-  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  ToRgba(out.data());
+  return out;
+}
+
+void PixelImage::ToRgba(uint8_t* out) const {
+  // Rounds half away from zero as lround does, without its call per channel:
+  // the float product made exact in a double, plus a half, cut towards zero.
+  auto byte = [](float v) {
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(std::clamp(v, 0.0f, 1.0f) * 255) + 0.5));
+  };
   for (size_t i = 0; i < pixels_.size(); ++i) {
     const Px& p = pixels_[i];
     const float inv = p.a > 0 ? 1 / p.a : 0;
@@ -155,7 +175,6 @@ std::vector<uint8_t> PixelImage::ToRgba() const {
     out[i * 4 + 2] = byte(p.b * inv);
     out[i * 4 + 3] = byte(p.a);
   }
-  return out;
 }
 
 }  // namespace engine

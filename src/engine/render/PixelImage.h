@@ -2,7 +2,8 @@
 // boxes, thick lines, polygons) filled with flat colours or gradients. Shape
 // coordinates are design pixels from the top-left corner (y down); the image
 // holds `density` real pixels per design pixel, so one painting serves any
-// texture size.
+// texture size. An image may hold only a band of the picture's rows, so one
+// large picture can be painted by several threads at once, each its band.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -37,17 +38,25 @@ struct Paint {
 class PixelImage {
  public:
   PixelImage(float designWidth, float designHeight, float density);
+  // Rows [firstRow, firstRow + rows) of that picture only (clamped to it).
+  PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows);
+  // The whole picture's size in pixels, whatever band is held.
+  static int PixelsFor(float designSize, float density);
   int width() const { return width_; }
   int height() const { return height_; }
+  int firstRow() const { return firstRow_; }
+  int rows() const { return rows_; }
   float density() const { return density_; }
 
   void Fill(const Shape& shape, const Paint& paint);
   void Fill(const Shape& shape, Color colour) { Fill(shape, Paint::Solid(colour)); }
   // Clears what lies under the shape (cut-outs).
   void Erase(const Shape& shape);
-  // RGBA bytes, straight alpha, rows from the top, as textures take them.
+  // RGBA bytes, straight alpha, rows from the top, as textures take them: the
+  // rows held, into `out` (width() * rows() * 4 bytes) or a new vector.
+  void ToRgba(uint8_t* out) const;
   std::vector<uint8_t> ToRgba() const;
-  Color At(int x, int y) const;  // straight alpha
+  Color At(int x, int y) const;  // straight alpha; y is a row of the whole picture, inside the band
 
  private:
   template <class Blend>
@@ -56,6 +65,7 @@ class PixelImage {
     float r = 0, g = 0, b = 0, a = 0;  // premultiplied
   };
   int width_, height_;
+  int firstRow_, rows_;
   float density_;
   std::vector<Px> pixels_;
 };

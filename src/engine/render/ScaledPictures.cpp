@@ -11,17 +11,66 @@ void ScaledPictures::Clear() {
   spares_.clear();
 }
 
-SDL_Texture* ScaledPictures::Reuse(Uint32 format, int w, int h) {
+SDL_Texture* ScaledPictures::Reuse(Uint32 format, int access, int w, int h) {
   for (auto it = spares_.begin(); it != spares_.end(); ++it) {
     Uint32 f = 0;
-    int pw = 0, ph = 0;
-    if (SDL_QueryTexture(it->texture, &f, nullptr, &pw, &ph) == 0 && f == format && pw == w && ph == h) {
+    int a = 0, pw = 0, ph = 0;
+    if (SDL_QueryTexture(it->texture, &f, &a, &pw, &ph) == 0 && f == format && a == access && pw == w &&
+        ph == h) {
       SDL_Texture* t = it->texture;
       spares_.erase(it);
       return t;
     }
   }
-  return SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  return SDL_CreateTexture(renderer_, format, access, w, h);
+}
+
+ScaledPictures::Picture* ScaledPictures::WithPixels(const Key& key, SDL_Texture* texture, uint64_t serial,
+                                                    const SDL_Rect& src, int w, int h) {
+  SDL_Texture* made = Get(texture, serial, src, w, h);
+  auto it = pictures_.find(key);
+  if (!made || it == pictures_.end()) return nullptr;
+  Picture& p = it->second;
+  if (p.pixels.empty()) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    const bool read = SDL_SetRenderTarget(renderer_, p.texture) == 0 &&
+                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    if (!read) return nullptr;
+    p.pixels = std::move(pixels);
+  }
+  return &p;
+}
+
+const std::vector<uint32_t>* ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src,
+                                                   int w, int h) {
+  const Picture* p = WithPixels({texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu}, texture, serial,
+                                src, w, h);
+  return p ? &p->pixels : nullptr;
+}
+
+SDL_Texture* ScaledPictures::Faded(const Picture& base, int w, int h, Uint8 alpha) {
+  SDL_Texture* picture = Reuse(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* out = nullptr;
+  int pitch = 0;
+  if (!picture || SDL_LockTexture(picture, nullptr, &out, &pitch) != 0) {
+    if (picture) SDL_DestroyTexture(picture);
+    return nullptr;
+  }
+  // The renderer's own alpha modulation: alpha * k / 255, rounded down
+  // (x / 255 as (x + 1 + x / 256) / 256, exact up to 255 * 255); colours stay.
+  const uint32_t k = alpha;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* from = base.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = from[x], a = (p >> 24) * k;
+      to[x] = ((a + 1 + (a >> 8)) >> 8) << 24 | (p & 0xffffffu);
+    }
+  }
+  SDL_UnlockTexture(picture);
+  return picture;
 }
 
 void ScaledPictures::Drop(SDL_Texture* texture) { spares_.push_back({texture, frame_}); }
@@ -40,10 +89,20 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
   if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
   SDL_GetTextureScaleMode(texture, &scale);
+  if (tinted && (tintBits & 0xffffffu) == 0xffffffu) {
+    const Key plain{texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu};
+    if (const Picture* base = WithPixels(plain, texture, serial, src, w, h)) {
+      SDL_Texture* picture = Faded(*base, w, h, tint.a);
+      if (!picture) return nullptr;
+      SDL_SetTextureScaleMode(picture, scale);
+      pictures_[key] = {picture, frame_, frame_, {}};
+      return picture;
+    }
+  }
   // A tinted picture needs an alpha channel even when its source has none.
   if (tinted) format = SDL_PIXELFORMAT_ARGB8888;
   // Every pixel of it is written below: a spare one of the size does as well as a new one.
-  SDL_Texture* picture = Reuse(format, w, h);
+  SDL_Texture* picture = Reuse(format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!picture) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   // Every pixel as it is, alpha too, times the tint: blending comes when it is drawn.
@@ -58,7 +117,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
     return nullptr;
   }
   SDL_SetTextureScaleMode(picture, scale);
-  pictures_[key] = {picture, frame_, frame_};
+  pictures_[key] = {picture, frame_, frame_, {}};
   return picture;
 }
 

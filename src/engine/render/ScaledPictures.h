@@ -6,6 +6,10 @@
 // Tinted copies (a colour or alpha other than white) get a picture with the
 // tint already in it, so the renderer blends a plain picture instead of
 // taking its several times slower tinting path for every pixel drawn.
+// A fade changes only the alpha, every frame: there the picture at its shown
+// size is made once and kept with its pixels, and each frame's faded one is
+// those pixels with their alpha scaled as the renderer scales it, written
+// straight into the picture instead of taking the renderer's tinting path.
 // Pictures not drawn for a while are dropped, and soon those drawn only in
 // the frame they were made (the tint of a fade changes every frame); a
 // picture dropped is kept a frame or two for the next one of its size, so a
@@ -35,6 +39,9 @@ class ScaledPictures {
   // the render target while it makes one, and leaves the clip unset.
   SDL_Texture* Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
                    SDL_Color tint = {255, 255, 255, 255});
+  // The pixels (ARGB) of `src` of `texture` at `w` by `h`, untinted, kept
+  // as long as the picture; none when they cannot be read.
+  const std::vector<uint32_t>* Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
   void EndFrame();
   // Drops every picture (the renderer lost its targets).
   void Clear();
@@ -44,6 +51,7 @@ class ScaledPictures {
   struct Picture {
     SDL_Texture* texture = nullptr;
     uint64_t made = 0, lastUsed = 0;
+    std::vector<uint32_t> pixels;  // ARGB, read back once a fade needs them
   };
   struct Spare {
     SDL_Texture* texture = nullptr;
@@ -51,7 +59,11 @@ class ScaledPictures {
   };
   // Frames a dropped picture waits to be made again into another.
   static constexpr uint64_t kSpareFrames = 2;
-  SDL_Texture* Reuse(Uint32 format, int w, int h);
+  SDL_Texture* Reuse(Uint32 format, int access, int w, int h);
+  // The picture of `key` (untinted), its pixels read back; none when it cannot be made or read.
+  Picture* WithPixels(const Key& key, SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
+  // `base` with every alpha times `alpha` / 255, into a picture of its own.
+  SDL_Texture* Faded(const Picture& base, int w, int h, Uint8 alpha);
   void Drop(SDL_Texture* texture);
   SDL_Renderer* renderer_;
   std::map<Key, Picture> pictures_;

@@ -30,14 +30,18 @@ SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art)
 
 SdlRenderBackend::~SdlRenderBackend() = default;
 
-namespace {
 // The art is painted at the size the window shows it, never more than the design's own detail.
-float PaintScale(const Letterbox& box) { return std::clamp(box.scale, 0.25f, 1.0f); }
-}  // namespace
+float SdlRenderBackend::ArtScaleFor(const Letterbox& box) { return std::clamp(box.scale, 0.25f, 1.0f); }
+
+void SdlRenderBackend::UseCache(ArtCache cache, std::future<std::optional<PaintedArt>> read, float scale) {
+  cache_ = std::move(cache);
+  cached_ = std::move(read);
+  cachedScale_ = scale;
+}
 
 bool SdlRenderBackend::Init() {
   text_ = std::make_unique<TextCache>(renderer_);
-  artScale_ = lastWanted_ = PaintScale(window_.letterbox());
+  artScale_ = lastWanted_ = ArtScaleFor(window_.letterbox());
   if (art_) unpainted_ = art_();
   Install(TextureAtlas::Upload(renderer_, PaintedArt{}));
   return text_->Open();
@@ -57,6 +61,7 @@ void SdlRenderBackend::Install(std::unique_ptr<TextureAtlas> atlas) {
 
 void SdlRenderBackend::PaintArt(float scale) {
   if (rest_.valid()) rest_.get();  // painted for the old size
+  cached_ = {};
   unpainted_.clear();
   first_ = {};
   Install(TextureAtlas::Build(renderer_, art_ ? art_() : std::vector<SpriteArt>{}, scale));
@@ -67,6 +72,7 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
   const std::vector<std::string>& missing = atlas_->missing();
   if (missing.empty()) return false;
   if (rest_.valid()) return TakeTheRest(true);
+  if (TakeCached(missing)) return true;
   if (unpainted_.empty()) return false;  // art that does not exist
   // The first frame's art now; the rest on other threads while it shows.
   std::vector<SpriteArt> now, later;
@@ -81,8 +87,38 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
 #else
   constexpr auto kLaunch = std::launch::async;
 #endif
-  rest_ = std::async(kLaunch,
-                     [later = std::move(later), scale = artScale_] { return TextureAtlas::Paint(later, scale); });
+  // Once all of it is painted it is kept for the next start (on the painters'
+  // thread: the loading screen goes on meanwhile).
+  std::optional<PaintedArt> keep;
+  if (cache_) keep = first_;
+  rest_ = std::async(kLaunch, [later = std::move(later), scale = artScale_, cache = cache_, keep = std::move(keep)] {
+    PaintedArt rest = TextureAtlas::Paint(later, scale);
+    if (cache && keep) {
+      PaintedArt all = *keep;
+      all.pictures.insert(all.pictures.end(), rest.pictures.begin(), rest.pictures.end());
+      std::string why;
+      if (!cache->Write(all, scale, &why)) Log::Info("Art: no cache kept (" + why + ")");
+    }
+    return rest;
+  });
+  Install(TextureAtlas::Upload(renderer_, first_));
+  return true;
+}
+
+bool SdlRenderBackend::TakeCached(const std::vector<std::string>& missing) {
+  if (!cached_.valid()) return false;
+  std::optional<PaintedArt> read = cached_.get();
+  if (!read || cachedScale_ != artScale_) return false;  // none, or for a window of another size
+  Log::Info("Art: " + std::to_string(read->pictures.size()) + " pictures read from " + cache_->file().string());
+  PaintedArt all = std::move(*read);
+  PaintedArt later;
+  for (auto& p : all.pictures)
+    (std::find(missing.begin(), missing.end(), p.name) != missing.end() ? first_ : later)
+        .pictures.push_back(std::move(p));
+  unpainted_.clear();
+  std::promise<PaintedArt> painted;
+  painted.set_value(std::move(later));
+  rest_ = painted.get_future();  // taken at the next frame
   Install(TextureAtlas::Upload(renderer_, first_));
   return true;
 }
@@ -102,7 +138,7 @@ bool SdlRenderBackend::TakeTheRest(bool wait) {
 void SdlRenderBackend::FollowWindowSize(const Letterbox& box) {
   // Painted anew once a window made larger or smaller has kept its size a
   // moment, so a resize by dragging paints once at its end.
-  const float wanted = PaintScale(box);
+  const float wanted = ArtScaleFor(box);
   if (wanted != lastWanted_) settled_ = 0;
   lastWanted_ = wanted;
   if (std::abs(wanted - artScale_) < kRepaintStep || ++settled_ < kSettleFrames) return;
@@ -123,6 +159,8 @@ void SdlRenderBackend::Render(World& world) {
     renderResets_ = window_.renderResets();
     painter_.Invalidate();
   }
+  // The software renderer draws into the window's own pixels: the painter may write there too.
+  if (keepsPicture_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
   painter_.Paint(renderer_, list_, width, height, keepsPicture_);
   text_->EndFrame();
 }

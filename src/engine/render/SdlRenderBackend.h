@@ -3,9 +3,12 @@
 // screen-space interface, all scaled into the letterboxed design screen.
 // Textures come from the atlas, painted for the window's size (again when the
 // window is made much larger or smaller), and the text cache. At start-up the
-// first frame's own art is painted first and the rest on other threads while
-// that screen shows; a frame that asks for art not painted yet waits for it,
-// so nothing is ever shown without its art.
+// art may come from a cache of the last start's (read while the window
+// opened); otherwise the first frame's own art is painted first and the rest
+// on other threads while that screen shows, and all of it is then kept in the
+// cache. Either way the first frame uploads only its own art and the rest
+// comes a frame later; a frame that asks for art not painted yet waits for
+// it, so nothing is ever shown without its art.
 // Frames go through a draw list and the frame painter, which draws again only
 // what changed where the renderer keeps its picture.
 #pragma once
@@ -14,9 +17,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/render/ArtCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
 #include "engine/platform/Letterbox.h"
@@ -48,6 +53,13 @@ class SdlRenderBackend : public RenderBackend {
   // Opens the font; false (with the reason logged) when the font is missing,
   // in which case text is not drawn. The art is painted from the first frame on.
   bool Init();
+  // The start's art from `cache`, being read at `scale` since before the
+  // window opened: taken at the first frame in place of painting when it was
+  // there and the window asks for that scale; else the art is painted as
+  // usual and, once all of it is, kept in the cache.
+  void UseCache(ArtCache cache, std::future<std::optional<PaintedArt>> read, float scale);
+  // Output pixels per design pixel the art is painted at for that letterbox.
+  static float ArtScaleFor(const Letterbox& box);
 
   void Render(World& world) override;
   bool SaveScreenshot(const std::string& path) override;
@@ -71,6 +83,9 @@ class SdlRenderBackend : public RenderBackend {
   bool PaintWhatIsMissing();
   // The art painted on other threads, once painted (or now, `wait`ing for it).
   bool TakeTheRest(bool wait);
+  // The first frame's art from the cache; false when it has none at the
+  // scale the window asks for.
+  bool TakeCached(const std::vector<std::string>& missing);
 
   SdlWindow& window_;
   ArtSource art_;
@@ -81,6 +96,9 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<SpriteArt> unpainted_;
   PaintedArt first_;
   std::future<PaintedArt> rest_;
+  std::optional<ArtCache> cache_;
+  std::future<std::optional<PaintedArt>> cached_;
+  float cachedScale_ = 0;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<WorldPainter> world_;
   std::unique_ptr<UiPainter> ui_;

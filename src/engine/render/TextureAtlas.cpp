@@ -1,6 +1,7 @@
 #include "engine/render/TextureAtlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -12,6 +13,18 @@ namespace {
 constexpr int kGutter = 2;
 
 using Picture = PaintedArt::Picture;
+
+// A picture smaller than two bands of this many pixels is painted whole.
+constexpr int kBandPixels = 32 * 1024;
+
+// Texture pixels per design pixel. Full-screen art (backgrounds) may ask for
+// fewer pixels than the design's, but it is painted at least at the window's
+// own size: then it is copied one to one, where stretching a whole screen
+// costs a software renderer a good part of its frame.
+float PaintDensity(const SpriteArt& art, float scale) {
+  const bool fullScreen = art.width >= 1080 && art.height >= 1920;
+  return (fullScreen ? std::max(art.density, 1.0f) : art.density) * scale;
+}
 
 // Where a picture goes: a page and a place on it, or a texture of its own.
 struct Placed {
@@ -26,28 +39,47 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
   std::vector<Picture>& out = painted.pictures;
   out.resize(art.size());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < workers; ++t) {
-    pool.emplace_back([&, t] {
-      for (size_t i = t; i < art.size(); i += workers) {
-        // Full-screen art (backgrounds) may ask for fewer pixels than the
-        // design's, but it is painted at least at the window's own size: then
-        // it is copied one to one, where stretching a whole screen costs a
-        // software renderer a good part of its frame.
-        const bool fullScreen = art[i].width >= 1080 && art[i].height >= 1920;
-        const float density = (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale;
-        PixelImage img(art[i].width, art[i].height, density);
-        if (art[i].paint) art[i].paint(img);
-        out[i] = {art[i].name, art[i].width, art[i].height, img.width(), img.height(), img.ToRgba()};
-        if (out[i].w * out[i].h >= 256 * 256) {
-          out[i].opaque = true;
-          for (size_t a = 3; a < out[i].rgba.size() && out[i].opaque; a += 4)
-            out[i].opaque = out[i].rgba[a] == 255;
-        }
-      }
-    });
+  // Each picture is painted in bands of rows, so one large picture (the
+  // loading screen's background, alone on the first frame) takes every
+  // painter rather than one; each band runs the picture's code over its rows
+  // only, which gives the same pixels as painting it whole.
+  struct Band {
+    size_t art;
+    int firstRow, rows;
+  };
+  std::vector<Band> bands;
+  for (size_t i = 0; i < art.size(); ++i) {
+    const float density = PaintDensity(art[i], scale);
+    Picture& p = out[i];
+    p.name = art[i].name;
+    p.width = art[i].width, p.height = art[i].height;
+    p.w = PixelImage::PixelsFor(art[i].width, density), p.h = PixelImage::PixelsFor(art[i].height, density);
+    p.rgba.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4);
+    const int count = std::clamp(p.w * p.h / kBandPixels, 1, static_cast<int>(workers));
+    const int rows = (p.h + count - 1) / count;
+    for (int row = 0; row < p.h; row += rows) bands.push_back({i, row, std::min(rows, p.h - row)});
   }
+  std::atomic<size_t> next{0};
+  auto paintBands = [&] {
+    for (size_t b; (b = next.fetch_add(1)) < bands.size();) {
+      const Band& band = bands[b];
+      const SpriteArt& a = art[band.art];
+      PixelImage img(a.width, a.height, PaintDensity(a, scale), band.firstRow, band.rows);
+      if (a.paint) a.paint(img);
+      Picture& p = out[band.art];
+      img.ToRgba(&p.rgba[static_cast<size_t>(band.firstRow) * static_cast<size_t>(p.w) * 4]);
+    }
+  };
+  std::vector<std::thread> pool;
+  const size_t threads = std::min<size_t>(workers, bands.size());
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(paintBands);
+  paintBands();  // this thread paints too
   for (auto& th : pool) th.join();
+  for (Picture& p : out) {
+    if (p.w * p.h < 256 * 256) continue;
+    p.opaque = true;
+    for (size_t a = 3; a < p.rgba.size() && p.opaque; a += 4) p.opaque = p.rgba[a] == 255;
+  }
   return painted;
 }
 
