@@ -38,6 +38,8 @@ play: game
 test: build
 	@ctest --test-dir build/release --output-on-failure -j$(JOBS)
 
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang); the same
+# build holds the fuzz programs and the game the soak runs.
 sanitize-test: deps
 	@cmake --preset sanitize -DGAPFILL_WERROR=$(WERROR) >/dev/null
 	@cmake --build build/sanitize -j$(JOBS)

@@ -2,9 +2,9 @@
 # Runs every fuzz target for FUZZ_SECONDS (default 60) each, FUZZ_JOBS
 # (default 2) at a time, over the seed corpus in tests/fuzz/corpus (and the
 # game's own scenes for the scene reader). New inputs libFuzzer finds go to
-# build/fuzz/corpus, never into the repository; an input that crashes, leaks,
+# build/sanitize/corpus, never into the repository; an input that crashes, leaks,
 # runs over FUZZ_TIMEOUT seconds or over FUZZ_RSS_MB of memory is saved under
-# build/fuzz/artifacts and fails the run: add it to the seed corpus once the
+# build/sanitize/artifacts and fails the run: add it to the seed corpus once the
 # fault is mended.
 #   tools/fuzz.sh [TARGET...]     (default: every target)
 set -euo pipefail
@@ -13,13 +13,13 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-2}
 timeout=${FUZZ_TIMEOUT:-10}
 rss=${FUZZ_RSS_MB:-2048}
-build=build/fuzz
+build=build/sanitize
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(player_record config_answer cached_config conversion_data scene pattern script ad_network)
 fi
 
-cmake --preset fuzz >/dev/null
+cmake --preset sanitize >/dev/null
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 run_one() {

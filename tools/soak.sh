@@ -21,6 +21,7 @@ if [ "$seeds" -gt 0 ]; then
   logs=$(mktemp -d)
   trap 'rm -rf "$logs"' EXIT
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
   start=$(date +%s)
   seq "$first" $((first + seeds - 1)) | xargs -P "$jobs" -I{} sh -c \
     'build/sanitize/gapfill autoplay --policy random --seed {} >"$0/{}.out" 2>"$0/{}.err"; echo $? >"$0/{}.rc"' "$logs"

@@ -222,9 +222,9 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
       // low alphas a level further apart than it does either alone.
       EXPECT_LE(MostApart(kept, straight), 4) << "step " << step << (moving ? ", moving" : "");
     }
-    // From the second frame of the fade on, once the scene (or the dim over
-    // it) stood for two.
-    EXPECT_EQ(overScene, 9) << (moving ? "moving" : "still");
+    // A scene that stands still: from the second frame of the fade on, once
+    // it stood for two; one that moves under the dim: from the dim's first.
+    EXPECT_EQ(overScene, moving ? 10 : 9) << (moving ? "moving" : "still");
     EXPECT_FALSE(whole.painter.lastOverScene()) << "a painter that lost its picture has no scene";
   }
 }

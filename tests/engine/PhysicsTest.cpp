@@ -48,7 +48,8 @@ json Box(const std::string& name, float x, float y, json collider = json::object
   return o;
 }
 
-json Scene(json objects) { return {{"objects", std::move(objects)}}; }
+// A list, even of one object: `{body}` would copy the object under some compilers.
+json Scene(std::vector<json> objects) { return {{"objects", json(std::move(objects))}}; }
 
 class PhysicsTest : public gapfill::test::HeadlessFixture {
  protected:

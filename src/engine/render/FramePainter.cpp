@@ -271,8 +271,10 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
     }
     sceneCount_ = count;
   } else if (scene_.empty() || moves != sceneMoves_ || sceneCount_ != count) {
-    // Worth a picture only when the scene (or the dim over it) stood for the frame before too.
-    const bool stood = moves ? FindDim(previous_, screen) > 0 : sharedBefore == prefix;
+    // A dim over the whole screen stays for a while (a popup): worth a
+    // picture from its first frame, which would otherwise blend it over every
+    // pixel. Another scene only when it stood for the frame before too.
+    const bool stood = moves || sharedBefore == prefix;
     if (!stood || !MakeScene(renderer, list, count, moves)) {
       DropScene();
       return false;

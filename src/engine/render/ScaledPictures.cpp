@@ -25,10 +25,10 @@ SDL_Texture* ScaledPictures::Reuse(Uint32 format, int access, int w, int h) {
   return SDL_CreateTexture(renderer_, format, access, w, h);
 }
 
-ScaledPictures::Picture* ScaledPictures::WithPixels(const Key& key, SDL_Texture* texture, uint64_t serial,
-                                                    const SDL_Rect& src, int w, int h) {
+ScaledPictures::Picture* ScaledPictures::WithPixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src,
+                                                    int w, int h) {
   SDL_Texture* made = Get(texture, serial, src, w, h);
-  auto it = pictures_.find(key);
+  auto it = pictures_.find({texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu});
   if (!made || it == pictures_.end()) return nullptr;
   Picture& p = it->second;
   if (p.pixels.empty()) {
@@ -45,8 +45,7 @@ ScaledPictures::Picture* ScaledPictures::WithPixels(const Key& key, SDL_Texture*
 
 const std::vector<uint32_t>* ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src,
                                                    int w, int h) {
-  const Picture* p = WithPixels({texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu}, texture, serial,
-                                src, w, h);
+  const Picture* p = WithPixels(texture, serial, src, w, h);
   return p ? &p->pixels : nullptr;
 }
 
@@ -90,8 +89,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
   if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
   SDL_GetTextureScaleMode(texture, &scale);
   if (tinted && (tintBits & 0xffffffu) == 0xffffffu) {
-    const Key plain{texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu};
-    if (const Picture* base = WithPixels(plain, texture, serial, src, w, h)) {
+    if (const Picture* base = WithPixels(texture, serial, src, w, h)) {
       SDL_Texture* picture = Faded(*base, w, h, tint.a);
       if (!picture) return nullptr;
       SDL_SetTextureScaleMode(picture, scale);

@@ -60,8 +60,8 @@ class ScaledPictures {
   // Frames a dropped picture waits to be made again into another.
   static constexpr uint64_t kSpareFrames = 2;
   SDL_Texture* Reuse(Uint32 format, int access, int w, int h);
-  // The picture of `key` (untinted), its pixels read back; none when it cannot be made or read.
-  Picture* WithPixels(const Key& key, SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
+  // The untinted picture of `src` at `w` by `h`, its pixels read back; none when it cannot be made or read.
+  Picture* WithPixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
   // `base` with every alpha times `alpha` / 255, into a picture of its own.
   SDL_Texture* Faded(const Picture& base, int w, int h, Uint8 alpha);
   void Drop(SDL_Texture* texture);
