@@ -24,8 +24,4 @@ void Component::SetEnabled(bool on) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
-}
-
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Base of every behaviour attached to a scene object. The engine calls the
 // lifecycle hooks; routines and delayed calls started here live and die with it.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,15 @@ class FieldWriter;
 class FieldCollector;
 class FieldCopier;
 
+// What the painters make of a component, set once by the drawable types'
+// constructors (and so inherited by types derived from them): a frame's
+// painters switch on it rather than cast every component they walk.
+enum class DrawKind : uint8_t { None, Sprite, Skeleton, Particles, Image, Text, Widget };
+
 class Component : public Object {
  public:
   ~Component() override;
+  DrawKind drawKind() const { return drawKind_; }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -33,7 +40,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const;  // inline, in GameObject.h
 
   template <class T>
   T* GetComponent() const;
@@ -62,6 +69,10 @@ class Component : public Object {
   virtual void CollectFields(FieldCollector& v) = 0;
   virtual void CopyFields(FieldCopier& v) = 0;
 
+ protected:
+  Component() = default;
+  explicit Component(DrawKind kind) : drawKind_(kind) {}
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -72,6 +83,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   int updateSlot_ = -1;         // index in the engine's update list
+  DrawKind drawKind_ = DrawKind::None;
 };
 
 // Every concrete component declares its registered type name and its fields

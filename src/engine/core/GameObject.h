@@ -95,4 +95,9 @@ T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
 }
 
+// Asked of every drawable every frame: kept inline.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
 }  // namespace engine

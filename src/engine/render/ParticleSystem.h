@@ -29,6 +29,7 @@ struct Particle {
 class ParticleSystem : public Component {
   GF_COMPONENT(ParticleSystem)
  public:
+  ParticleSystem() : Component(DrawKind::Particles) {}
   float duration = 1;  // seconds of emission per cycle
   bool loop = false;
   bool playOnAwake = false;

@@ -19,6 +19,7 @@ namespace engine {
 class SkeletonAnimation : public Component {
   GF_COMPONENT(SkeletonAnimation)
  public:
+  SkeletonAnimation() : Component(DrawKind::Skeleton) {}
   std::string skeletonName;
   std::string animationName;  // set on track 0 when the component wakes, if not empty
   bool loop = true;

@@ -13,6 +13,7 @@ namespace engine {
 class SpriteRenderer : public Component {
   GF_COMPONENT(SpriteRenderer)
  public:
+  SpriteRenderer() : Component(DrawKind::Sprite) {}
   Sprite sprite;
   Color color{};
   int sortingOrder = 0;

@@ -225,4 +225,14 @@ const AtlasRegion* TextureAtlas::Find(const std::string& name) const {
   return nullptr;
 }
 
+const AtlasRegion* TextureAtlas::Find(const Sprite& sprite) const {
+  Sprite::Found& found = sprite.found;
+  // The same owner as this atlas: its control block lives while `found` holds it, so never another's.
+  const bool ours = !found.owner.owner_before(life_) && !life_.owner_before(found.owner);
+  if (found.art && ours && found.name == sprite.name) return static_cast<const AtlasRegion*>(found.art);
+  const AtlasRegion* region = Find(sprite.name);
+  if (region) found = {life_, sprite.name, region};
+  return region;
+}
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/render/SpriteArt.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ class TextureAtlas {
   TextureAtlas& operator=(const TextureAtlas&) = delete;
 
   const AtlasRegion* Find(const std::string& name) const;
+  // The same, remembered in the sprite for the next frames.
+  const AtlasRegion* Find(const Sprite& sprite) const;
   // The names asked for since the last ForgetMissing that the atlas lacks.
   const std::vector<std::string>& missing() const { return missing_; }
   void ForgetMissing() const { missing_.clear(); }
@@ -66,6 +69,8 @@ class TextureAtlas {
   std::unordered_map<std::string, AtlasRegion> regions_;
   size_t bytes_ = 0;
   mutable std::vector<std::string> missing_;
+  // Lives as long as this atlas: what sprites remember of it is checked against it.
+  std::shared_ptr<const char> life_ = std::make_shared<const char>();
 };
 
 }  // namespace engine

@@ -33,24 +33,24 @@ void UiPainter::Draw(SpriteBatch& batch) {
     tints_.clear();
     UILayout::Visit(*canvas, [&](const UINode& node) {
       for (auto& c : node.object->components())
-        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled())
-          if (Image* g = s->graphic()) tints_[g] = s->StateColor();
+        if (c->drawKind() == DrawKind::Widget && c->enabled())
+          if (auto* s = static_cast<Selectable*>(c.get()); Image* g = s->graphic()) tints_[g] = s->StateColor();
     });
     UILayout::Visit(*canvas, [&](const UINode& node) {
       if (node.alpha <= 0.002f) return;
       for (auto& c : node.object->components()) {
         if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()))
-          DrawImage(batch, *canvas, node, *image);
-        else if (auto* text = dynamic_cast<Text*>(c.get()))
-          DrawLabel(batch, *canvas, node, *text);
+        if (c->drawKind() == DrawKind::Image)
+          DrawImage(batch, *canvas, node, static_cast<const Image&>(*c));
+        else if (c->drawKind() == DrawKind::Text)
+          DrawLabel(batch, *canvas, node, static_cast<const Text&>(*c));
       }
     });
   }
 }
 
 void UiPainter::DrawImage(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Image& image) {
-  const AtlasRegion* region = atlas_.Find(image.sprite ? image.sprite.name : "ui_white");
+  const AtlasRegion* region = atlas_.Find(image.sprite ? image.sprite : white_);
   if (!region) return;
   Color color = image.color;
   if (auto it = tints_.find(&image); it != tints_.end()) color = Times(color, it->second);

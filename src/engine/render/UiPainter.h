@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ class UiPainter {
   std::vector<std::string> Wrap(const std::string& text, int pixelSize, float width);
 
   const TextureAtlas& atlas_;
+  const Sprite white_{"ui_white"};  // images that name no sprite
   TextCache& text_;
   std::vector<Canvas*> canvases_;
   std::unordered_map<const Image*, Color> tints_;

@@ -27,7 +27,7 @@ Vector2 WorldPainter::ToDesign(Vector2 world) const {
           screenCentre_.y + (world.y - cameraPos_.y) * pixelsPerUnit_};
 }
 
-void WorldPainter::Add(const std::string& sprite, int order, float z, const Affine2D& world, Vector2 size,
+void WorldPainter::Add(const Sprite& sprite, int order, float z, const Affine2D& world, Vector2 size,
                        Vector2 pivot, Color color) {
   const AtlasRegion* region = atlas_.Find(sprite);
   if (!region || color.a <= 0.002f) return;
@@ -49,18 +49,21 @@ void WorldPainter::Draw(World& world, const Camera& camera, SpriteBatch& batch) 
   screenCentre_ = {static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2};
 
   world.ForEachComponent([&](Component* c) {
-    if (!c->isActiveAndEnabled()) return;
+    const DrawKind kind = c->drawKind();
+    if (kind == DrawKind::None || !c->isActiveAndEnabled()) return;
     GameObject* go = c->gameObject();
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+    if (kind == DrawKind::Sprite) {
+      auto* sr = static_cast<SpriteRenderer*>(c);
       if (!sr->sprite) return;
       Color color = sr->color;
       color.a *= FadeGroup::EffectiveAlpha(go);
       Vector2 size = sr->LocalSize();
       if (sr->flipX) size.x = -size.x;
       if (sr->flipY) size.y = -size.y;
-      Add(sr->sprite.name, sr->sortingOrder, go->transform()->position().z, WorldMatrix(go), size,
+      Add(sr->sprite, sr->sortingOrder, go->transform()->position().z, WorldMatrix(go), size,
           sr->Pivot(), color);
-    } else if (auto* skel = dynamic_cast<SkeletonAnimation*>(c)) {
+    } else if (kind == DrawKind::Skeleton) {
+      auto* skel = static_cast<SkeletonAnimation*>(c);
       // The bee's animator states are drawn by the skeleton animations of the same names.
       if (auto* animator = go->GetComponent<Animator>(); animator && animator->isActiveAndEnabled()) {
         const std::string& state = animator->currentState();
@@ -72,11 +75,12 @@ void WorldPainter::Draw(World& world, const Camera& camera, SpriteBatch& batch) 
       skel->ForEachPart([&](const SkeletonPart& part, const Affine2D& m, Vector2 size) {
         Color color{skel->color.r * part.color.r, skel->color.g * part.color.g, skel->color.b * part.color.b,
                     skel->color.a * part.color.a * alpha};
-        Add(part.sprite.name, skel->sortingOrder, z, m, size, {0.5f, 0.5f}, color);
+        Add(part.sprite, skel->sortingOrder, z, m, size, {0.5f, 0.5f}, color);
       });
-    } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+    } else if (kind == DrawKind::Particles) {
+      auto* ps = static_cast<ParticleSystem*>(c);
       if (ps->particleCount() == 0) return;
-      const std::string sprite = ps->sprite ? ps->sprite.name : "spark";
+      const Sprite& sprite = ps->sprite ? ps->sprite : spark_;
       const float alpha = FadeGroup::EffectiveAlpha(go);
       const float z = go->transform()->position().z;
       for (const Particle& p : ps->particles()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Affine2D.h"
+#include "engine/core/Assets.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace engine {
@@ -29,11 +30,12 @@ class WorldPainter {
     const struct AtlasRegion* region;
     Quad quad;
   };
-  void Add(const std::string& sprite, int order, float z, const Affine2D& world, Vector2 size, Vector2 pivot,
+  void Add(const Sprite& sprite, int order, float z, const Affine2D& world, Vector2 size, Vector2 pivot,
            Color color);
   Vector2 ToDesign(Vector2 world) const;
 
   const TextureAtlas& atlas_;
+  const Sprite spark_{"spark"};  // particles that name no sprite
   std::vector<Item> items_;
   Vector2 cameraPos_{};
   float pixelsPerUnit_ = 100;

@@ -18,6 +18,7 @@ namespace engine {
 class Image : public Component {
   GF_COMPONENT(Image)
  public:
+  Image() : Component(DrawKind::Image) {}
   Sprite sprite;
   Color color{};
   // 0..1 of the picture shown, from the fill origin; values outside are clamped when drawn.

@@ -15,6 +15,7 @@ enum class SelectionState { Normal, Pressed, Disabled };
 
 class Selectable : public Component {
  public:
+  Selectable() : Component(DrawKind::Widget) {}
   bool interactable = true;
   Ref<Image> targetGraphic;
   Color normalColor{1, 1, 1, 1};

@@ -31,6 +31,7 @@ namespace engine {
 class Text : public Component {
   GF_COMPONENT(Text)
  public:
+  Text() : Component(DrawKind::Text) {}
   std::string text;
   std::string font;  // empty: the default font
   int fontSize = 40;

@@ -34,12 +34,13 @@ const RectTransform* UILayout::Gather(GameObject* go, UINode& node) {
     } else if (type == InputField::kTypeName) {
       selectable = static_cast<InputField*>(c);
     } else if (type != Canvas::kTypeName) {
-      // A type of the game's, perhaps derived from one of ours.
+      // A type of the game's, perhaps derived from one of ours (the drawables
+      // and widgets carry their kind through derivation).
       r = dynamic_cast<const RectTransform*>(c);
       group = dynamic_cast<const FadeGroup*>(c);
-      image = dynamic_cast<const Image*>(c);
-      text = dynamic_cast<const Text*>(c);
-      selectable = dynamic_cast<Selectable*>(c);
+      if (c->drawKind() == DrawKind::Image) image = static_cast<const Image*>(c);
+      if (c->drawKind() == DrawKind::Text) text = static_cast<const Text*>(c);
+      if (c->drawKind() == DrawKind::Widget) selectable = static_cast<Selectable*>(c);
     }
     if (r && !rect) rect = r;
     if (!c->enabled()) continue;
