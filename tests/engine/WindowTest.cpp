@@ -11,6 +11,8 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 #include "support/HeadlessFixture.h"
 #include "support/PngImage.h"
 #include "support/Process.h"
@@ -35,6 +37,17 @@ std::vector<SpriteArt> WhiteArt() {
   return {{"ui_white", 16, 16, 1, [](PixelImage& p) { p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1}); }}};
 }
 
+// The white square and a clear one of the same size.
+std::vector<SpriteArt> WhiteAndClearArt() {
+  std::vector<SpriteArt> art = WhiteArt();
+  SpriteInfo info;
+  info.pixelSize = {16, 16};
+  info.pixelsPerUnit = kPixelsPerUnit;
+  SpriteLibrary::Get().Register("ui_clear", info);
+  art.push_back({"ui_clear", 16, 16, 1, [](PixelImage&) {}});
+  return art;
+}
+
 class WindowTest : public gapfill::test::HeadlessFixture {
  protected:
   void SetUp() override {
@@ -51,8 +64,8 @@ class WindowTest : public gapfill::test::HeadlessFixture {
     engine().SetRenderBackend(nullptr);
     window.reset();
   }
-  void UseRenderer() {
-    auto r = std::make_unique<SdlRenderBackend>(*window, WhiteArt);
+  void UseRenderer(std::vector<SpriteArt> (*art)() = WhiteArt) {
+    auto r = std::make_unique<SdlRenderBackend>(*window, art);
     ASSERT_TRUE(r->Init());
     backend = r.get();
     engine().SetRenderBackend(std::move(r));
@@ -138,6 +151,38 @@ TEST_F(WindowTest, SpritesDrawInSortingOrderAndTheInterfaceWithItsFillsAndFades)
   int white = 0;                  // the label's letters
   for (int x = 300; x < 780; x += 4) white += at(static_cast<float>(x), 1260).r > 200;
   EXPECT_GT(white, 10);
+}
+
+// Painters keep what they found for a sprite's name and a label's lines from
+// frame to frame; a name or text changed in between is drawn as it is now.
+TEST_F(WindowTest, ASpriteOrLabelChangedBetweenFramesIsDrawnAsItIsNow) {
+  UseRenderer(WhiteAndClearArt);
+  LoadSceneText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "block", "components": [{"type": "SpriteRenderer", "sprite": "ui_white", "size": [2, 2],
+      "color": [1, 0, 0, 1]}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "label", "position": [0, 600, 0], "components": [{"type": "RectTransform", "size": [1000, 200]},
+        {"type": "Text", "text": "I", "fontSize": 120, "color": [1, 1, 1, 1]}]}]}]})");
+  auto shot = [&](const char* name, int& letters) {
+    Step();
+    const auto path = (tmp / name).string();
+    EXPECT_TRUE(engine().renderer().SaveScreenshot(path));
+    Png png(path);
+    EXPECT_TRUE(png.ok());
+    letters = 0;
+    for (int x = 0; x < 540; ++x) letters += png.At(x, 180).r > 200;
+    return png.At(270, 480);
+  };
+  int before = 0, after = 0;
+  EXPECT_EQ(shot("before.png", before).r, 255);
+  shot("again.png", before);  // drawn from what the first frame found
+  Find("block")->GetComponent<SpriteRenderer>()->sprite.name = "ui_clear";
+  Find("label")->GetComponent<Text>()->text = "IIIIII";
+  EXPECT_EQ(shot("after.png", after).r, 0);
+  EXPECT_GT(after, 4 * before);
+  EXPECT_GT(before, 0);
 }
 
 class SmallWindowTest : public WindowTest {

@@ -19,6 +19,13 @@ Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 }  // namespace
 
 void UiPainter::Draw(SpriteBatch& batch) {
+  // Layouts of texts not drawn for three seconds go (a changing label leaves one a value).
+  if (++frame_ % 60 == 0) {
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+      std::erase_if(it->second, [&](const Layout& l) { return frame_ - l.lastUsed > 180; });
+      it = it->second.empty() ? layouts_.erase(it) : std::next(it);
+    }
+  }
   UIEventSystem* ui = UIEventSystem::Current();
   if (!ui) return;
   canvases_.clear();
@@ -142,6 +149,18 @@ std::vector<std::string> UiPainter::Wrap(const std::string& text, int pixelSize,
   return lines;
 }
 
+const std::vector<std::string>& UiPainter::LinesOf(const std::string& text, int pixelSize, float width) {
+  auto it = layouts_.find(text);
+  if (it == layouts_.end()) it = layouts_.emplace(text, std::vector<Layout>{}).first;
+  for (Layout& layout : it->second)
+    if (layout.pixelSize == pixelSize && layout.width == width) {
+      layout.lastUsed = frame_;
+      return layout.lines;
+    }
+  it->second.push_back({pixelSize, width, Wrap(text, pixelSize, width), frame_});
+  return it->second.back().lines;
+}
+
 void UiPainter::DrawText(SpriteBatch& batch, const std::string& text, int fontSize, Color color,
                          Vector2 alignment, bool wrap, Vector2 rectMin, Vector2 rectMax, float scale) {
   if (text.empty() || color.a <= 0.002f) return;
@@ -151,7 +170,7 @@ void UiPainter::DrawText(SpriteBatch& batch, const std::string& text, int fontSi
       std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale * outputPerDesign)));
   const float toDesign = 1 / outputPerDesign;
   const float width = (rectMax.x - rectMin.x) * outputPerDesign;
-  const std::vector<std::string> lines = Wrap(text, pixelSize, wrap ? width : -1);
+  const std::vector<std::string>& lines = LinesOf(text, pixelSize, wrap ? width : -1);
   const float lineHeight = static_cast<float>(pixelSize) * 1.2f * toDesign;
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   // The block of lines sits in the rectangle at the alignment point.

@@ -3,6 +3,7 @@
 // fill) and texts (wrapped and aligned in their rectangles) of the laid-out
 // objects. A focused input field shows a blinking caret.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,9 @@ class UiPainter {
   void DrawLabel(SpriteBatch& batch, const Canvas& canvas, const UINode& node, const Text& text);
   // The lines of `text` in `width` pixels; a negative width only breaks at line ends.
   std::vector<std::string> Wrap(const std::string& text, int pixelSize, float width);
+  // Wrap's lines, laid out again only when the text, its size or its width
+  // change: measuring every word of every label each frame is dear.
+  const std::vector<std::string>& LinesOf(const std::string& text, int pixelSize, float width);
 
   const TextureAtlas& atlas_;
   const Sprite white_{"ui_white"};  // images that name no sprite
@@ -44,6 +48,15 @@ class UiPainter {
   std::vector<Canvas*> canvases_;
   std::unordered_map<const Image*, Color> tints_;
   const Text* caretText_ = nullptr;
+  struct Layout {
+    int pixelSize = 0;
+    float width = 0;
+    std::vector<std::string> lines;
+    uint64_t lastUsed = 0;
+  };
+  // By text; one layout for each size and width it is drawn at.
+  std::unordered_map<std::string, std::vector<Layout>> layouts_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace engine
