@@ -60,17 +60,27 @@ class LevelDriver : public Fixture {
   // Presses on cell `cellIndex` of the block, drags it in the next frame until
   // that cell (at full size) lies over `target`, and releases there
   // `framesBeforeRelease` frames later (0: in the frame right after the move;
-  // the default lets the block grow to full size first, a flick does not).
+  // the default lets the block grow to full size first, a flick does not;
+  // kWithinOneFrame: press, moves and release all arrive during one frame, as
+  // after a frame the phone stalled).
+  static constexpr int kWithinOneFrame = -1;
   void Drag(const std::string& blockName, int cellIndex, engine::Vector2 target, int framesBeforeRelease = 35) {
     Block& b = block(blockName);
     const engine::Vector3 press = CellPos(blockName, cellIndex);
     const engine::Vector3 root = b.position();
     const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition;
-    this->Press(press.xy());
-    this->Step();
     // Where the pointer must be for the cell to lie over the target at scale 1.
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
                                   target.y - local.y - (root.y - press.y)};
+    this->Press(press.xy());
+    if (framesBeforeRelease == kWithinOneFrame) {
+      this->Move((press.xy() + pointer) * 0.5f);
+      this->Move(pointer);
+      this->Release(pointer);
+      this->Step(5);
+      return;
+    }
+    this->Step();
     this->Move(pointer);
     this->Step(1 + framesBeforeRelease);
     this->Release(pointer);

@@ -38,27 +38,25 @@ void Input::QueuePress(Vector2 screen) { Queue(Kind::Press, screen); }
 void Input::QueueRelease(Vector2 screen) { Queue(Kind::Release, screen); }
 
 void Input::BeginFrame() {
+  // Each change of the button gets a frame of its own at its own point, so a
+  // whole gesture queued during one stalled frame plays out as it was made:
+  // the moves after a press wait for the next frame (the press is tested
+  // where it was made), and a release waits for a frame after the moves
+  // before it (the drag sees its last point while the button is held).
   down_ = up_ = false;
-  while (!queue_.empty()) {
-    Event e = queue_.front();
-    if (e.kind == Kind::Press) {
-      if (held_) {  // already down: just a move
-        position_ = e.screen;
-        queue_.pop_front();
-        continue;
-      }
-      if (down_ || up_) break;  // one change of the button per frame
-      down_ = held_ = true;
-    } else if (e.kind == Kind::Release) {
-      if (!held_) {
-        position_ = e.screen;
-        queue_.pop_front();
-        continue;
-      }
-      if (down_ || up_) break;
+  bool moved = false;
+  while (!queue_.empty() && !down_ && !up_) {
+    const Event e = queue_.front();
+    const bool press = e.kind == Kind::Press && !held_;
+    const bool release = e.kind == Kind::Release && held_;
+    if (release && moved) break;
+    if (press) down_ = held_ = true;
+    if (release) {
       up_ = true;
       held_ = false;
     }
+    // A press while held or a release while up is only a move.
+    moved = moved || (!press && !release);
     position_ = e.screen;
     queue_.pop_front();
   }

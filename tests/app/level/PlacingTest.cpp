@@ -57,8 +57,8 @@ TEST_F(PlacingTest, DropRule) {
 // Whenever the release comes, the drop is judged at full size, the block ends
 // exactly on its hold cells and stays there, and a filled grid wins.
 TEST_F(PlacingTest, QuickDropsLandOnTheirCellsAtFullSize) {
-  for (int frames : {0, 1, 3, 12}) {
-    SCOPED_TRACE(std::to_string(frames) + " frames before the release");
+  for (int frames : {kWithinOneFrame, 0, 1, 3, 12}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames before the release (-1: the whole drag within one frame)");
     Play("PlainGrid", 2);
     WaitForPlay();
     const struct {
