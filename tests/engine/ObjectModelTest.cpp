@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/render/SpriteRenderer.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -215,6 +216,55 @@ TEST_F(ObjectModelTest, SurvivorsStayAcrossSceneLoads) {
   EXPECT_EQ(Find("Go"), nullptr);
   EXPECT_NE(Find("New"), nullptr);
   EXPECT_EQ(engine().activeScene()->buildIndex(), 1);
+}
+
+// Painters walk a kept list of the drawables; whatever changed, it holds
+// what a walk of every component finds now, in the same order.
+TEST_F(ObjectModelTest, TheDrawablesFollowComponentsThatComeGoAndMove) {
+  using engine::Component;
+  auto drawables = [&] {
+    std::vector<Component*> v;
+    engine().ForEachDrawable([&](Component* c) { v.push_back(c); });
+    return v;
+  };
+  auto walked = [&] {
+    std::vector<Component*> v;
+    engine().ForEachComponent([&](Component* c) {
+      if (c->drawKind() != engine::DrawKind::None) v.push_back(c);
+    });
+    return v;
+  };
+  LoadSceneText(R"({"objects":[
+    {"name":"A","components":[{"type":"Probe"},{"type":"SpriteRenderer","sprite":"a"}]},
+    {"name":"B","components":[{"type":"SpriteRenderer","sprite":"b"}]},
+    {"name":"C"}]})", "First");
+  ASSERT_EQ(drawables().size(), 2u);
+  EXPECT_EQ(drawables(), walked());
+  engine().RegisterSceneText("Second", R"({"objects":[{"name":"D","components":[{"type":"SpriteRenderer"}]}]})");
+  engine().SetBuildList({"Initial", "Second"});
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    size_t drawables;
+  };
+  const Change changes[] = {
+      {"a sprite added to an object", [&] { Find("C")->AddComponent<engine::SpriteRenderer>(); }, 3},
+      {"a copy", [&] { engine().Instantiate(Find("B")); }, 4},
+      {"a sprite destroyed", [&] { engine().Destroy(Find("B")->GetComponent<engine::SpriteRenderer>()); }, 3},
+      {"an object destroyed", [&] { engine().Destroy(Find("C")); }, 2},
+      // A now walks after the scene's objects.
+      {"an object kept across loads", [&] { engine::GameObject::DontDestroyOnLoad(Find("A")); }, 2},
+      {"another scene", [&] { engine().LoadScene("Second"); }, 2},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    Step();
+    const auto now = drawables();
+    EXPECT_EQ(now, walked()) << change.what;
+    EXPECT_EQ(now.size(), change.drawables) << change.what;
+  }
+  ASSERT_EQ(drawables().size(), 2u);
+  EXPECT_EQ(drawables().back(), Find("A")->GetComponent<engine::SpriteRenderer>());
 }
 
 }  // namespace

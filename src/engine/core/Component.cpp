@@ -6,7 +6,10 @@
 namespace engine {
 
 Component::~Component() {
-  if (World* world = World::Current()) world->ComponentGone(this);
+  if (World* world = World::Current()) {
+    world->ComponentsChanged();
+    world->ComponentGone(this);
+  }
 }
 
 Transform* Component::transform() const { return gameObject_->transform(); }

@@ -36,6 +36,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  if (World* world = World::Current()) world->ComponentsChanged();
   if (activeInHierarchy_ && World::Current()) World::Current()->WakeComponent(raw);
   return raw;
 }

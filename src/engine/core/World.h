@@ -21,6 +21,13 @@ class World {
 
   virtual Input& input() = 0;
   virtual void ForEachComponent(const std::function<void(Component*)>& fn) const = 0;
+  // The components a painter draws (a DrawKind other than None), in
+  // ForEachComponent's order. The list is kept from frame to frame and found
+  // again only after components come, go or change scenes, so a frame's
+  // painting does not walk every component. `fn` must not add or destroy any.
+  void ForEachDrawable(const std::function<void(Component*)>& fn) const;
+  // Components came, went or moved between scenes: the drawables are found again.
+  void ComponentsChanged() { drawablesStale_ = true; }
   virtual GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr) = 0;
   // The first active object of that name.
   virtual GameObject* Find(const std::string& name) const = 0;
@@ -66,6 +73,8 @@ class World {
   virtual void ComponentGone(Component* c) = 0;
 
   static inline World* current_ = nullptr;
+  mutable std::vector<Component*> drawables_;
+  mutable bool drawablesStale_ = true;
 };
 
 }  // namespace engine

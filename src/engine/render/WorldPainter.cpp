@@ -48,9 +48,9 @@ void WorldPainter::Draw(World& world, const Camera& camera, SpriteBatch& batch) 
   pixelsPerUnit_ = static_cast<float>(Screen::height()) / (2 * std::max(0.01f, camera.orthographicSize));
   screenCentre_ = {static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2};
 
-  world.ForEachComponent([&](Component* c) {
+  world.ForEachDrawable([&](Component* c) {
     const DrawKind kind = c->drawKind();
-    if (kind == DrawKind::None || !c->isActiveAndEnabled()) return;
+    if (!c->isActiveAndEnabled()) return;
     GameObject* go = c->gameObject();
     if (kind == DrawKind::Sprite) {
       auto* sr = static_cast<SpriteRenderer*>(c);

@@ -198,6 +198,7 @@ Scene& Engine::SceneFor(Transform* parent) {
 void Engine::Adopt(Scene& scene, std::unique_ptr<GameObject> go) {
   go->scene_ = &scene;
   scene.objects_.push_back(std::move(go));
+  ComponentsChanged();
 }
 
 void Engine::MakeLive(GameObject* root) {
@@ -248,6 +249,7 @@ GameObject* Engine::Instantiate(GameObject* original, Transform* parent) {
       ctx.map[comp.get()] = copy.get();
       pairs.emplace_back(comp.get(), copy.get());
       raw->components_.push_back(std::move(copy));
+      ComponentsChanged();
     }
     for (Transform* child : src->transform_.children()) clone(child->gameObject(), &raw->transform_);
     return raw;
@@ -350,6 +352,7 @@ void Engine::MoveToPersistent(GameObject* root) {
     }
   }
   objs.erase(std::remove(objs.begin(), objs.end(), nullptr), objs.end());
+  ComponentsChanged();
 }
 
 GameObject* Engine::Find(const std::string& name) const {
@@ -447,6 +450,7 @@ std::unique_ptr<Scene> Engine::BuildScene(const std::string& name, const std::st
 void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
   for (GameObject* root : active_->GetRootGameObjects()) DestroyNow(root);
   active_ = std::move(scene);
+  ComponentsChanged();
   for (GameObject* root : active_->GetRootGameObjects()) MakeLive(root);
 }
 

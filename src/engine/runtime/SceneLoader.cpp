@@ -101,6 +101,7 @@ GameObject* SceneLoader::Create(const json& spec, GameObject* parent, const std:
       if (!comp) Fail(path, "unknown component type '" + type + "'");
       comp->gameObject_ = go;
       go->components_.push_back(std::move(comp));
+      engine_.ComponentsChanged();
     }
   }
   pending.push_back({go, path, &spec});
