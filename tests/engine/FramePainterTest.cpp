@@ -62,7 +62,8 @@ struct Target {
         pixels[static_cast<size_t>(y * 32 + x)] = a << 24 | static_cast<Uint32>(x * 8) << 16 |
                                                   static_cast<Uint32>(y * 8) << 8 | 0x40u;
       }
-    art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
+    // Streaming, as the art is on the software renderer: its pixels can be read.
+    art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 32, 32);
     SDL_UpdateTexture(art, nullptr, pixels.data(), 32 * 4);
     label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 8);
   }

@@ -169,19 +169,46 @@ void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list
   }
 }
 
+bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
+  if (c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.resampled || c.color.r != 255 ||
+      c.color.g != 255 || c.color.b != 255 || c.color.a != 255 || !Writable())
+    return false;
+  const SDL_Rect whole = Drawn(c.dst);  // where the renderer puts it
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(c.texture, &c.src, &pixels, &pitch) != 0) return false;  // not a texture we can read
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                         static_cast<ptrdiff_t>(y - whole.y) * pitch) +
+                       (area.x - whole.x);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                           static_cast<ptrdiff_t>(y) * output_->pitch) +
+               area.x;
+    FadeRow(from, to, static_cast<size_t>(area.w), 255);
+  }
+  SDL_UnlockTexture(c.texture);
+  return true;
+}
+
 void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip,
                         ScaledPictures* scaled, bool& exact) {
   const DrawCommand& c = list.commands()[i];
+  if (CopyOnScreen(renderer, c, clip)) return;
   if (scaled && c.kind == DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_BLEND && Writable()) {
     int tw = 0, th = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
-    if (const auto quad = TurnedQuad::From(list.vertices(c), static_cast<int>(c.vertexCount), tw, th)) {
-      if (const std::vector<uint32_t>* texels =
-              scaled->Pixels(c.texture, c.serial, quad->part, quad->part.w, quad->part.h)) {
-        SDL_RenderFlush(renderer);  // what the renderer still holds goes first
-        BlendTurnedQuad(*quad, texels->data(), clip, output_);
-        return;
-      }
+    // The part's own pixels, kept apart from its texture: a turned picture is
+    // read across its rows, which in a texture as wide as an atlas page each
+    // fall on pages of their own.
+    const auto quad = TurnedQuad::From(list.vertices(c), static_cast<int>(c.vertexCount), tw, th);
+    if (const std::vector<uint32_t>* texels =
+            quad ? scaled->Pixels(c.texture, c.serial, quad->part, quad->part.w, quad->part.h) : nullptr) {
+      SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+      BlendTurnedQuad(*quad, texels->data(), quad->part.w, clip, output_);
+      return;
     }
   }
   exact &= list.Replay(renderer, i, clip, scaled);

@@ -79,8 +79,11 @@ class FramePainter {
   // Commands [0, count) of `list` in each of `regions`, clipped to it.
   void PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
                     size_t count, ScaledPictures* scaled, bool& exact);
+  // A plain blended copy within `clip` straight on the output, from the
+  // texture's own pixels: false when it is none, or they cannot be had.
+  bool CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
   // Command `i` of `list` within `clip`, straight on the output where it can
-  // be written there (a turned picture), else by the renderer.
+  // be written there (a plain or a turned picture), else by the renderer.
   void Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip, ScaledPictures* scaled,
             bool& exact);
   void DropScene();

@@ -130,7 +130,13 @@ TextureFormat FormatFor(SDL_Renderer* renderer) {
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
                          const uint8_t* rgba) {
   const Uint32 pixels = opaque ? format.opaque : format.pixels;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STATIC, w, h);
+  // On the software renderer a streaming texture is the same picture, and
+  // locking it hands over its own pixels (no copy), which the frame painter
+  // blends straight into the window; elsewhere streaming would keep a copy.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer, pixels, software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
   if (pixels == SDL_PIXELFORMAT_ABGR8888) {
     SDL_UpdateTexture(tex, nullptr, rgba, w * 4);

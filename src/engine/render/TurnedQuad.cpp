@@ -74,7 +74,8 @@ std::optional<TurnedQuad> TurnedQuad::From(const SDL_Vertex* v, int count, int t
   return q;
 }
 
-void BlendTurnedQuad(const TurnedQuad& quad, const uint32_t* texels, const SDL_Rect& clip, SDL_Surface* screen) {
+void BlendTurnedQuad(const TurnedQuad& quad, const uint32_t* texels, int stride, const SDL_Rect& clip,
+                     SDL_Surface* screen) {
   const double e1x = quad.b.x - quad.a.x, e1y = quad.b.y - quad.a.y;
   const double e2x = quad.d.x - quad.a.x, e2y = quad.d.y - quad.a.y;
   const double det = e1x * e2y - e1y * e2x;
@@ -117,8 +118,7 @@ void BlendTurnedQuad(const TurnedQuad& quad, const uint32_t* texels, const SDL_R
                                             static_cast<ptrdiff_t>(y) * screen->pitch);
     for (int x = xs; x < xe; ++x, fu += stepU, fv += stepV) {
       const int col = std::clamp(fu >> 16, 0, lastCol), line = std::clamp(fv >> 16, 0, lastRow);
-      row[x] = FadeOver(texels[static_cast<size_t>(line) * static_cast<size_t>(quad.part.w) + col], row[x],
-                        quad.alpha);
+      row[x] = FadeOver(texels[static_cast<size_t>(line) * static_cast<size_t>(stride) + col], row[x], quad.alpha);
     }
   }
 }

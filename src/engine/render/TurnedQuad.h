@@ -29,7 +29,9 @@ struct TurnedQuad {
 };
 
 // Blends `quad` within `clip` into `screen` (RGB888, its pixels at hand),
-// `texels` being the quad's texture part at its own size (ARGB, part.w by part.h).
-void BlendTurnedQuad(const TurnedQuad& quad, const uint32_t* texels, const SDL_Rect& clip, SDL_Surface* screen);
+// `texels` being the quad's texture part (ARGB, part.w by part.h, `stride`
+// pixels from a row to the next).
+void BlendTurnedQuad(const TurnedQuad& quad, const uint32_t* texels, int stride, const SDL_Rect& clip,
+                     SDL_Surface* screen);
 
 }  // namespace engine
