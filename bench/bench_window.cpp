@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,9 +201,10 @@ struct Watched {
 constexpr double kSlice = 0.25;
 
 // Spawns `program` with `args` (its log read from stderr) and watches it until
-// it ends, or until `stopAt` is in its log (then it is told to end).
+// it ends, or until `stopAt` is in its log and `done` holds (then it is told
+// to end).
 Watched Watch(const std::string& program, const std::vector<std::string>& args, const std::string& stopAt = {},
-              double limit = 60) {
+              double limit = 60, const std::function<bool()>& done = {}) {
   Watched w;
   int fds[2];
   if (pipe(fds) != 0) return w;
@@ -236,10 +238,14 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   sample();
   std::string partial;
   auto next = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSlice));
-  bool told = false;
+  bool told = false, seen = false;
   char buf[4096];
   while (true) {
     const auto now = Clock::now();
+    if (!told && seen && (!done || done())) {
+      kill(pid, SIGTERM);
+      told = true;
+    }
     if (now >= next) {
       sample();
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSlice));
@@ -250,17 +256,15 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
       told = true;
     }
     pollfd p{fds[0], POLLIN, 0};
-    const int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    if (seen && !told) wait = std::min(wait, 10);  // asking `done` often
     if (poll(&p, 1, wait) <= 0) continue;
     const ssize_t n = read(fds[0], buf, sizeof buf);
     if (n <= 0) break;  // it ended
     partial.append(buf, static_cast<size_t>(n));
     for (size_t eol; (eol = partial.find('\n')) != std::string::npos; partial.erase(0, eol + 1)) {
       w.lines.emplace_back(Seconds(t0, Clock::now()), partial.substr(0, eol));
-      if (!told && !stopAt.empty() && w.lines.back().second.find(stopAt) != std::string::npos) {
-        kill(pid, SIGTERM);
-        told = true;
-      }
+      if (!stopAt.empty() && w.lines.back().second.find(stopAt) != std::string::npos) seen = true;
     }
   }
   close(fds[0]);
@@ -363,20 +367,27 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
 BENCHMARK(BM_Level1AgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Spawn to the first presented frame, in turns: the bare loop, the game's
-// first start (an empty data folder) and its second (the same folder again).
+// first start (an empty data folder; it runs on until it has kept its art)
+// and its second (the same folder again, the art read from the cache).
 void BM_StartAgainstBareLoop(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   std::vector<double> bare, first, second;
   for (auto _ : state) {
     for (int round = 0; round < 7; ++round) {
       BenchDir data;
-      const Watched b = Watch(BARE_LOOP_BINARY, {"5"}, "First frame presented");
-      const Watched g1 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
+      const Watched b = Watch(BARE_LOOP_BINARY, {"1"}, "First frame presented");
+      const auto cache = data.path / "art-cache.bin";
+      const Watched g1 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented",
+                               10, [&] { return std::filesystem::exists(cache); });
       const Watched g2 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
       const double tb = b.When("First frame presented"), t1 = g1.When("First frame presented"),
                    t2 = g2.When("First frame presented");
       if (tb < 0 || t1 < 0 || t2 < 0) {
         state.SkipWithError("no first frame");
+        return;
+      }
+      if (!g2.Line("pictures read from")) {
+        state.SkipWithError("the second start painted its art: the first kept none");
         return;
       }
       bare.push_back(tb * 1e3);
