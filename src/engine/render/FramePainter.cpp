@@ -193,10 +193,25 @@ bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, co
   return true;
 }
 
+bool FramePainter::FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
+  if (c.kind != DrawCommand::Kind::Fill || c.blend != SDL_BLENDMODE_BLEND || !Writable()) return false;
+  const SDL_Rect drawn = Drawn(c.dst);
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&drawn, &clip, &area)) return true;  // nothing of it shows
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                            static_cast<ptrdiff_t>(y) * output_->pitch) +
+                area.x;
+    Dim(row, row, static_cast<size_t>(area.w), c.color);
+  }
+  return true;
+}
+
 void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip,
                         ScaledPictures* scaled, bool& exact) {
   const DrawCommand& c = list.commands()[i];
-  if (CopyOnScreen(renderer, c, clip)) return;
+  if (CopyOnScreen(renderer, c, clip) || FillOnScreen(renderer, c, clip)) return;
   if (scaled && c.kind == DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_BLEND && Writable()) {
     int tw = 0, th = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);

@@ -82,8 +82,11 @@ class FramePainter {
   // A plain blended copy within `clip` straight on the output, from the
   // texture's own pixels: false when it is none, or they cannot be had.
   bool CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
+  // A blended fill within `clip` straight on the output, as the renderer's
+  // own fill rounds (a popup's dim over what moves under it); false for others.
+  bool FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
   // Command `i` of `list` within `clip`, straight on the output where it can
-  // be written there (a plain or a turned picture), else by the renderer.
+  // be written there (a plain or a turned picture, a blended fill), else by the renderer.
   void Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip, ScaledPictures* scaled,
             bool& exact);
   void DropScene();
