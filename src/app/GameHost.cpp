@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 
@@ -29,6 +30,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/render/ArtCache.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/WebOpener.h"
 #include "engine/runtime/WindowRunner.h"
@@ -92,6 +94,13 @@ int GameHost::Run() {
     cachedArt_ = std::async(std::launch::async, [cache = *artCache_, scale = artScale_] {
       return cache.Read(content::GameArt(), scale);
     });
+    // A first start paints the loading screen's art meanwhile, where its
+    // first frame would have waited for it.
+    std::error_code ec;
+    if (!std::filesystem::exists(artCache_->file(), ec))
+      loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
+        return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
+      });
   }
 #endif
   std::string why;
@@ -237,6 +246,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (artCache_) renderer->UseCache(std::move(*artCache_), std::move(cachedArt_), artScale_);
+  if (loadingArt_.valid()) renderer->UsePaintedAhead(std::move(loadingArt_), artScale_);
   engine.SetAudioBackendWhenReady(std::move(audio));
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);

@@ -44,6 +44,7 @@ class GameHost {
   // The art's cache, read while the window opens, at the scale of the window asked for.
   std::optional<engine::ArtCache> artCache_;
   std::future<std::optional<engine::PaintedArt>> cachedArt_;
+  std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache
   float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
 };

@@ -104,6 +104,9 @@ struct TextureFormat {
   Uint32 pixels = SDL_PIXELFORMAT_ABGR8888;
   Uint32 opaque = SDL_PIXELFORMAT_ABGR8888;  // for pictures without a transparent pixel
   SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  // The software renderer's textures are plain pictures in memory: pixels
+  // are converted straight into them, with no picture in between.
+  bool lockable = false;
 };
 
 TextureFormat FormatFor(SDL_Renderer* renderer) {
@@ -116,6 +119,7 @@ TextureFormat FormatFor(SDL_Renderer* renderer) {
   // nearest pixel looks the same there and costs nothing.
   if (info.flags & SDL_RENDERER_SOFTWARE) {
     f.scale = SDL_ScaleModeNearest;
+    f.lockable = true;
     if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
       const Uint32 screen = SDL_GetWindowPixelFormat(window);
       if (screen == SDL_PIXELFORMAT_RGB888 || screen == SDL_PIXELFORMAT_ARGB8888) {
@@ -130,9 +134,15 @@ TextureFormat FormatFor(SDL_Renderer* renderer) {
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
                          const uint8_t* rgba) {
   const Uint32 pixels = opaque ? format.opaque : format.pixels;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, pixels, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(
+      renderer, pixels, format.lockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
-  if (pixels == SDL_PIXELFORMAT_ABGR8888) {
+  void* into = nullptr;
+  int pitch = 0;
+  if (format.lockable && SDL_LockTexture(tex, nullptr, &into, &pitch) == 0) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, rgba, w * 4, pixels, into, pitch);
+    SDL_UnlockTexture(tex);
+  } else if (pixels == SDL_PIXELFORMAT_ABGR8888) {
     SDL_UpdateTexture(tex, nullptr, rgba, w * 4);
   } else {
     std::vector<uint8_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
