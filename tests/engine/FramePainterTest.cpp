@@ -62,7 +62,8 @@ struct Target {
         pixels[static_cast<size_t>(y * 32 + x)] = a << 24 | static_cast<Uint32>(x * 8) << 16 |
                                                   static_cast<Uint32>(y * 8) << 8 | 0x40u;
       }
-    art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
+    // Streaming, as the art is on the software renderer: its pixels can be read.
+    art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 32, 32);
     SDL_UpdateTexture(art, nullptr, pixels.data(), 32 * 4);
     label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 8);
   }
@@ -129,6 +130,7 @@ int MostApart(const Target& a, const Target& b) {
   return most;
 }
 
+
 TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
   const std::vector<Frame> frames = {
       {.what = "first frame, drawn whole"},
@@ -154,11 +156,19 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
        .extraFirst = true, .clipTop = 3, .texel = 20},
   };
   // `whole` draws every frame whole with the same pictures; `straight` leaves
-  // every resampling and tinting to the renderer.
+  // every resampling and tinting to the renderer. The first two either leave
+  // the turned picture to the renderer or write it on the screen themselves.
+  for (const bool onScreen : {false, true}) {
   Target kept, whole, straight;
   ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
   ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
   ASSERT_NE(straight.renderer, nullptr) << SDL_GetError();
+  if (onScreen) {
+    for (Target* t : {&kept, &whole}) {
+      t->painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+      t->painter.SetOutputSurface(t->surface);
+    }
+  }
   Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
   uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
   for (const Frame& f : frames) {
@@ -169,11 +179,12 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
     whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
     straight.Record(f, straightTexel, straightSerial);
     straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
-    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what;
+    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what << (onScreen ? ", on screen" : "");
     // A picture tinted beforehand is blended by the renderer's plain path,
     // which rounds a level or so apart from its tinting one: never more.
-    EXPECT_LE(MostApart(kept, straight), 3) << f.what;
+    EXPECT_LE(MostApart(kept, straight), 3) << f.what << (onScreen ? ", on screen" : "");
     EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what;
+  }
   }
 }
 
@@ -185,8 +196,10 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
     ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
     kept.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
     whole.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
-    // The kept one writes the scene and the faded pictures on its pixels itself.
+    // The kept one writes the scene, the faded and the turned pictures on its
+    // pixels itself; the whole one writes the turned pictures the same way.
     kept.painter.SetOutputSurface(kept.surface);
+    whole.painter.SetOutputSurface(whole.surface);
     Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
     uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
     int overScene = 0;

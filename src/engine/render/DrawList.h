@@ -47,6 +47,8 @@ class DrawList {
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   size_t size() const { return commands_.size(); }
+  // The triangles' vertices of a geometry command of this list.
+  const SDL_Vertex* vertices(const DrawCommand& c) const { return vertices_.data() + c.firstVertex; }
   // Whether command `i` here draws exactly what command `j` of `other` draws.
   bool Same(size_t i, const DrawList& other, size_t j) const;
   // Draws command `i` within `clip` (already inside the command's own);

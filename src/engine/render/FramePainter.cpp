@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/ScreenBlend.h"
+#include "engine/render/TurnedQuad.h"
+#include "engine/render/WideLoops.h"
+
 namespace engine {
 namespace {
 
@@ -37,7 +41,7 @@ SDL_Rect Drawn(const SDL_FRect& r) {
 // pixels at a time, a channel in each 16-bit lane; the unused byte is 0.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Lanes16 = uint16_t __attribute__((vector_size(32)));
-void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
+GAPFILL_WIDE_LOOP void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
   const auto inva = static_cast<uint16_t>(255u - c.a);
   const uint16_t mul[4] = {inva, inva, inva, 0};
   const uint16_t add[4] = {static_cast<uint16_t>(c.b * c.a / 255u), static_cast<uint16_t>(c.g * c.a / 255u),
@@ -96,21 +100,8 @@ bool Covered(const DrawList& list, size_t count, const SDL_Rect& screen) {
   return false;
 }
 
-// A picture's pixel `s` (ARGB) faded by `k` / 255 and blended over `d` as
-// the renderer blends it: its alpha times k / 255 rounded down, then every
-// byte, the unused one too, s * a / 256 + d * (255 - a) / 256, each rounded
-// down; no alpha keeps `d` and a whole one is `s`.
-inline uint32_t FadeOver(uint32_t s, uint32_t d, uint32_t k) {
-  uint32_t a = (s >> 24) * k;
-  a = (a + 1 + (a >> 8)) >> 8;
-  if (a == 0) return d;
-  s = (s & 0xffffffu) | a << 24;
-  if (a == 255) return s;
-  const uint32_t ia = 255 - a;
-  const uint32_t rb = (((s & 0xff00ffu) * a) >> 8 & 0xff00ffu) + (((d & 0xff00ffu) * ia) >> 8 & 0xff00ffu);
-  const uint32_t ag =
-      (((s >> 8 & 0xff00ffu) * a) >> 8 & 0xff00ffu) + (((d >> 8 & 0xff00ffu) * ia) >> 8 & 0xff00ffu);
-  return rb | ag << 8;
+GAPFILL_WIDE_LOOP void FadeRow(const uint32_t* from, uint32_t* to, size_t count, uint32_t k) {
+  for (size_t i = 0; i < count; ++i) to[i] = FadeOver(from[i], to[i], k);
 }
 
 // Whether this renderer blends a faded picture exactly as FadeOver does (its
@@ -174,9 +165,68 @@ void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list
   const SDL_Rect screen{0, 0, width_, height_};
   for (size_t i = from; i < to; ++i) {
     SDL_Rect clip;
-    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
-      exact &= list.Replay(renderer, i, clip, scaled_.get());
+    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip)) Draw(renderer, list, i, clip, scaled_.get(), exact);
   }
+}
+
+bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
+  if (c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.resampled || c.color.r != 255 ||
+      c.color.g != 255 || c.color.b != 255 || c.color.a != 255 || !Writable())
+    return false;
+  const SDL_Rect whole = Drawn(c.dst);  // where the renderer puts it
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(c.texture, &c.src, &pixels, &pitch) != 0) return false;  // not a texture we can read
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                         static_cast<ptrdiff_t>(y - whole.y) * pitch) +
+                       (area.x - whole.x);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                           static_cast<ptrdiff_t>(y) * output_->pitch) +
+               area.x;
+    FadeRow(from, to, static_cast<size_t>(area.w), 255);
+  }
+  SDL_UnlockTexture(c.texture);
+  return true;
+}
+
+bool FramePainter::FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
+  if (c.kind != DrawCommand::Kind::Fill || c.blend != SDL_BLENDMODE_BLEND || !Writable()) return false;
+  const SDL_Rect drawn = Drawn(c.dst);
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&drawn, &clip, &area)) return true;  // nothing of it shows
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
+                                            static_cast<ptrdiff_t>(y) * output_->pitch) +
+                area.x;
+    Dim(row, row, static_cast<size_t>(area.w), c.color);
+  }
+  return true;
+}
+
+void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip,
+                        ScaledPictures* scaled, bool& exact) {
+  const DrawCommand& c = list.commands()[i];
+  if (CopyOnScreen(renderer, c, clip) || FillOnScreen(renderer, c, clip)) return;
+  if (scaled && c.kind == DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_BLEND && Writable()) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    // The part's own pixels, kept apart from its texture: a turned picture is
+    // read across its rows, which in a texture as wide as an atlas page each
+    // fall on pages of their own.
+    const auto quad = TurnedQuad::From(list.vertices(c), static_cast<int>(c.vertexCount), tw, th);
+    if (const std::vector<uint32_t>* texels =
+            quad ? scaled->Pixels(c.texture, c.serial, quad->part, quad->part.w, quad->part.h) : nullptr) {
+      SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+      BlendTurnedQuad(*quad, texels->data(), quad->part.w, clip, output_);
+      return;
+    }
+  }
+  exact &= list.Replay(renderer, i, clip, scaled);
 }
 
 void FramePainter::DropScene() {
@@ -293,7 +343,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
     for (size_t i = next; i < list.size(); ++i) {
       SDL_Rect clip;
       if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip) && !FadeOnScreen(list.commands()[i], clip))
-        exact &= list.Replay(renderer, i, clip, scaled_.get());
+        Draw(renderer, list, i, clip, scaled_.get(), exact);
     }
     return true;
   }
@@ -351,7 +401,7 @@ bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
                                            static_cast<ptrdiff_t>(y) * output_->pitch) +
                area.x;
-    for (int x = 0; x < area.w; ++x) to[x] = FadeOver(from[x], to[x], c.color.a);
+    FadeRow(from, to, static_cast<size_t>(area.w), c.color.a);
   }
   return true;
 }
@@ -419,7 +469,7 @@ void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, co
       const DrawCommand& c = list.commands()[i];
       SDL_Rect clip;
       if (!SDL_HasIntersection(&c.bounds, &r) || !SDL_IntersectRect(&r, &c.clip, &clip)) continue;
-      exact &= list.Replay(renderer, i, clip, scaled);
+      Draw(renderer, list, i, clip, scaled, exact);
     }
   }
 }
@@ -428,6 +478,8 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   const SDL_Rect screen{0, 0, width, height};
   regions_.clear();
   const bool same = keepsPicture && valid_ && width == width_ && height == height_;
+  width_ = width;
+  height_ = height;
   if (same) {
     FindChanges(list, list.size(), previous_.size(), regions_);
     Merge(regions_);
@@ -457,8 +509,6 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   list.Clear();
   // A copy resampled straight, clipped, may not match its neighbours: all again next time.
   valid_ = exact;
-  width_ = width;
-  height_ = height;
 }
 
 }  // namespace engine

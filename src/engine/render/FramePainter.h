@@ -77,8 +77,18 @@ class FramePainter {
   // The scene's pixels in `area`, dimmed by `dim` when there is one, put in the texture showing it.
   bool ShowScene(const SDL_Rect& area, const SDL_Color* dim);
   // Commands [0, count) of `list` in each of `regions`, clipped to it.
-  static void PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
-                           size_t count, ScaledPictures* scaled, bool& exact);
+  void PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
+                    size_t count, ScaledPictures* scaled, bool& exact);
+  // A plain blended copy within `clip` straight on the output, from the
+  // texture's own pixels: false when it is none, or they cannot be had.
+  bool CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
+  // A blended fill within `clip` straight on the output, as the renderer's
+  // own fill rounds (a popup's dim over what moves under it); false for others.
+  bool FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
+  // Command `i` of `list` within `clip`, straight on the output where it can
+  // be written there (a plain or a turned picture, a blended fill), else by the renderer.
+  void Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip, ScaledPictures* scaled,
+            bool& exact);
   void DropScene();
   // Whether the output's pixels are this frame's size and format and blend as ours do.
   bool Writable() const;

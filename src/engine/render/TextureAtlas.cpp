@@ -104,8 +104,8 @@ struct TextureFormat {
   Uint32 pixels = SDL_PIXELFORMAT_ABGR8888;
   Uint32 opaque = SDL_PIXELFORMAT_ABGR8888;  // for pictures without a transparent pixel
   SDL_ScaleMode scale = SDL_ScaleModeLinear;
-  // The software renderer's textures are plain pictures in memory: pixels
-  // are converted straight into them, with no picture in between.
+  // The software renderer's textures are plain pictures in memory, locked
+  // to be written and read (see MakeTexture).
   bool lockable = false;
 };
 
@@ -134,6 +134,10 @@ TextureFormat FormatFor(SDL_Renderer* renderer) {
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TextureFormat& format, bool opaque, int w, int h,
                          const uint8_t* rgba) {
   const Uint32 pixels = opaque ? format.opaque : format.pixels;
+  // On the software renderer a streaming texture is the same picture, and
+  // locking it hands over its own pixels (no copy): the art is converted
+  // straight into them, and the frame painter blends them straight into the
+  // window; elsewhere streaming would keep a copy.
   SDL_Texture* tex = SDL_CreateTexture(
       renderer, pixels, format.lockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
