@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 
@@ -29,6 +30,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/render/ArtCache.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/WebOpener.h"
 #include "engine/runtime/WindowRunner.h"
@@ -79,20 +81,16 @@ int GameHost::Run() {
     }
     return RunWith(nullptr);
   }
-  // The sounds are made while the window opens, and the art is read from
-  // the data folder's cache (painted at the first frame, and kept there, when
-  // it holds none for this build at this size).
+  // In a browser the sounds are made while the window opens; on the desktop
+  // only once the first frame shows (RunWindow).
+#ifdef __EMSCRIPTEN__
   sounds_ = std::async(std::launch::async, content::GameSounds);
+#endif
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
 #ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
   artScale_ = engine::SdlRenderBackend::ArtScaleFor(engine::SdlWindow::LetterboxFor(windowOptions));
-  if (const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir); dir.ok()) {
-    artCache_.emplace(dir.path / engine::ArtCache::kFileName, engine::BuildId());
-    cachedArt_ = std::async(std::launch::async, [cache = *artCache_, scale = artScale_] {
-      return cache.Read(content::GameArt(), scale);
-    });
-  }
+  windowOptions.onVideoStarted = [this] { StartArt(); };
 #endif
   std::string why;
   auto window = engine::SdlWindow::Open(windowOptions, &why);
@@ -106,6 +104,24 @@ int GameHost::Run() {
     SayWindowOpened();
   }
   return RunWith(window.get());
+}
+
+void GameHost::StartArt() {
+  // The art is read from the data folder's cache while the window is made
+  // and the game set up (painted at the first frame, and kept there, when it
+  // holds none for this build at this size); a first start paints the
+  // loading screen's art meanwhile, where its first frame would wait for it.
+  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
+  if (!dir.ok()) return;
+  artCache_.emplace(dir.path / engine::ArtCache::kFileName, engine::BuildId());
+  cachedArt_ = std::async(std::launch::async, [cache = *artCache_, scale = artScale_] {
+    return cache.Read(content::GameArt(), scale);
+  });
+  std::error_code ec;
+  if (!std::filesystem::exists(artCache_->file(), ec))
+    loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
+      return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
+    });
 }
 
 int GameHost::RunWith(engine::SdlWindow* window) {
@@ -220,24 +236,24 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
 
 int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
                         std::optional<engine::InputScript> script) {
-  // The audio device opens and the sounds are made while the first frames
-  // show; in a browser the sound belongs to the page's own thread, so it opens
-  // there, when the engine first asks for it.
-#ifdef __EMSCRIPTEN__
-  constexpr auto kAudioLaunch = std::launch::deferred;
-#else
-  constexpr auto kAudioLaunch = std::launch::async;
-#endif
-  auto audio = std::async(kAudioLaunch, [this]() -> std::unique_ptr<engine::AudioBackend> {
+  // The sounds are made and the audio device opens on another thread once
+  // the first frame shows: started before, they slowed the window's opening.
+  // The engine takes the back end once it is made, and sources playing by then
+  // (the loading screen's music) start on it. In a browser the sound belongs
+  // to the page's own thread, so it opens there, when the engine first asks.
+  auto openAudio = [this]() -> std::unique_ptr<engine::AudioBackend> {
     std::string why;
-    auto backend = engine::SdlAudioBackend::Open(sounds_.get(), &why);
+    auto backend = engine::SdlAudioBackend::Open(sounds_.valid() ? sounds_.get() : content::GameSounds(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  engine.SetAudioBackendWhenReady(std::async(std::launch::deferred, openAudio));
+#endif
   auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (artCache_) renderer->UseCache(std::move(*artCache_), std::move(cachedArt_), artScale_);
-  engine.SetAudioBackendWhenReady(std::move(audio));
+  if (loadingArt_.valid()) renderer->UsePaintedAhead(std::move(loadingArt_), artScale_);
   // In the window an ad stays until the player closes it.
   sdk::AdNetwork::SetAutoClose(false);
   renderer->AddOverlay(&AdOverlay::Draw);
@@ -250,6 +266,10 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   if (options_.secondsGiven || !run.screenshotPath.empty()) run.seconds = options_.seconds;
   engine::WindowRunner runner(engine, window, std::move(run));
   runner.SetEscape(&DesktopKeys::Escape);
+#ifndef __EMSCRIPTEN__
+  runner.SetAfterFirstFrame(
+      [&engine, openAudio] { engine.SetAudioBackendWhenReady(std::async(std::launch::async, openAudio)); });
+#endif
   runner.SetPauseAudio([&engine](bool paused) {
     if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(paused);
   });

@@ -34,16 +34,19 @@ class GameHost {
 
  private:
   static void SayWindowOpened();
+  // Starts reading the art's cache, or painting the loading screen's art, on other threads.
+  void StartArt();
   // The data folder, store, events, random source, network, outside services and script that
   // both ways of running share; no window means headless.
   int RunWith(engine::SdlWindow* window);
   int RunHeadless(engine::Engine& engine, std::optional<engine::InputScript> script);
   int RunWindow(engine::Engine& engine, engine::SdlWindow& window, std::optional<engine::InputScript> script);
   LaunchOptions options_;
-  std::future<std::vector<engine::SoundClip>> sounds_;
+  std::future<std::vector<engine::SoundClip>> sounds_;  // in a browser: made while the window opens
   // The art's cache, read while the window opens, at the scale of the window asked for.
   std::optional<engine::ArtCache> artCache_;
   std::future<std::optional<engine::PaintedArt>> cachedArt_;
+  std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache
   float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
 };

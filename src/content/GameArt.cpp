@@ -1,5 +1,8 @@
 #include "content/GameArt.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace content {
 using namespace engine;
 
@@ -9,6 +12,14 @@ std::vector<SpriteArt> GameArt() {
   AddThemeArt(out);
   AddCharacterArt(out);
   AddUiArt(out);
+  return out;
+}
+
+std::vector<SpriteArt> LoadingScreenArt() {
+  static const char* const kNames[] = {"bg_loading", "ui_bar_bg", "ui_bar_fill"};
+  std::vector<SpriteArt> out;
+  for (SpriteArt& art : GameArt())
+    if (std::find(std::begin(kNames), std::end(kNames), art.name) != std::end(kNames)) out.push_back(std::move(art));
   return out;
 }
 

@@ -16,6 +16,9 @@
 namespace content {
 
 std::vector<engine::SpriteArt> GameArt();
+// The pieces of it the loading screen (the first scene's first frame) shows:
+// painted while the window opens when no cache holds the art.
+std::vector<engine::SpriteArt> LoadingScreenArt();
 
 void AddPlayArt(std::vector<engine::SpriteArt>& out);
 void AddThemeArt(std::vector<engine::SpriteArt>& out);

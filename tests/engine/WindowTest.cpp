@@ -8,6 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/runtime/WindowRunner.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/SpriteLibrary.h"
@@ -270,6 +271,48 @@ TEST_F(WindowTest, FocusChangesPauseTheSoundAndReachTheComponents) {
   window->PumpEvents(engine());
   EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
   EXPECT_EQ(audioPaused, (std::vector<bool>{true, false}));
+}
+
+// Work the first frame does not need (the game's sounds and audio device)
+// starts once that frame is presented, once, before the next frame is stepped.
+TEST_F(WindowTest, WorkAfterTheFirstFrameStartsOnceThatFrameIsPresented) {
+  UseRenderer();
+  engine().RegisterSceneText(
+      "Start", R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+  WindowRunOptions run;
+  run.scene = "Start";
+  run.seconds = 0.1;  // a few frames
+  WindowRunner runner(engine(), *window, std::move(run));
+  std::vector<int64_t> calledAt;
+  bool presentedBefore = false;
+  runner.SetAfterFirstFrame([&] {
+    calledAt.push_back(engine().frameCount());
+    presentedBefore = logs.Contains("First frame presented");
+  });
+  EXPECT_EQ(runner.Run(), 0);
+  EXPECT_GT(engine().frameCount(), 1);
+  EXPECT_EQ(calledAt, std::vector<int64_t>{1});
+  EXPECT_TRUE(presentedBefore);
+}
+
+// Threads for work beside the window's opening may start once the video
+// system runs, before the window is made.
+TEST(WindowOpening, SaysWhenTheVideoSystemHasStarted) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  SdlWindow::Options o;
+  o.vsync = false;
+  int calls = 0;
+  bool videoRunning = false;
+  o.onVideoStarted = [&] {
+    ++calls;
+    videoRunning = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  };
+  std::string why;
+  auto window = SdlWindow::Open(o, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(videoRunning);
 }
 
 TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {

@@ -65,6 +65,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     if (error) *error = "the display cannot be reached";
     return nullptr;
   }
+  if (options.onVideoStarted) options.onVideoStarted();
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

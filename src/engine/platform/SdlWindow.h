@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ class SdlWindow {
     bool vsync = true;
     bool hidden = false;
     std::string title = "gapfill";
+    // Called once the video system has started, before the window is made:
+    // where work beside the opening may start its threads. Before then the
+    // process should have only its own: on X11 the start reads the input
+    // method's compose table a character at a time, each read locked once a
+    // second thread exists (about 8 ms more here).
+    std::function<void()> onVideoStarted;
   };
 
   // None, with the reason in `error`, when no display or renderer can be had.

@@ -39,6 +39,11 @@ void SdlRenderBackend::UseCache(ArtCache cache, std::future<std::optional<Painte
   cachedScale_ = scale;
 }
 
+void SdlRenderBackend::UsePaintedAhead(std::future<PaintedArt> painted, float scale) {
+  ahead_ = std::move(painted);
+  aheadScale_ = scale;
+}
+
 bool SdlRenderBackend::Init() {
   text_ = std::make_unique<TextCache>(renderer_);
   artScale_ = lastWanted_ = ArtScaleFor(window_.letterbox());
@@ -62,6 +67,7 @@ void SdlRenderBackend::Install(std::unique_ptr<TextureAtlas> atlas) {
 void SdlRenderBackend::PaintArt(float scale) {
   if (rest_.valid()) rest_.get();  // painted for the old size
   cached_ = {};
+  ahead_ = {};
   unpainted_.clear();
   later_.clear();
   first_ = {};
@@ -76,12 +82,24 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
   if (rest_.valid()) return TakeTheRest(true);
   if (TakeCached(missing)) return true;
   if (unpainted_.empty()) return false;  // art that does not exist
-  // The first frame's art now; the rest on other threads while it shows.
+  // The first frame's art now, but for what was painted ahead; the rest on
+  // other threads while it shows.
+  PaintedArt ahead;
+  if (ahead_.valid()) {
+    ahead = ahead_.get();
+    if (aheadScale_ != artScale_) ahead = {};  // for a window of another size
+  }
+  auto paintedAhead = [&ahead](const std::string& name) {
+    return std::any_of(ahead.pictures.begin(), ahead.pictures.end(), [&](const auto& p) { return p.name == name; });
+  };
   std::vector<SpriteArt> now, later;
-  for (SpriteArt& a : unpainted_)
+  for (SpriteArt& a : unpainted_) {
+    if (paintedAhead(a.name)) continue;
     (std::find(missing.begin(), missing.end(), a.name) != missing.end() ? now : later).push_back(std::move(a));
+  }
   unpainted_.clear();
   first_ = TextureAtlas::Paint(now, artScale_);
+  for (auto& p : ahead.pictures) first_.pictures.push_back(std::move(p));
   later_ = std::move(later);
   Install(TextureAtlas::Upload(renderer_, first_));
   return true;

@@ -58,6 +58,11 @@ class SdlRenderBackend : public RenderBackend {
   // there and the window asks for that scale; else the art is painted as
   // usual and, once all of it is, kept in the cache.
   void UseCache(ArtCache cache, std::future<std::optional<PaintedArt>> read, float scale);
+  // Pictures of the start's art being painted at `scale` since before the
+  // window opened (what the first frame shows): taken at the first frame,
+  // when the art is painted there and the window asks for that scale, in
+  // place of painting them again.
+  void UsePaintedAhead(std::future<PaintedArt> painted, float scale);
   // Output pixels per design pixel the art is painted at for that letterbox.
   static float ArtScaleFor(const Letterbox& box);
 
@@ -104,6 +109,8 @@ class SdlRenderBackend : public RenderBackend {
   std::optional<ArtCache> cache_;
   std::future<std::optional<PaintedArt>> cached_;
   float cachedScale_ = 0;
+  std::future<PaintedArt> ahead_;
+  float aheadScale_ = 0;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<WorldPainter> world_;
   std::unique_ptr<UiPainter> ui_;

@@ -1,5 +1,7 @@
 #include "engine/render/TextureAtlas.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -26,6 +28,22 @@ float PaintDensity(const SpriteArt& art, float scale) {
   return (fullScreen ? std::max(art.density, 1.0f) : art.density) * scale;
 }
 
+// How many painters: on Linux one for each core this process may run on but
+// two, left to the game's own thread and the display server (more only
+// slowed the window's opening and the first frame beside them), at least two
+// and at most eight; elsewhere one a core, at most eight.
+unsigned Painters() {
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+  return std::clamp(cores > 2 ? cores - 2 : 2u, 2u, 8u);
+#else
+  return std::clamp(cores, 1u, 8u);
+#endif
+}
+
 // Where a picture goes: a page and a place on it, or a texture of its own.
 struct Placed {
   const Picture* p;
@@ -38,7 +56,7 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
   PaintedArt painted;
   std::vector<Picture>& out = painted.pictures;
   out.resize(art.size());
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned workers = Painters();
   // Each picture is painted in bands of rows, so one large picture (the
   // loading screen's background, alone on the first frame) takes every
   // painter rather than one; each band runs the picture's code over its rows
@@ -104,6 +122,9 @@ struct TextureFormat {
   Uint32 pixels = SDL_PIXELFORMAT_ABGR8888;
   Uint32 opaque = SDL_PIXELFORMAT_ABGR8888;  // for pictures without a transparent pixel
   SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  // The software renderer's textures are plain pictures in memory, locked
+  // to be written and read (see MakeTexture).
+  bool lockable = false;
 };
 
 TextureFormat FormatFor(SDL_Renderer* renderer) {
@@ -116,6 +137,7 @@ TextureFormat FormatFor(SDL_Renderer* renderer) {
   // nearest pixel looks the same there and costs nothing.
   if (info.flags & SDL_RENDERER_SOFTWARE) {
     f.scale = SDL_ScaleModeNearest;
+    f.lockable = true;
     if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
       const Uint32 screen = SDL_GetWindowPixelFormat(window);
       if (screen == SDL_PIXELFORMAT_RGB888 || screen == SDL_PIXELFORMAT_ARGB8888) {
@@ -131,14 +153,18 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TextureFormat& format, bo
                          const uint8_t* rgba) {
   const Uint32 pixels = opaque ? format.opaque : format.pixels;
   // On the software renderer a streaming texture is the same picture, and
-  // locking it hands over its own pixels (no copy), which the frame painter
-  // blends straight into the window; elsewhere streaming would keep a copy.
-  SDL_RendererInfo info{};
-  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer, pixels, software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+  // locking it hands over its own pixels (no copy): the art is converted
+  // straight into them, and the frame painter blends them straight into the
+  // window; elsewhere streaming would keep a copy.
+  SDL_Texture* tex = SDL_CreateTexture(
+      renderer, pixels, format.lockable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
-  if (pixels == SDL_PIXELFORMAT_ABGR8888) {
+  void* into = nullptr;
+  int pitch = 0;
+  if (format.lockable && SDL_LockTexture(tex, nullptr, &into, &pitch) == 0) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, rgba, w * 4, pixels, into, pitch);
+    SDL_UnlockTexture(tex);
+  } else if (pixels == SDL_PIXELFORMAT_ABGR8888) {
     SDL_UpdateTexture(tex, nullptr, rgba, w * 4);
   } else {
     std::vector<uint8_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/runtime/Engine.h"
@@ -81,7 +82,10 @@ bool WindowRunner::Frame() {
     return false;
   }
   window_.Present();
-  if (first_) Log::Info("First frame presented");
+  if (first_) {
+    Log::Info("First frame presented");
+    if (afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
+  }
   if (const Scene* scene = engine_.activeScene(); scene && !first_)
     costs_.Add(scene->name(), std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
   first_ = false;

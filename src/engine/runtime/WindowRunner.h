@@ -39,6 +39,9 @@ class WindowRunner {
   void SetPauseAudio(std::function<void(bool paused)> pause) { pauseAudio_ = std::move(pause); }
   // What Escape does (the game opens and closes its settings).
   void SetEscape(std::function<void()> escape) { escape_ = std::move(escape); }
+  // Work the first frame does not need, started once that frame is shown so
+  // that it does not slow the window's opening or the first frame.
+  void SetAfterFirstFrame(std::function<void()> then) { afterFirstFrame_ = std::move(then); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -59,6 +62,7 @@ class WindowRunner {
   WindowRunOptions options_;
   std::function<void(bool)> pauseAudio_;
   std::function<void()> escape_;
+  std::function<void()> afterFirstFrame_;
   bool textInput_ = true;  // SDL starts with text input on
   std::unique_ptr<HeadlessRunner> stepper_;
   bool screenshot_ = false;
