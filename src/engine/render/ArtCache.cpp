@@ -1,5 +1,10 @@
 #include "engine/render/ArtCache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,40 +19,56 @@ namespace {
 constexpr char kMagic[8] = {'G', 'F', 'A', 'R', 'T', 'C', '1', '\n'};
 constexpr uint32_t kMaxName = 256;
 
-// A checksum of every byte written, eight at a time: cheap beside reading
-// the file, and any damaged or reordered word changes it.
+// A checksum of every byte written, eight at a time in four lanes (words
+// one to four of every 32 bytes, each lane its own chain, so the four run
+// side by side): cheap beside reading the file, and any damaged or
+// reordered word changes it.
 class Checksum {
  public:
   void Add(const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (; n > 0 && used_ != 0; --n) Byte(*p++);  // the word begun before
+    if (lane_ == 0) {
+      for (; n >= 32; n -= 32, p += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p, 32);
+        for (int l = 0; l < 4; ++l) h_[l] = Mixed(h_[l], w[l]);
+      }
+    }
     for (; n >= 8; n -= 8, p += 8) {
       std::memcpy(&tail_, p, 8);
-      Mix();
+      Word();
     }
     for (; n > 0; --n) Byte(*p++);
   }
   uint64_t Value() const {
     Checksum c = *this;
     c.tail_ ^= static_cast<uint64_t>(c.used_) << 56;
-    c.Mix();
-    return c.h_ ^ (c.h_ >> 31);
+    c.Word();
+    uint64_t h = 0x243F6A8885A308D3ull;
+    for (uint64_t lane : c.h_) h = Mixed(h, lane);
+    return h ^ (h >> 31);
   }
 
  private:
+  static uint64_t Mixed(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+  }
   // Bytes gather into a word lowest first, as a little-endian load reads them.
   void Byte(unsigned char b) {
     tail_ |= static_cast<uint64_t>(b) << (8 * used_);
-    if (++used_ == 8) Mix();
+    if (++used_ == 8) Word();
   }
-  void Mix() {
-    h_ = (h_ ^ tail_) * 0x9E3779B97F4A7C15ull;
-    h_ ^= h_ >> 29;
+  void Word() {
+    h_[lane_] = Mixed(h_[lane_], tail_);
+    lane_ = (lane_ + 1) % 4;
     tail_ = 0;
     used_ = 0;
   }
-  uint64_t h_ = 0x243F6A8885A308D3ull, tail_ = 0;
-  unsigned used_ = 0;
+  uint64_t h_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+  uint64_t tail_ = 0;
+  unsigned used_ = 0, lane_ = 0;
 };
 
 struct FileCloser {
@@ -55,16 +76,57 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Reads and writes the file's fields, feeding the checksum.
+// The file's bytes, mapped whole for reading (no copy into a buffer first).
+class Mapped {
+ public:
+  explicit Mapped(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= ArtCache::kMaxBytes) {
+      void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (at != MAP_FAILED) {
+        data_ = static_cast<const unsigned char*>(at);
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~Mapped() {
+    if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
+  }
+  Mapped(const Mapped&) = delete;
+  Mapped& operator=(const Mapped&) = delete;
+  const unsigned char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const unsigned char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Reads the file's fields from its bytes, feeding the checksum.
 struct Reader {
-  std::FILE* f;
-  Checksum sum;
+  const unsigned char* at;
   uint64_t left;  // bytes of the file not read yet, the checksum's excluded
+  Checksum sum;
   bool Bytes(void* to, size_t n) {
-    if (n > left || std::fread(to, 1, n, f) != n) return false;
-    left -= n;
-    sum.Add(to, n);
+    if (n > left) return false;
+    std::memcpy(to, at, n);
+    Skip(n);
     return true;
+  }
+  // Straight into the picture: no zeroed buffer first.
+  bool Into(std::vector<uint8_t>& to, size_t n) {
+    if (n > left) return false;
+    to.assign(at, at + n);
+    Skip(n);
+    return true;
+  }
+  void Skip(size_t n) {
+    sum.Add(at, n);
+    at += n;
+    left -= n;
   }
   template <class T>
   bool Value(T& v) {
@@ -103,12 +165,9 @@ ArtCache::ArtCache(std::filesystem::path file, std::string version)
 
 std::optional<PaintedArt> ArtCache::Read(const std::vector<SpriteArt>& art, float scale) const {
   if (version_.empty()) return std::nullopt;
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(file_, ec);
-  if (ec || size > kMaxBytes || size < sizeof kMagic + sizeof(uint64_t)) return std::nullopt;
-  File f(std::fopen(file_.c_str(), "rb"));
-  if (!f) return std::nullopt;
-  Reader in{f.get(), {}, size - sizeof(uint64_t)};
+  const Mapped file(file_);
+  if (file.size() < sizeof kMagic + sizeof(uint64_t)) return std::nullopt;
+  Reader in{file.data(), file.size() - sizeof(uint64_t), {}};
   char magic[sizeof kMagic];
   std::string version;
   float fileScale = 0;
@@ -135,12 +194,11 @@ std::optional<PaintedArt> ArtCache::Read(const std::vector<SpriteArt>& art, floa
     const uint64_t bytes = static_cast<uint64_t>(p.w) * static_cast<uint64_t>(p.h) * 4;
     if (bytes > in.left) return std::nullopt;
     p.opaque = opaque == 1;
-    p.rgba.resize(bytes);
-    if (!in.Bytes(p.rgba.data(), p.rgba.size())) return std::nullopt;
+    if (!in.Into(p.rgba, bytes)) return std::nullopt;
   }
   uint64_t stored = 0;
-  if (in.left != 0 || std::fread(&stored, sizeof stored, 1, f.get()) != 1 || stored != in.sum.Value())
-    return std::nullopt;
+  std::memcpy(&stored, in.at, sizeof stored);  // the last eight bytes
+  if (in.left != 0 || stored != in.sum.Value()) return std::nullopt;
   return painted;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/TextureAtlas.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -26,6 +28,22 @@ float PaintDensity(const SpriteArt& art, float scale) {
   return (fullScreen ? std::max(art.density, 1.0f) : art.density) * scale;
 }
 
+// How many painters: on Linux one for each core this process may run on but
+// two, left to the game's own thread and the display server (more only
+// slowed the window's opening and the first frame beside them), at least two
+// and at most eight; elsewhere one a core, at most eight.
+unsigned Painters() {
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+  return std::clamp(cores > 2 ? cores - 2 : 2u, 2u, 8u);
+#else
+  return std::clamp(cores, 1u, 8u);
+#endif
+}
+
 // Where a picture goes: a page and a place on it, or a texture of its own.
 struct Placed {
   const Picture* p;
@@ -38,7 +56,7 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
   PaintedArt painted;
   std::vector<Picture>& out = painted.pictures;
   out.resize(art.size());
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned workers = Painters();
   // Each picture is painted in bands of rows, so one large picture (the
   // loading screen's background, alone on the first frame) takes every
   // painter rather than one; each band runs the picture's code over its rows

@@ -40,7 +40,8 @@ struct PaintedArt {
 class TextureAtlas {
  public:
   static constexpr int kPageSize = 2048;
-  // Paints the art on up to eight threads at `scale` (see Build).
+  // Paints the art on up to eight threads at `scale` (see Build and Painters
+  // in TextureAtlas.cpp).
   static PaintedArt Paint(const std::vector<SpriteArt>& art, float scale = 1);
   // Packs painted art and makes its textures.
   static std::unique_ptr<TextureAtlas> Upload(SDL_Renderer* renderer, const PaintedArt& art);
