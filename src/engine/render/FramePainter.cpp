@@ -246,8 +246,8 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
   if (made) {
     ReplayOverScreen(renderer, list, 0, count, made);
     // Not cleared first: every pixel is read into it straight after.
-    scene_.reset(new uint32_t[static_cast<size_t>(width_) * static_cast<size_t>(height_)]);
-    made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.get(), width_ * 4) == 0;
+    scene_ = PixelPages(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    made &= scene_ && SDL_RenderReadPixels(renderer, nullptr, format, scene_.get(), width_ * 4) == 0;
   }
   if (!made) {
     DropScene();
