@@ -115,7 +115,7 @@ class FramePainter {
   bool overScene_ = false;
   size_t sceneCount_ = 0;
   size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
-  std::vector<uint32_t> scene_;
+  std::unique_ptr<uint32_t[]> scene_;  // width_ by height_, RGB888
   bool sceneMoves_ = false;        // the scene is what lies under a dim, and may change
   SDL_Texture* shown_ = nullptr;
   uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet
