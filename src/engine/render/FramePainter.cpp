@@ -70,6 +70,12 @@ GAPFILL_WIDE_LOOP void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL
   }
 }
 
+// Row `y` of 32-bit pixels `pitch` bytes apart.
+template <class Pixel>
+Pixel* RowOf(void* pixels, int pitch, int y) {
+  return reinterpret_cast<Pixel*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+}
+
 // Whether `c` is a colour blended over every pixel of the screen (a dim).
 bool DimsScreen(const DrawCommand& c, const SDL_Rect& screen) {
   if (c.kind != DrawCommand::Kind::Fill || c.blend != SDL_BLENDMODE_BLEND) return false;
@@ -132,8 +138,7 @@ bool BlendsAsFadeOver() {
       ok = SDL_RenderCopy(renderer, picture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
     }
     for (int y = 0; ok && y < kH; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+      const auto* row = RowOf<const uint32_t>(surface->pixels, surface->pitch, y);
       for (int x = 0; x < kW; ++x)
         ok &= (row[x] & 0xffffffu) == (FadeOver(src[y * kW + x], dst[y * kW + x], 255) & 0xffffffu);
     }
@@ -176,18 +181,17 @@ bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, co
   const SDL_Rect whole = Drawn(c.dst);  // where the renderer puts it
   SDL_Rect area;
   if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
+  // Blended as FadeOver blends: pixels with an alpha of their own.
+  Uint32 format = 0;
+  if (SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(c.texture, &c.src, &pixels, &pitch) != 0) return false;  // not a texture we can read
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
-                                                         static_cast<ptrdiff_t>(y - whole.y) * pitch) +
-                       (area.x - whole.x);
-    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
-                                           static_cast<ptrdiff_t>(y) * output_->pitch) +
-               area.x;
-    FadeRow(from, to, static_cast<size_t>(area.w), 255);
+    FadeRow(RowOf<const uint32_t>(pixels, pitch, y - whole.y) + (area.x - whole.x),
+            RowOf<uint32_t>(output_->pixels, output_->pitch, y) + area.x, static_cast<size_t>(area.w), 255);
   }
   SDL_UnlockTexture(c.texture);
   return true;
@@ -200,9 +204,7 @@ bool FramePainter::FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, co
   if (!SDL_IntersectRect(&drawn, &clip, &area)) return true;  // nothing of it shows
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = area.y; y < area.y + area.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
-                                            static_cast<ptrdiff_t>(y) * output_->pitch) +
-                area.x;
+    uint32_t* row = RowOf<uint32_t>(output_->pixels, output_->pitch, y) + area.x;
     Dim(row, row, static_cast<size_t>(area.w), c.color);
   }
   return true;
@@ -281,7 +283,7 @@ bool FramePainter::ShowScene(const SDL_Rect& area, const SDL_Color* dim) {
   for (int y = 0; y < area.h; ++y) {
     const uint32_t* from =
         scene_.get() + static_cast<size_t>(area.y + y) * static_cast<size_t>(width_) + area.x;
-    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    uint32_t* to = RowOf<uint32_t>(pixels, pitch, y);
     if (dim)
       Dim(from, to, static_cast<size_t>(area.w), *dim);
     else
@@ -377,8 +379,7 @@ void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim) {
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = 0; y < height_; ++y) {
     const uint32_t* from = scene_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
-                                           static_cast<ptrdiff_t>(y) * output_->pitch);
+    uint32_t* to = RowOf<uint32_t>(output_->pixels, output_->pitch, y);
     if (dim)
       Dim(from, to, static_cast<size_t>(width_), *dim);
     else
@@ -399,10 +400,8 @@ bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
   for (int y = area.y; y < area.y + area.h; ++y) {
     const uint32_t* from = picture->data() + static_cast<size_t>(y - whole.y) * static_cast<size_t>(whole.w) +
                            (area.x - whole.x);
-    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
-                                           static_cast<ptrdiff_t>(y) * output_->pitch) +
-               area.x;
-    FadeRow(from, to, static_cast<size_t>(area.w), c.color.a);
+    FadeRow(from, RowOf<uint32_t>(output_->pixels, output_->pitch, y) + area.x, static_cast<size_t>(area.w),
+            c.color.a);
   }
   return true;
 }
