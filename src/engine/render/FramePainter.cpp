@@ -221,10 +221,10 @@ void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, 
     // read across its rows, which in a texture as wide as an atlas page each
     // fall on pages of their own.
     const auto quad = TurnedQuad::From(list.vertices(c), static_cast<int>(c.vertexCount), tw, th);
-    if (const std::vector<uint32_t>* texels =
-            quad ? scaled->Pixels(c.texture, c.serial, quad->part, quad->part.w, quad->part.h) : nullptr) {
+    if (const auto texels = quad ? scaled->Pixels(c.texture, c.serial, quad->part, quad->part.w, quad->part.h)
+                                 : std::nullopt) {
       SDL_RenderFlush(renderer);  // what the renderer still holds goes first
-      BlendTurnedQuad(*quad, texels->data(), quad->part.w, clip, output_);
+      BlendTurnedQuad(*quad, texels->pixels, texels->stride, clip, output_);
       return;
     }
   }
@@ -395,10 +395,10 @@ bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
   const SDL_Rect whole = Drawn(c.dst);
   SDL_Rect area;
   if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
-  const std::vector<uint32_t>* picture = scaled_->Pixels(c.texture, c.serial, c.src, whole.w, whole.h);
+  const auto picture = scaled_->Pixels(c.texture, c.serial, c.src, whole.w, whole.h);
   if (!picture) return false;
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const uint32_t* from = picture->data() + static_cast<size_t>(y - whole.y) * static_cast<size_t>(whole.w) +
+    const uint32_t* from = picture->pixels + static_cast<size_t>(y - whole.y) * static_cast<size_t>(picture->stride) +
                            (area.x - whole.x);
     FadeRow(from, RowOf<uint32_t>(output_->pixels, output_->pitch, y) + area.x, static_cast<size_t>(area.w),
             c.color.a);

@@ -2,6 +2,11 @@
 
 namespace engine {
 
+ScaledPictures::ScaledPictures(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 ScaledPictures::~ScaledPictures() { Clear(); }
 
 void ScaledPictures::Clear() {
@@ -25,31 +30,68 @@ SDL_Texture* ScaledPictures::Reuse(Uint32 format, int access, int w, int h) {
   return SDL_CreateTexture(renderer_, format, access, w, h);
 }
 
-ScaledPictures::Picture* ScaledPictures::WithPixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src,
-                                                    int w, int h) {
-  SDL_Texture* made = Get(texture, serial, src, w, h);
+std::optional<ScaledPictures::PixelView> ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial,
+                                                                const SDL_Rect& src, int w, int h) {
+  if (!Get(texture, serial, src, w, h)) return std::nullopt;
   auto it = pictures_.find({texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu});
-  if (!made || it == pictures_.end()) return nullptr;
+  if (it == pictures_.end()) return std::nullopt;
   Picture& p = it->second;
-  if (p.pixels.empty()) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    const bool read = SDL_SetRenderTarget(renderer_, p.texture) == 0 &&
-                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
-    SDL_SetRenderTarget(renderer_, target);
-    if (!read) return nullptr;
-    p.pixels = std::move(pixels);
+  if (!p.pixels.empty()) return PixelView{p.pixels.data(), w};
+  Uint32 format = 0;
+  if (software_ && SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr) == 0 &&
+      format == SDL_PIXELFORMAT_ARGB8888) {
+    if (p.inTarget) {
+      if (SDL_Texture* moved = Streaming(p.texture, format, w, h)) {
+        Drop(p.texture);
+        p.texture = moved;
+        p.inTarget = false;
+      }
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!p.inTarget && SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) == 0) {
+      SDL_UnlockTexture(p.texture);  // the software renderer's pixels stay where they are
+      return PixelView{static_cast<const uint32_t*>(pixels), pitch / 4};
+    }
   }
-  return &p;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  const bool read = SDL_SetRenderTarget(renderer_, p.texture) == 0 &&
+                    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  if (!read) return std::nullopt;
+  p.pixels = std::move(pixels);
+  return PixelView{p.pixels.data(), w};
 }
 
-const std::vector<uint32_t>* ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src,
-                                                   int w, int h) {
-  const Picture* p = WithPixels(texture, serial, src, w, h);
-  return p ? &p->pixels : nullptr;
+SDL_Texture* ScaledPictures::Streaming(SDL_Texture* made, Uint32 format, int w, int h) {
+  SDL_Texture* picture = Reuse(format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!picture || SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) {
+    if (picture) SDL_DestroyTexture(picture);
+    return nullptr;
+  }
+  // Read straight into the new texture's own pixels: no third copy.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  const bool read = SDL_SetRenderTarget(renderer_, made) == 0 &&
+                    SDL_RenderReadPixels(renderer_, nullptr, format, pixels, pitch) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_UnlockTexture(picture);
+  if (!read) {
+    SDL_DestroyTexture(picture);
+    return nullptr;
+  }
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  SDL_GetTextureBlendMode(made, &blend);
+  SDL_GetTextureScaleMode(made, &scale);
+  SDL_SetTextureBlendMode(picture, blend);
+  SDL_SetTextureScaleMode(picture, scale);
+  return picture;
 }
 
-SDL_Texture* ScaledPictures::Faded(const Picture& base, int w, int h, Uint8 alpha) {
+SDL_Texture* ScaledPictures::Faded(const PixelView& base, int w, int h, Uint8 alpha) {
   SDL_Texture* picture = Reuse(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   void* out = nullptr;
   int pitch = 0;
@@ -61,7 +103,7 @@ SDL_Texture* ScaledPictures::Faded(const Picture& base, int w, int h, Uint8 alph
   // (x / 255 as (x + 1 + x / 256) / 256, exact up to 255 * 255); colours stay.
   const uint32_t k = alpha;
   for (int y = 0; y < h; ++y) {
-    const uint32_t* from = base.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    const uint32_t* from = base.pixels + static_cast<size_t>(y) * static_cast<size_t>(base.stride);
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * pitch);
     for (int x = 0; x < w; ++x) {
       const uint32_t p = from[x], a = (p >> 24) * k;
@@ -89,7 +131,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
   if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
   SDL_GetTextureScaleMode(texture, &scale);
   if (tinted && (tintBits & 0xffffffu) == 0xffffffu) {
-    if (const Picture* base = WithPixels(texture, serial, src, w, h)) {
+    if (const auto base = Pixels(texture, serial, src, w, h)) {
       SDL_Texture* picture = Faded(*base, w, h, tint.a);
       if (!picture) return nullptr;
       SDL_SetTextureScaleMode(picture, scale);
@@ -115,7 +157,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
     return nullptr;
   }
   SDL_SetTextureScaleMode(picture, scale);
-  pictures_[key] = {picture, frame_, frame_, {}};
+  pictures_[key] = {picture, frame_, frame_, {}, true};
   return picture;
 }
 

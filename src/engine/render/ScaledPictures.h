@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -29,7 +30,7 @@ class ScaledPictures {
   // Frames a picture stays without being drawn.
   static constexpr uint64_t kKeepFrames = 30;
 
-  explicit ScaledPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit ScaledPictures(SDL_Renderer* renderer);
   ~ScaledPictures();
   ScaledPictures(const ScaledPictures&) = delete;
   ScaledPictures& operator=(const ScaledPictures&) = delete;
@@ -39,9 +40,17 @@ class ScaledPictures {
   // the render target while it makes one, and leaves the clip unset.
   SDL_Texture* Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
                    SDL_Color tint = {255, 255, 255, 255});
-  // The pixels (ARGB) of `src` of `texture` at `w` by `h`, untinted, kept
-  // as long as the picture; none when they cannot be read.
-  const std::vector<uint32_t>* Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
+  // ARGB pixels, `stride` pixels from a row to the next.
+  struct PixelView {
+    const uint32_t* pixels = nullptr;
+    int stride = 0;
+  };
+  // The pixels of `src` of `texture` at `w` by `h`, untinted, valid as long
+  // as the picture is kept; none when they cannot be had. On the software
+  // renderer they are the picture's own (its texture is a streaming one,
+  // whose pixels that renderer hands over as they are); elsewhere a copy
+  // read back once.
+  std::optional<PixelView> Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
   void EndFrame();
   // Drops every picture (the renderer lost its targets).
   void Clear();
@@ -51,7 +60,8 @@ class ScaledPictures {
   struct Picture {
     SDL_Texture* texture = nullptr;
     uint64_t made = 0, lastUsed = 0;
-    std::vector<uint32_t> pixels;  // ARGB, read back once a fade needs them
+    std::vector<uint32_t> pixels;  // ARGB, read back once a fade needs them, where they cannot be had in place
+    bool inTarget = false;          // drawn into a target texture, whose pixels cannot be had in place
   };
   struct Spare {
     SDL_Texture* texture = nullptr;
@@ -60,12 +70,14 @@ class ScaledPictures {
   // Frames a dropped picture waits to be made again into another.
   static constexpr uint64_t kSpareFrames = 2;
   SDL_Texture* Reuse(Uint32 format, int access, int w, int h);
-  // The untinted picture of `src` at `w` by `h`, its pixels read back; none when it cannot be made or read.
-  Picture* WithPixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
   // `base` with every alpha times `alpha` / 255, into a picture of its own.
-  SDL_Texture* Faded(const Picture& base, int w, int h, Uint8 alpha);
+  SDL_Texture* Faded(const PixelView& base, int w, int h, Uint8 alpha);
   void Drop(SDL_Texture* texture);
+  // `made` (a target) moved into a streaming texture of the same pixels;
+  // none when that cannot be done.
+  SDL_Texture* Streaming(SDL_Texture* made, Uint32 format, int w, int h);
   SDL_Renderer* renderer_;
+  bool software_ = false;
   std::map<Key, Picture> pictures_;
   std::vector<Spare> spares_;
   uint64_t frame_ = 0;
