@@ -29,11 +29,18 @@ function(gapfill_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sUSE_PTHREADS=1
-    # Workers for every thread the game starts (art painters, services, sound), made before
-    # the game starts: the page's thread cannot wait for one made later.
-    -sPTHREAD_POOL_SIZE=14
+    # Workers for the threads the game runs at once, made as the page loads: the page's thread
+    # cannot wait for a thread whose worker is made later. The art's painters are as many as the
+    # browser's cores, at most eight, the page's thread among them (engine/render/TextureAtlas.cpp);
+    # beside them at most four: the sounds being made, the analytics' uploader, the ad network's
+    # event thread and a remote configuration request. The workers load the game beside its
+    # start, which does not wait for them; its frames do (BrowserWindowRunner.cpp).
+    "-sPTHREAD_POOL_SIZE=Math.min(Math.max(navigator.hardwareConcurrency|0,1),8)+3"
+    -sPTHREAD_POOL_DELAY_LOAD=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
+    # The services' requests never keep what they fetch in IndexedDB (which would otherwise be
+    # opened at every start, beside the saved game's).
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
     # What the page calls; naming them also links in the files they sit in.

@@ -110,15 +110,43 @@ recipe_zlib() {
   cp "$src/zlib.h" "$src/zconf.h" "$out/include/"
 }
 
+# Compiles C files with emcc, $JOBS at a time: each FILE under ROOT to OBJ/<its path, / as _>.o.
+#   emcc_each OBJ ROOT FLAG... -- FILE...
+emcc_each() {
+  local obj=$1 root=$2 flags=()
+  shift 2
+  while [ "$1" != "--" ]; do flags+=("$1"); shift; done
+  shift
+  mkdir -p "$obj"
+  # xargs puts the file last: the flags are the arguments before it.
+  printf '%s\0' "$@" | OBJ=$obj ROOT=$root xargs -0 -n1 -P"$JOBS" bash -c \
+    'f=${!#}; rel=${f#"$ROOT"/}; exec emcc "${@:1:$#-1}" -c "$f" -o "$OBJ/${rel//\//_}.o"' _ "${flags[@]}"
+}
+
+# SDL2 ships its own configuration for emscripten (include/SDL_config_emscripten.h, which its
+# SDL_config.h picks there): its sources are compiled with it, the subsystems' common code and
+# the browser's back ends, without a configure step (CMake's runs 330 checks, each a compile and
+# a link by emcc: most of the cold build of every web library).
 recipe_sdl2() {
-  local src=$1 out=$2
-  cmake_lib "$src" "$out/b" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON
-  cp "$out/b/libSDL2.a" "$out/lib/"
+  local src=$1 out=$2 files=() d
+  shopt -s nullglob
+  files+=("$src"/src/*.c)
+  for d in atomic audio cpuinfo dynapi events file haptic hidapi joystick libm locale misc power render \
+           sensor stdlib thread timer video; do
+    files+=("$src/src/$d"/*.c)
+  done
+  for d in audio/disk audio/dummy audio/emscripten filesystem/emscripten haptic/dummy joystick/emscripten \
+           loadso/dlopen locale/emscripten misc/emscripten power/emscripten render/opengles2 render/software \
+           sensor/dummy thread/pthread timer/unix video/emscripten video/yuv2rgb; do
+    files+=("$src/src/$d"/*.c)
+  done
+  shopt -u nullglob
+  # shellcheck disable=SC2086 # FLAGS are words
+  emcc_each "$out/obj" "$src" $FLAGS -I"$src/include" -Wno-warn-absolute-paths -- "${files[@]}"
+  emar rcs "$out/lib/libSDL2.a" "$out"/obj/*.o
+  rm -rf "$out/obj"
   mkdir -p "$out/include/SDL2"
   cp "$src"/include/*.h "$out/include/SDL2/"
-  cp "$out"/b/include-config-release/SDL2/*.h "$out/include/SDL2/" 2>/dev/null ||
-    cp "$out"/b/include-config-release/*.h "$out/include/SDL2/"
-  rm -rf "$out/b"
 }
 
 recipe_freetype() {
@@ -166,7 +194,7 @@ recipe_sqlite() {
 
 start=$SECONDS
 ZLIB_PREFIX=$(build zlib recipe_zlib 1)
-SDL2_PREFIX=$(build libsdl2 recipe_sdl2 1)
+SDL2_PREFIX=$(build libsdl2 recipe_sdl2 2)
 FREETYPE_PREFIX=$(build freetype recipe_freetype 2)
 TTF_PREFIX=$(build libsdl2-ttf recipe_ttf 1)
 BOX2D_PREFIX=$(build box2d recipe_box2d 1)

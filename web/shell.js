@@ -7,8 +7,9 @@
   const canvas = document.getElementById('canvas');
   const DATA_DIR = '/gapfill';
 
-  // What the page was told, for a look from outside (the browser tests read it too).
-  const page = (window.gapfill = { state: 'loading', log: [], syncs: 0, syncErrors: 0 });
+  // What the page was told, for a look from outside (the browser tests read it too), and when
+  // (performance.now()) the game's main began and its first frame was presented.
+  const page = (window.gapfill = { state: 'loading', log: [], syncs: 0, syncErrors: 0, times: {} });
 
   // Points of the running game in the page's CSS pixels (null when not there), its clock in
   // seconds of game time, and the store's text.
@@ -76,14 +77,20 @@
     });
   }
 
+  function told(text) {
+    page.log.push(text);
+    if (page.times.firstFrame === undefined && text.includes('First frame presented')) page.times.firstFrame = performance.now();
+  }
+
   window.Module = {
     canvas,
     arguments: argumentsFromQuery(),
-    preRun: [mountData],
-    print(text) { page.log.push(text); console.log(text); },
-    printErr(text) { page.log.push(text); console.warn(text); },
-    setStatus(text) { if (page.state === 'loading') show(text ? 'Loading…' : ''); },
-    onRuntimeInitialized() { page.state = 'running'; show(''); },
+    // The saved game is read from IndexedDB as soon as the game's script has run, while its
+    // WebAssembly compiles; main waits for it.
+    preInit: [mountData],
+    print(text) { told(text); console.log(text); },
+    printErr(text) { told(text); console.warn(text); },
+    onRuntimeInitialized() { page.times.main = performance.now(); page.state = 'running'; show(''); },
     onAbort(what) { page.state = 'error'; show('The game stopped: ' + what, true); },
     gapfillSync: sync,
   };
@@ -106,6 +113,18 @@
   // The game's threads share memory, which a browser gives only to a cross-origin isolated page
   // from a secure origin (https, or localhost).
   if (window.crossOriginIsolated) {
+    // The WebAssembly is fetched and compiled while the game's script loads, which would ask for
+    // it only once it runs (a server that does not say application/wasm gets it compiled whole).
+    const wasm = () => fetch('gapfill.wasm', { credentials: 'same-origin' });
+    const compiled = WebAssembly.compileStreaming(wasm()).catch(() => wasm().then((r) => {
+      if (!r.ok) throw new Error(`gapfill.wasm: HTTP ${r.status}`);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+    Module.instantiateWasm = (imports, receive) => {
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((err) => { page.state = 'error'; show('The game could not start: ' + err, true); });
+      return {};  // the exports come through receive
+    };
     const game = document.createElement('script');
     game.src = 'gapfill.js';
     game.async = true;

@@ -240,16 +240,20 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   // the first frame shows: started before, they slowed the window's opening.
   // The engine takes the back end once it is made, and sources playing by then
   // (the loading screen's music) start on it. In a browser the sound belongs
-  // to the page's own thread, so it opens there, when the engine first asks.
+  // to the page's own thread, so it opens there, when the engine first asks
+  // after the first frame (making the page's audio takes a good part of a
+  // frame, and its sound waits for the player's first touch anyway).
+#ifdef __EMSCRIPTEN__
+  constexpr auto kAudioLaunch = std::launch::deferred;
+#else
+  constexpr auto kAudioLaunch = std::launch::async;
+#endif
   auto openAudio = [this]() -> std::unique_ptr<engine::AudioBackend> {
     std::string why;
     auto backend = engine::SdlAudioBackend::Open(sounds_.valid() ? sounds_.get() : content::GameSounds(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
   };
-#ifdef __EMSCRIPTEN__
-  engine.SetAudioBackendWhenReady(std::async(std::launch::deferred, openAudio));
-#endif
   auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (artCache_) renderer->UseCache(std::move(*artCache_), std::move(cachedArt_), artScale_);
@@ -266,10 +270,8 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   if (options_.secondsGiven || !run.screenshotPath.empty()) run.seconds = options_.seconds;
   engine::WindowRunner runner(engine, window, std::move(run));
   runner.SetEscape(&DesktopKeys::Escape);
-#ifndef __EMSCRIPTEN__
   runner.SetAfterFirstFrame(
-      [&engine, openAudio] { engine.SetAudioBackendWhenReady(std::async(std::launch::async, openAudio)); });
-#endif
+      [&engine, openAudio] { engine.SetAudioBackendWhenReady(std::async(kAudioLaunch, openAudio)); });
   runner.SetPauseAudio([&engine](bool paused) {
     if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(paused);
   });

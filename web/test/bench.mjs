@@ -2,7 +2,8 @@
 //   node web/test/bench.mjs [RUNS]        (after `make build` and `make web`; needs Xvfb for the window)
 // 1. Start-up: page load to the first presented frame (a fresh browser profile each time, so the
 //    page and the game come from the local server), against the native window's start to its
-//    first presented frame, both as the game logs "First frame presented".
+//    first presented frame, both as the game logs "First frame presented" (the page notes the
+//    moment the line reaches it), with the page's timeline up to then.
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
@@ -62,23 +63,59 @@ function runNative(display, args, until) {
   });
 }
 
+// Set in the page before its own scripts: when the WebAssembly was compiled and instantiated on
+// the page's thread, and when each thread worker said it had loaded the game.
+function markLoading() {
+  const marks = (window.benchMarks = { compiled: null, workers: [] });
+  for (const name of ['instantiateStreaming', 'instantiate']) {
+    const real = WebAssembly[name];
+    WebAssembly[name] = (...args) => real.apply(WebAssembly, args).then((result) => {
+      marks.compiled ??= performance.now();
+      return result;
+    });
+  }
+  const RealWorker = window.Worker;
+  window.Worker = function (...args) {
+    const worker = new RealWorker(...args);
+    worker.addEventListener('message', (e) => { if (e.data && e.data.cmd === 'loaded') marks.workers.push(performance.now()); });
+    return worker;
+  };
+  window.Worker.prototype = RealWorker.prototype;
+}
+
+// The page's start as it saw it, in ms from the navigation: its files downloaded (the game's
+// script, WebAssembly and data), the WebAssembly compiled, the thread workers loaded before the
+// game's main, main begun and the first frame presented (the page notes the last two itself).
+function pageTimeline() {
+  const files = performance.getEntriesByType('resource').filter((r) => /\/gapfill\.(js|wasm|data)$/.test(new URL(r.name).pathname));
+  const { main, firstFrame } = gapfill.times;
+  const before = benchMarks.workers.filter((t) => t <= main);
+  return {
+    files: Math.max(...files.map((r) => r.responseEnd)),
+    compiled: benchMarks.compiled,
+    workers: before.length ? Math.max(...before) : null,
+    workersBeforeMain: before.length,
+    workersAll: benchMarks.workers.length,
+    main,
+    firstFrame,
+  };
+}
+
 async function browserRun(server, playLevel) {
   const chromium = await startBrowser();
   try {
     const { page, seen } = await phonePage(chromium.browser);
+    await page.evaluateOnNewDocument(markLoading);
     await page.goto(server.url + '?verbose', { waitUntil: 'load' });
-    await waitInPage(page, () => gapfill.log.some((l) => l.includes('First frame presented')), null, 60, 'the first frame');
-    const firstFrame = await page.evaluate(() => {
-      const e = performance.getEntriesByType('navigation')[0];
-      return performance.now() - e.startTime;  // close enough: the line is polled every 100 ms at most
-    });
+    await waitInPage(page, () => gapfill.times.firstFrame !== undefined, null, 60, 'the first frame');
+    const timeline = await page.evaluate(pageTimeline);
     let frame = null;
     if (playLevel) {
       await playScript(page, loadScript(script, /^waitfor @Block4/));
       await waitInPage(page, () => gapfill.log.some((l) => /Frames of Level1\b/.test(l)), null, 30, 'the level\'s frame costs');
       frame = levelMedian(seen.console);
     }
-    return { firstFrame, frame };
+    return { timeline, frame };
   } finally {
     await chromium.stop();
   }
@@ -87,16 +124,22 @@ async function browserRun(server, playLevel) {
 const xvfb = await startXvfb();
 const server = await startServer();
 try {
-  const nativeStart = [], webStart = [];
+  const nativeStart = [], timelines = [];
   for (let i = 0; i < RUNS; i++) {
     nativeStart.push((await runNative(xvfb.display, [], /First frame presented/)).ms);
-    webStart.push((await browserRun(server, false)).firstFrame);
+    timelines.push((await browserRun(server, false)).timeline);
   }
   const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
   const nativeFrame = levelMedian(scriptRun.lines);
   const webFrame = (await browserRun(server, true)).frame;
-  const ns = median(nativeStart), ws = median(webStart);
+  const ns = median(nativeStart), at = (key) => median(timelines.map((t) => t[key]));
+  const ws = at('firstFrame');
+  const ms = (key) => (at(key) === null ? '-' : `${at(key).toFixed(0)} ms`);
   console.log(`start to first frame: native window ${ns.toFixed(0)} ms, browser ${ws.toFixed(0)} ms (${(ws / ns).toFixed(2)}x; medians of ${RUNS})`);
+  const before = at('workersBeforeMain');
+  console.log(`  the page's timeline from its navigation (medians): files downloaded ${ms('files')}, WebAssembly compiled ${ms('compiled')}, ` +
+    `${before} thread workers loaded before main${before ? ` (the last at ${ms('workers')})` : ''}, main ${ms('main')}, ` +
+    `first frame ${ms('firstFrame')} (${at('workersAll')} workers loaded by then)`);
   console.log(`level 1 median frame: native window ${nativeFrame} ms, browser ${webFrame} ms (${(webFrame / nativeFrame).toFixed(2)}x)`);
 } finally {
   await server.stop();

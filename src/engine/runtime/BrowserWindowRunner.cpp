@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/InputScript.h"
@@ -18,6 +19,17 @@ namespace {
 
 engine::SdlWindow* running = nullptr;
 float point[2];
+
+// The page's thread workers load the game beside its start (the game's main
+// does not wait for them); a thread started before its worker has loaded
+// runs only once the page's thread has taken the worker's word that it has,
+// between two of its tasks. So the frames, where the page's thread waits on
+// threads (the art's painters, the ad events' thread, the sounds), begin once
+// every worker of the pool has loaded: then every thread started so far runs,
+// and those started later find a loaded worker at once.
+EM_JS(int, ThreadPoolLoaded, (), {
+  return PThread.unusedWorkers.every((w) => w.loaded) && PThread.runningWorkers.every((w) => w.loaded);
+});
 
 const float* InPage(std::optional<engine::Vector2> design) {
   if (!design || !running) return nullptr;
@@ -75,6 +87,9 @@ void WindowRunner::RunInBrowser() {
   emscripten_set_main_loop_arg(
       [](void* self) {
         auto* runner = static_cast<WindowRunner*>(self);
+        if (!ThreadPoolLoaded()) return;
+        // The first frame is on the page's screen now that its call has returned.
+        if (!runner->first_ && runner->afterFirstFrame_) std::exchange(runner->afterFirstFrame_, nullptr)();
         if (runner->Frame()) return;
         emscripten_cancel_main_loop();
         Log::Info("The run ended (exit code " + std::to_string(runner->Finish()) + ")");

@@ -84,7 +84,9 @@ bool WindowRunner::Frame() {
   window_.Present();
   if (first_) {
     Log::Info("First frame presented");
+#ifndef __EMSCRIPTEN__  // a page shows the frame once its call has returned: the next call starts the work
     if (afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
+#endif
   }
   if (const Scene* scene = engine_.activeScene(); scene && !first_)
     costs_.Add(scene->name(), std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());

@@ -40,7 +40,8 @@ class WindowRunner {
   // What Escape does (the game opens and closes its settings).
   void SetEscape(std::function<void()> escape) { escape_ = std::move(escape); }
   // Work the first frame does not need, started once that frame is shown so
-  // that it does not slow the window's opening or the first frame.
+  // that it does not slow the window's opening or the first frame (in a page,
+  // at the start of the second frame's call).
   void SetAfterFirstFrame(std::function<void()> then) { afterFirstFrame_ = std::move(then); }
 
  private:
