@@ -1,10 +1,5 @@
 #include "engine/render/ArtCache.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+
+#include "engine/core/MappedFile.h"
 
 namespace engine {
 namespace {
@@ -76,35 +73,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The file's bytes, mapped whole for reading (no copy into a buffer first).
-class Mapped {
- public:
-  explicit Mapped(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= ArtCache::kMaxBytes) {
-      void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (at != MAP_FAILED) {
-        data_ = static_cast<const unsigned char*>(at);
-        size_ = static_cast<size_t>(st.st_size);
-      }
-    }
-    ::close(fd);
-  }
-  ~Mapped() {
-    if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
-  }
-  Mapped(const Mapped&) = delete;
-  Mapped& operator=(const Mapped&) = delete;
-  const unsigned char* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  const unsigned char* data_ = nullptr;
-  size_t size_ = 0;
-};
-
 // Reads the file's fields from its bytes, feeding the checksum.
 struct Reader {
   const unsigned char* at;
@@ -165,7 +133,7 @@ ArtCache::ArtCache(std::filesystem::path file, std::string version)
 
 std::optional<PaintedArt> ArtCache::Read(const std::vector<SpriteArt>& art, float scale) const {
   if (version_.empty()) return std::nullopt;
-  const Mapped file(file_);
+  const MappedFile file(file_, kMaxBytes, true);
   if (file.size() < sizeof kMagic + sizeof(uint64_t)) return std::nullopt;
   Reader in{file.data(), file.size() - sizeof(uint64_t), {}};
   char magic[sizeof kMagic];

@@ -232,7 +232,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, 
 void FramePainter::DropScene() {
   if (shown_) SDL_DestroyTexture(shown_);
   shown_ = nullptr;
-  std::vector<uint32_t>().swap(scene_);
+  scene_.reset();
   sceneCount_ = 0;
 }
 
@@ -245,8 +245,9 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
   bool made = shown_ || Writable();
   if (made) {
     ReplayOverScreen(renderer, list, 0, count, made);
-    scene_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.data(), width_ * 4) == 0;
+    // Not cleared first: every pixel is read into it straight after.
+    scene_ = PixelPages(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    made &= scene_ && SDL_RenderReadPixels(renderer, nullptr, format, scene_.get(), width_ * 4) == 0;
   }
   if (!made) {
     DropScene();
@@ -266,7 +267,7 @@ bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, si
   bool read = true;
   for (const SDL_Rect& r : changed) {
     if (Empty(r)) continue;
-    uint32_t* at = scene_.data() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + r.x;
+    uint32_t* at = scene_.get() + static_cast<size_t>(r.y) * static_cast<size_t>(width_) + r.x;
     read &= SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB888, at, width_ * 4) == 0;
   }
   SDL_RenderSetClipRect(renderer, nullptr);
@@ -279,7 +280,7 @@ bool FramePainter::ShowScene(const SDL_Rect& area, const SDL_Color* dim) {
   if (SDL_LockTexture(shown_, &area, &pixels, &pitch) != 0) return false;
   for (int y = 0; y < area.h; ++y) {
     const uint32_t* from =
-        scene_.data() + static_cast<size_t>(area.y + y) * static_cast<size_t>(width_) + area.x;
+        scene_.get() + static_cast<size_t>(area.y + y) * static_cast<size_t>(width_) + area.x;
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
     if (dim)
       Dim(from, to, static_cast<size_t>(area.w), *dim);
@@ -308,7 +309,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   // The scene must paint every pixel itself: its picture starts from nothing.
   if (count == 0 || !Covered(list, count, screen)) return false;
   std::vector<SDL_Rect> changed;
-  if (!scene_.empty() && moves && sceneMoves_) {
+  if (scene_ && moves && sceneMoves_) {
     FindChanges(list, count, sceneCount_, changed);
     Merge(changed);
     for (SDL_Rect& r : changed)
@@ -320,7 +321,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
       return false;
     }
     sceneCount_ = count;
-  } else if (scene_.empty() || moves != sceneMoves_ || sceneCount_ != count) {
+  } else if (!scene_ || moves != sceneMoves_ || sceneCount_ != count) {
     // A dim over the whole screen stays for a while (a popup): worth a
     // picture from its first frame, which would otherwise blend it over every
     // pixel. Another scene only when it stood for the frame before too.
@@ -375,7 +376,7 @@ bool FramePainter::Writable() const {
 void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim) {
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = 0; y < height_; ++y) {
-    const uint32_t* from = scene_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    const uint32_t* from = scene_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output_->pixels) +
                                            static_cast<ptrdiff_t>(y) * output_->pitch);
     if (dim)

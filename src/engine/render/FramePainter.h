@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/PixelPages.h"
 #include "engine/render/ScaledPictures.h"
 
 namespace engine {
@@ -115,7 +116,7 @@ class FramePainter {
   bool overScene_ = false;
   size_t sceneCount_ = 0;
   size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
-  std::vector<uint32_t> scene_;
+  PixelPages scene_;  // width_ by height_, RGB888
   bool sceneMoves_ = false;        // the scene is what lies under a dim, and may change
   SDL_Texture* shown_ = nullptr;
   uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet

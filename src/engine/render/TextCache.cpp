@@ -17,7 +17,18 @@ bool TextCache::Open(const std::string& path) {
     Log::Error(std::string("Text: the font system does not start: ") + TTF_GetError());
     return false;
   }
-  font_ = TTF_OpenFont(path.c_str(), 32);
+#ifndef __EMSCRIPTEN__
+  // Glyphs are read from the font as text first needs them: from a mapping
+  // that is a copy of memory, where through the file each was a seek and a
+  // read (a tenth of the frame that first shows a popup's texts).
+  fontFile_ = std::make_unique<MappedFile>(path, kMaxFontBytes, false);
+  if (fontFile_->data())
+    font_ = TTF_OpenFontRW(SDL_RWFromConstMem(fontFile_->data(), static_cast<int>(fontFile_->size())), 1, 32);
+#endif
+  if (!font_) {
+    fontFile_.reset();
+    font_ = TTF_OpenFont(path.c_str(), 32);
+  }
   if (!font_) {
     Log::Error("Text: cannot open the font " + path + ": " + TTF_GetError());
     return false;

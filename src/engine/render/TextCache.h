@@ -7,8 +7,11 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "engine/core/MappedFile.h"
 
 namespace engine {
 
@@ -38,7 +41,9 @@ class TextCache {
 
  private:
   void SetSize(int pixelSize);
+  static constexpr uint64_t kMaxFontBytes = 64ull << 20;
   SDL_Renderer* renderer_;
+  std::unique_ptr<MappedFile> fontFile_;  // the font's bytes, while the font is open
   TTF_Font* font_ = nullptr;
   int size_ = 0;
   uint64_t frame_ = 0;
