@@ -21,7 +21,7 @@ std::vector<int16_t> Click() {
   s.Add(Synth::Tone{
       .duration = 0.06f, .frequency = 1400, .glideTo = 900, .volume = 0.6f, .attack = 0.001f, .decay = 60});
   s.Add(Synth::Noise{.duration = 0.015f, .volume = 0.3f, .decay = 200});
-  return s.ToStereo16(0.55f);
+  return s.ToMono16(0.55f);
 }
 
 std::vector<int16_t> Snap() {
@@ -35,7 +35,7 @@ std::vector<int16_t> Snap() {
                     .decay = 18});
   s.Add(Synth::Tone{.start = 0.02f, .duration = 0.12f, .frequency = 880, .volume = 0.25f, .decay = 30});
   s.Add(Synth::Noise{.duration = 0.03f, .volume = 0.4f, .smoothing = 0.5f, .decay = 120});
-  return s.ToStereo16(0.75f);
+  return s.ToMono16(0.75f);
 }
 
 std::vector<int16_t> Lose() {
@@ -59,7 +59,7 @@ std::vector<int16_t> Lose() {
                     .release = 0.2f,
                     .vibratoHz = 6,
                     .vibratoDepth = 0.015f});
-  return s.ToStereo16(0.7f);
+  return s.ToMono16(0.7f);
 }
 
 std::vector<int16_t> Win() {
@@ -77,7 +77,7 @@ std::vector<int16_t> Win() {
     s.Add(Synth::Tone{
         .start = t, .duration = len, .frequency = Note(notes[i] + 12), .volume = 0.2f, .decay = 5});
   }
-  return s.ToStereo16(0.75f);
+  return s.ToMono16(0.75f);
 }
 
 std::vector<int16_t> Hit() {
@@ -85,7 +85,7 @@ std::vector<int16_t> Hit() {
   s.Add(Synth::Tone{
       .duration = 0.25f, .frequency = 180, .glideTo = 50, .volume = 0.9f, .attack = 0.001f, .decay = 14});
   s.Add(Synth::Noise{.duration = 0.12f, .volume = 0.6f, .smoothing = 0.3f, .decay = 35});
-  return s.ToStereo16(0.8f);
+  return s.ToMono16(0.8f);
 }
 
 // Whole cycles of every component in the clip's length, so the loop has no seam.
@@ -107,7 +107,7 @@ std::vector<int16_t> Bee() {
                     .release = 0,
                     .vibratoHz = 8,
                     .vibratoDepth = 0.04f});
-  return s.ToStereo16(0.5f);
+  return s.ToMono16(0.5f);
 }
 
 std::vector<int16_t> Boom() {
@@ -115,7 +115,7 @@ std::vector<int16_t> Boom() {
   s.Add(Synth::Noise{.duration = 1.0f, .volume = 1.0f, .smoothing = 0.92f, .decay = 4.5f});
   s.Add(Synth::Tone{
       .duration = 0.6f, .frequency = 90, .glideTo = 35, .volume = 0.8f, .attack = 0.002f, .decay = 5});
-  return s.ToStereo16(0.9f);
+  return s.ToMono16(0.9f);
 }
 
 // Sixteen seconds at 120 beats a minute: a bouncy bass, a light melody over
@@ -148,7 +148,7 @@ std::vector<int16_t> Music() {
                         .decay = 3});
     }
   }
-  return s.ToStereo16(0.45f);
+  return s.ToMono16(0.45f);
 }
 
 const std::pair<const char*, std::vector<int16_t> (*)()> kSounds[] = {

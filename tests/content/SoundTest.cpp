@@ -11,7 +11,7 @@ namespace {
 using namespace engine;
 using namespace content;
 
-float Seconds(const SoundClip& c) { return static_cast<float>(c.pcm.size() / 2) / Synth::kRate; }
+float Seconds(const SoundClip& c) { return static_cast<float>(c.pcm.size()) / Synth::kRate; }
 
 TEST(GameSounds, EveryEffectAndTheMusicAreAudibleAndSized) {
   struct Case {
@@ -37,12 +37,12 @@ TEST(GameSounds, EveryEffectAndTheMusicAreAudibleAndSized) {
 TEST(GameSounds, LoopsJoinWithoutAClickAndEffectsEndInSilence) {
   for (const char* name : {"bee", "music"}) {
     const SoundClip clip = GameSound(name);
-    const int first = clip.pcm.front(), last = clip.pcm[clip.pcm.size() - 2];
+    const int first = clip.pcm.front(), last = clip.pcm.back();
     EXPECT_LT(std::abs(first - last), 3000) << name << " jumps where it repeats";
   }
   for (const char* name : {"button_click", "teris", "lose", "win", "hit", "boom"}) {
     const SoundClip clip = GameSound(name);
-    EXPECT_LT(std::abs(static_cast<int>(clip.pcm[clip.pcm.size() - 2])), 400) << name << " ends with a click";
+    EXPECT_LT(std::abs(static_cast<int>(clip.pcm.back())), 400) << name << " ends with a click";
   }
 }
 
@@ -57,11 +57,11 @@ TEST(Synth, TonesGlideAndTheMixIsNormalisedToThePeak) {
   for (size_t i = 1; i < x.size(); ++i) crossings += (x[i - 1] < 0) != (x[i] < 0);
   EXPECT_GT(crossings, 150);
   EXPECT_LT(crossings, 260);
-  const auto pcm = s.ToStereo16(0.5f);
+  const auto pcm = s.ToMono16(0.5f);
+  EXPECT_EQ(pcm.size(), x.size());
   int peak = 0;
   for (int16_t v : pcm) peak = std::max(peak, std::abs(static_cast<int>(v)));
   EXPECT_NEAR(peak, 16384, 200);
-  EXPECT_EQ(pcm[100], pcm[101]);  // both channels alike
 }
 
 }  // namespace

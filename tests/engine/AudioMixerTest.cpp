@@ -11,23 +11,24 @@ namespace {
 
 using namespace engine;
 
-// A stereo clip of `frames` frames at one level on both channels.
-std::vector<int16_t> Level(int16_t level, int frames) {
-  return std::vector<int16_t>(size_t(frames) * 2, level);
-}
+// A clip of `frames` samples at one level.
+std::vector<int16_t> Level(int16_t level, int frames) { return std::vector<int16_t>(size_t(frames), level); }
 
-// The left channel of the next `frames` frames.
+// The next `frames` frames, each sounding alike on both channels.
 std::vector<int> Pull(AudioMixer& mixer, int frames) {
   std::vector<int16_t> out(size_t(frames) * 2, 12345);
   mixer.Mix(out.data(), frames);
   std::vector<int> left;
-  for (int i = 0; i < frames; ++i) left.push_back(out[size_t(i) * 2]);
+  for (int i = 0; i < frames; ++i) {
+    EXPECT_EQ(out[size_t(i) * 2], out[size_t(i) * 2 + 1]) << "frame " << i;
+    left.push_back(out[size_t(i) * 2]);
+  }
   return left;
 }
 
 TEST(AudioMixer, VoicesAddUpAtTheirVolumesEndAtTheirClipsAndLoopsWrap) {
   const auto a = Level(1000, 3), b = Level(-400, 2);
-  const std::vector<int16_t> ramp = {100, 100, 200, 200};
+  const std::vector<int16_t> ramp = {100, 200};
   AudioMixer mixer;
   const VoiceId once = mixer.Start(&a, 1.0f, false);
   const VoiceId half = mixer.Start(&b, 0.5f, false);

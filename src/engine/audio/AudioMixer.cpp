@@ -73,8 +73,10 @@ void AudioMixer::Mix(int16_t* out, int frames) {
       if (v.paused) continue;
       const std::vector<int16_t>& pcm = *v.pcm;
       const int32_t gain = static_cast<int32_t>(v.volume * 256 + 0.5f);  // 8.8 fixed point
-      for (size_t i = 0; i < n && v.at < pcm.size(); ++i) {
-        sum_[i] += pcm[v.at++] * gain;
+      for (size_t i = 0; i < n && v.at < pcm.size(); i += 2) {
+        const int32_t s = pcm[v.at++] * gain;
+        sum_[i] += s;
+        sum_[i + 1] += s;
         if (v.at == pcm.size() && v.loop) v.at = 0;
       }
     }

@@ -1,8 +1,8 @@
-// The game's own software mixer: voices of 16-bit stereo clips summed into
-// the buffer the audio device asks for. The game thread starts and changes
-// voices; the device's thread calls Mix. A voice is one clip started once;
-// it may loop, be paused, resumed and stopped, and it ends by itself at the
-// end of a clip it does not loop.
+// The game's own software mixer: voices of 16-bit mono clips summed into
+// both channels of the stereo buffer the audio device asks for. The game
+// thread starts and changes voices; the device's thread calls Mix. A voice
+// is one clip started once; it may loop, be paused, resumed and stopped, and
+// it ends by itself at the end of a clip it does not loop.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace engine {
 
 class AudioMixer {
  public:
-  // `pcm` is interleaved stereo and must outlive the voice (the back end owns
+  // `pcm` is mono and must outlive the voice (the back end owns
   // its clips for its whole life). Volume is 0..1. Never 0.
   VoiceId Start(const std::vector<int16_t>* pcm, float volume, bool loop);
   void Stop(VoiceId voice);
@@ -36,7 +36,7 @@ class AudioMixer {
   struct Voice {
     VoiceId id;
     const std::vector<int16_t>* pcm;
-    size_t at;  // next sample
+    size_t at;  // next sample (a frame: mono)
     float volume;
     bool loop;
     bool paused;

@@ -1,5 +1,6 @@
-// A sound the audio back ends play by name: 16-bit stereo samples at
-// Synth::kRate.
+// A sound the audio back ends play by name: 16-bit mono samples at
+// Synth::kRate, sounded alike on both channels (the game's sounds are
+// centred: kept as stereo they took twice the memory, about 2 MB more).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@ namespace engine {
 
 struct SoundClip {
   std::string name;
-  std::vector<int16_t> pcm;  // interleaved 16-bit stereo at Synth::kRate
+  std::vector<int16_t> pcm;  // 16-bit mono at Synth::kRate
 };
 
 }  // namespace engine

@@ -61,15 +61,13 @@ void Synth::Add(const Noise& n) {
   }
 }
 
-std::vector<int16_t> Synth::ToStereo16(float peak) const {
+std::vector<int16_t> Synth::ToMono16(float peak) const {
   float top = 0;
   for (float s : samples_) top = std::max(top, std::abs(s));
   const float gain = top > 0 ? peak / top : 0;
-  std::vector<int16_t> out(samples_.size() * 2);
-  for (size_t i = 0; i < samples_.size(); ++i) {
-    const auto v = static_cast<int16_t>(std::lround(std::clamp(samples_[i] * gain, -1.0f, 1.0f) * 32767));
-    out[i * 2] = out[i * 2 + 1] = v;
-  }
+  std::vector<int16_t> out(samples_.size());
+  for (size_t i = 0; i < samples_.size(); ++i)
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(samples_[i] * gain, -1.0f, 1.0f) * 32767));
   return out;
 }
 

@@ -30,8 +30,8 @@ class Synth {
   explicit Synth(float seconds);
   void Add(const Tone& t);
   void Add(const Noise& n);
-  // Interleaved 16-bit stereo at kRate, with the peak brought to `peak` of full scale.
-  std::vector<int16_t> ToStereo16(float peak = 0.8f) const;
+  // 16-bit mono at kRate, with the peak brought to `peak` of full scale.
+  std::vector<int16_t> ToMono16(float peak = 0.8f) const;
   const std::vector<float>& samples() const { return samples_; }
 
  private:

@@ -1,5 +1,8 @@
 #include "engine/runtime/Engine.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -452,6 +455,12 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
   active_ = std::move(scene);
   ComponentsChanged();
   for (GameObject* root : active_->GetRootGameObjects()) MakeLive(root);
+#ifdef __GLIBC__
+  // What the old scene and the start-up's threads (the art, the sounds) freed
+  // since is handed back to the system: malloc keeps freed pages otherwise,
+  // in its arenas above all (about 1.2 MB while level 1 plays).
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace engine
