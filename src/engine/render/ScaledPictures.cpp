@@ -42,7 +42,7 @@ std::optional<ScaledPictures::PixelView> ScaledPictures::Pixels(SDL_Texture* tex
       format == SDL_PIXELFORMAT_ARGB8888) {
     if (p.inTarget) {
       if (SDL_Texture* moved = Streaming(p.texture, format, w, h)) {
-        Drop(p.texture);
+        SDL_DestroyTexture(p.texture);  // at once: it would only add to the frame's memory as a spare
         p.texture = moved;
         p.inTarget = false;
       }
