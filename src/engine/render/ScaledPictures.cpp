@@ -55,13 +55,17 @@ std::optional<ScaledPictures::PixelView> ScaledPictures::Pixels(SDL_Texture* tex
     }
   }
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  const bool read = SDL_SetRenderTarget(renderer_, p.texture) == 0 &&
-                    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
-  SDL_SetRenderTarget(renderer_, target);
-  if (!read) return std::nullopt;
+  if (!ReadBack(p.texture, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4)) return std::nullopt;
   p.pixels = std::move(pixels);
   return PixelView{p.pixels.data(), w};
+}
+
+bool ScaledPictures::ReadBack(SDL_Texture* picture, Uint32 format, void* out, int pitch) {
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  const bool read = SDL_SetRenderTarget(renderer_, picture) == 0 &&
+                    SDL_RenderReadPixels(renderer_, nullptr, format, out, pitch) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  return read;
 }
 
 SDL_Texture* ScaledPictures::Streaming(SDL_Texture* made, Uint32 format, int w, int h) {
@@ -73,10 +77,7 @@ SDL_Texture* ScaledPictures::Streaming(SDL_Texture* made, Uint32 format, int w, 
     return nullptr;
   }
   // Read straight into the new texture's own pixels: no third copy.
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  const bool read = SDL_SetRenderTarget(renderer_, made) == 0 &&
-                    SDL_RenderReadPixels(renderer_, nullptr, format, pixels, pitch) == 0;
-  SDL_SetRenderTarget(renderer_, target);
+  const bool read = ReadBack(made, format, pixels, pitch);
   SDL_UnlockTexture(picture);
   if (!read) {
     SDL_DestroyTexture(picture);
