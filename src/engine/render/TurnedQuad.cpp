@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/ScreenBlend.h"
+#include "engine/render/WideLoops.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,24 @@ void Narrow(double at, double step, double& lo, double& hi) {
   if (step < 0) std::swap(from, to);
   lo = std::max(lo, from);
   hi = std::min(hi, to);
+}
+
+// One row of a turned picture: `count` pixels of `out`, the texel position
+// (16.16 fixed point) moving by a fixed step from one to the next. Written
+// from the pixel's index rather than by adding up, so the loop vectorises.
+struct Span {
+  const uint32_t* texels;
+  int stride, lastCol, lastRow;
+  int32_t u, v, stepU, stepV;
+  uint32_t alpha;
+};
+GAPFILL_WIDE_LOOP void BlendSpan(const Span& s, uint32_t* __restrict out, int count) {
+  const uint32_t* __restrict texels = s.texels;
+  for (int i = 0; i < count; ++i) {
+    const int32_t u = s.u + i * s.stepU, v = s.v + i * s.stepV;
+    const int col = std::clamp(u >> 16, 0, s.lastCol), line = std::clamp(v >> 16, 0, s.lastRow);
+    out[i] = FadeOver(texels[line * s.stride + col], out[i], s.alpha);
+  }
 }
 
 }  // namespace
@@ -110,16 +129,18 @@ void BlendTurnedQuad(const TurnedQuad& quad, const uint32_t* texels, int stride,
     if (xe <= xs) continue;
     // Along the span the texel position moves by a fixed step: 16.16 fixed point.
     constexpr double kOne = 65536.0;
-    int32_t fu = static_cast<int32_t>(std::lround((ub + (s0 + xs * sx) * du) * kOne));
-    int32_t fv = static_cast<int32_t>(std::lround((vb + (t0 + xs * tx) * dv) * kOne));
-    const auto stepU = static_cast<int32_t>(std::lround(sx * du * kOne)),
-               stepV = static_cast<int32_t>(std::lround(tx * dv * kOne));
+    const Span span{texels,
+                    stride,
+                    lastCol,
+                    lastRow,
+                    static_cast<int32_t>(std::lround((ub + (s0 + xs * sx) * du) * kOne)),
+                    static_cast<int32_t>(std::lround((vb + (t0 + xs * tx) * dv) * kOne)),
+                    static_cast<int32_t>(std::lround(sx * du * kOne)),
+                    static_cast<int32_t>(std::lround(tx * dv * kOne)),
+                    quad.alpha};
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
                                             static_cast<ptrdiff_t>(y) * screen->pitch);
-    for (int x = xs; x < xe; ++x, fu += stepU, fv += stepV) {
-      const int col = std::clamp(fu >> 16, 0, lastCol), line = std::clamp(fv >> 16, 0, lastRow);
-      row[x] = FadeOver(texels[static_cast<size_t>(line) * static_cast<size_t>(stride) + col], row[x], quad.alpha);
-    }
+    BlendSpan(span, row + xs, xe - xs);
   }
 }
 
