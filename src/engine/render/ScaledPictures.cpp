@@ -68,14 +68,18 @@ bool ScaledPictures::ReadBack(SDL_Texture* picture, Uint32 format, void* out, in
   return read;
 }
 
-SDL_Texture* ScaledPictures::Streaming(SDL_Texture* made, Uint32 format, int w, int h) {
+SDL_Texture* ScaledPictures::Locked(Uint32 format, int w, int h, void** pixels, int* pitch) {
   SDL_Texture* picture = Reuse(format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (picture && SDL_LockTexture(picture, nullptr, pixels, pitch) == 0) return picture;
+  if (picture) SDL_DestroyTexture(picture);
+  return nullptr;
+}
+
+SDL_Texture* ScaledPictures::Streaming(SDL_Texture* made, Uint32 format, int w, int h) {
   void* pixels = nullptr;
   int pitch = 0;
-  if (!picture || SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) {
-    if (picture) SDL_DestroyTexture(picture);
-    return nullptr;
-  }
+  SDL_Texture* picture = Locked(format, w, h, &pixels, &pitch);
+  if (!picture) return nullptr;
   // Read straight into the new texture's own pixels: no third copy.
   const bool read = ReadBack(made, format, pixels, pitch);
   SDL_UnlockTexture(picture);
@@ -93,13 +97,10 @@ SDL_Texture* ScaledPictures::Streaming(SDL_Texture* made, Uint32 format, int w, 
 }
 
 SDL_Texture* ScaledPictures::Faded(const PixelView& base, int w, int h, Uint8 alpha) {
-  SDL_Texture* picture = Reuse(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   void* out = nullptr;
   int pitch = 0;
-  if (!picture || SDL_LockTexture(picture, nullptr, &out, &pitch) != 0) {
-    if (picture) SDL_DestroyTexture(picture);
-    return nullptr;
-  }
+  SDL_Texture* picture = Locked(SDL_PIXELFORMAT_ARGB8888, w, h, &out, &pitch);
+  if (!picture) return nullptr;
   // The renderer's own alpha modulation: alpha * k / 255, rounded down
   // (x / 255 as (x + 1 + x / 256) / 256, exact up to 255 * 255); colours stay.
   const uint32_t k = alpha;

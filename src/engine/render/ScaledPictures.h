@@ -76,6 +76,9 @@ class ScaledPictures {
   // `made` (a target) moved into a streaming texture of the same pixels;
   // none when that cannot be done.
   SDL_Texture* Streaming(SDL_Texture* made, Uint32 format, int w, int h);
+  // A streaming picture of that size (a spare one where there is), locked
+  // for writing; none when it cannot be had.
+  SDL_Texture* Locked(Uint32 format, int w, int h, void** pixels, int* pitch);
   // A target's pixels read into `out` in `format`, the render target kept.
   bool ReadBack(SDL_Texture* picture, Uint32 format, void* out, int pitch);
   SDL_Renderer* renderer_;
