@@ -9,6 +9,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "support/HeadlessFixture.h"
 
@@ -418,3 +419,16 @@ TEST_F(PhysicsTest, GravityIsSettable) {
 }
 
 }  // namespace
+
+// A window's frame paced at 60 a second lasts a little longer than 1/60 s;
+// it is one step like a headless frame, and long frames are cut into steps
+// of about 1/60 s.
+TEST(PhysicsSubsteps, FollowTheFrameLengthWithSomeSlackForPacing) {
+  struct Case {
+    float dt;
+    int steps;
+  };
+  for (const Case c : {Case{0, 1}, {1.0f / 120, 1}, {1.0f / 60, 1}, {1.0f / 60 + 0.0002f, 1}, {0.018f, 1},
+                       {1.0f / 30, 2}, {0.05f, 3}, {0.1f, 6}, {1.0f, 8}})
+    EXPECT_EQ(engine::PhysicsWorld::SubstepsFor(c.dt), c.steps) << c.dt;
+}

@@ -19,6 +19,11 @@ namespace {
 PhysicsWorld* current = nullptr;
 
 constexpr float kMaxSubstep = 1.0f / 60;
+// A frame paced at 60 a second is never quite 1/60 s (the pacing's sleep
+// wakes a little late): up to this much longer it is still one step, not
+// two of half the length, which cost twice as much and step differently
+// from a headless run's exact 1/60.
+constexpr float kStepSlack = 1.1f;
 constexpr int kMaxSubsteps = 8;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -450,6 +455,10 @@ void PhysicsWorld::SyncTransforms() {
   }
 }
 
+int PhysicsWorld::SubstepsFor(float dt) {
+  return std::clamp(static_cast<int>(std::ceil(dt / (kMaxSubstep * kStepSlack))), 1, kMaxSubsteps);
+}
+
 void PhysicsWorld::Step(float dt) {
   SyncTransforms();
   if (dt > 0) {
@@ -459,7 +468,7 @@ void PhysicsWorld::Step(float dt) {
       rb->preY_ = p.y;
       rb->preAngle_ = rb->body_->GetAngle();
     }
-    const int n = std::clamp(static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)), 1, kMaxSubsteps);
+    const int n = SubstepsFor(dt);
     for (int i = 0; i < n; ++i)
       world_->Step(dt / static_cast<float>(n), kVelocityIterations, kPositionIterations);
     // Bodies the simulation moved drive their transforms.

@@ -37,9 +37,11 @@ class PhysicsWorld {
   static PhysicsWorld* Current();
 
   // Syncs bodies with transforms, moves the bodies by one step (in sub-steps of
-  // at most 1/60 s), writes dynamic bodies back to their transforms and
+  // about 1/60 s at most), writes dynamic bodies back to their transforms and
   // reports trigger contacts that started.
   void Step(float dt);
+  // The sub-steps a step of `dt` seconds is made in.
+  static int SubstepsFor(float dt);
   void SyncTransforms();
 
   Vector2 gravity() const;
