@@ -30,6 +30,10 @@ class Component : public Object {
  public:
   ~Component() override;
   DrawKind drawKind() const { return drawKind_; }
+  // Whether this is a fade group (set by its constructor, like the kind): a
+  // frame's painters look for groups on every object above each thing they
+  // draw, and this is asked of each component there instead of a cast.
+  bool isFadeGroup() const { return isFadeGroup_; }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -72,6 +76,8 @@ class Component : public Object {
  protected:
   Component() = default;
   explicit Component(DrawKind kind) : drawKind_(kind) {}
+  struct FadeGroupTag {};
+  explicit Component(FadeGroupTag) : isFadeGroup_(true) {}
 
  private:
   friend class GameObject;
@@ -84,6 +90,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   int updateSlot_ = -1;         // index in the engine's update list
   DrawKind drawKind_ = DrawKind::None;
+  bool isFadeGroup_ = false;
 };
 
 // Every concrete component declares its registered type name and its fields

@@ -14,8 +14,8 @@ void ForEachGroup(const GameObject* go, F&& f) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
     bool stop = false;
     for (auto& c : t->gameObject()->components()) {
-      auto* g = dynamic_cast<const FadeGroup*>(c.get());
-      if (!g || !g->enabled()) continue;
+      if (!c->isFadeGroup() || !c->enabled()) continue;
+      const auto* g = static_cast<const FadeGroup*>(c.get());
       if (!f(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }

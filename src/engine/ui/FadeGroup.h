@@ -12,6 +12,7 @@ namespace engine {
 class FadeGroup : public Component {
   GF_COMPONENT(FadeGroup)
  public:
+  FadeGroup() : Component(FadeGroupTag{}) {}
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
