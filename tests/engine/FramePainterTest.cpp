@@ -221,6 +221,14 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
         // A panel shown larger than its picture fades from that picture resampled once.
         t.list.Copy(t.art, 0, {0, 0, 32, 32}, {50, 70, 56, 44}, {255, 255, 255, static_cast<Uint8>(step * 23)},
                     SDL_BLENDMODE_BLEND);
+        // A coloured label on it, fading with it, at its own size and larger.
+        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {58, 76, 24, 20}, {77, 191, 89, static_cast<Uint8>(step * 21)},
+                    SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {70, 90, 31, 27}, {51, 51, 64, static_cast<Uint8>(step * 25)},
+                    SDL_BLENDMODE_BLEND);
+        // An ad beside it, not faded: an unblended panel with a picture on it.
+        t.list.Fill({4.5f, 118, 60, 36}, {250, 250, 245, 255}, SDL_BLENDMODE_NONE);
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {10, 120, 24, 24}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
       };
       record(kept, keptTexel, keptSerial);
       kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);

@@ -37,27 +37,39 @@ SDL_Rect Drawn(const SDL_FRect& r) {
 // The renderer's blend of a colour `c` at alpha `a` over every pixel of an
 // RGB888 picture: each channel becomes its value times (255 - a) / 255 plus
 // the colour's times a / 255, each rounded down, as its own fill does
-// (x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255). Four
-// pixels at a time, a channel in each 16-bit lane; the unused byte is 0.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
+// (x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255). Eight
+// pixels at a time, a channel in each 16-bit lane (the bytes interleaved
+// with zeros and taken back as the processor's unpack and pack instructions
+// do, which its vector build of this loop then uses); the unused byte is 0.
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
 using Lanes16 = uint16_t __attribute__((vector_size(32)));
 GAPFILL_WIDE_LOOP void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
   const auto inva = static_cast<uint16_t>(255u - c.a);
-  const uint16_t mul[4] = {inva, inva, inva, 0};
-  const uint16_t add[4] = {static_cast<uint16_t>(c.b * c.a / 255u), static_cast<uint16_t>(c.g * c.a / 255u),
-                           static_cast<uint16_t>(c.r * c.a / 255u), 0};
-  Lanes16 m{}, plus{};
+  const uint16_t add[3] = {static_cast<uint16_t>(c.b * c.a / 255u), static_cast<uint16_t>(c.g * c.a / 255u),
+                           static_cast<uint16_t>(c.r * c.a / 255u)};
+  Lanes16 m, plus;
   for (int i = 0; i < 16; ++i) {
-    m[i] = mul[i & 3];
-    plus[i] = add[i & 3];
+    m[i] = (i & 3) == 3 ? 0 : inva;
+    plus[i] = (i & 3) == 3 ? 0 : add[i & 3];
   }
+  const Bytes32 zero{};
   size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    Bytes16 px;
+  for (; i + 8 <= count; i += 8) {
+    Bytes32 px;
     std::memcpy(&px, from + i, sizeof px);
-    Lanes16 v = __builtin_convertvector(px, Lanes16) * m;
-    v = ((v + 1 + (v >> 8)) >> 8) + plus;
-    const Bytes16 out = __builtin_convertvector(v, Bytes16);
+    auto lo = reinterpret_cast<Lanes16>(__builtin_shufflevector(px, zero, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37,
+                                                                6, 38, 7, 39, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44,
+                                                                13, 45, 14, 46, 15, 47));
+    auto hi = reinterpret_cast<Lanes16>(__builtin_shufflevector(px, zero, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52,
+                                                                21, 53, 22, 54, 23, 55, 24, 56, 25, 57, 26, 58, 27,
+                                                                59, 28, 60, 29, 61, 30, 62, 31, 63));
+    lo *= m;
+    hi *= m;
+    lo = ((lo + 1 + (lo >> 8)) >> 8) + plus;
+    hi = ((hi + 1 + (hi >> 8)) >> 8) + plus;
+    const auto lb = reinterpret_cast<Bytes32>(lo), hb = reinterpret_cast<Bytes32>(hi);
+    const Bytes32 out = __builtin_shufflevector(lb, hb, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32,
+                                                34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62);
     std::memcpy(to + i, &out, sizeof out);
   }
   for (; i < count; ++i) {
@@ -238,18 +250,23 @@ void FramePainter::DropScene() {
   sceneCount_ = 0;
 }
 
-// The scene is painted on the screen itself and read back: the whole screen
-// is written again from the scene's pixels straight after.
+// The scene is taken from the last frame's picture where it can be, else
+// painted on the screen itself and read back: either way the whole screen is
+// written again from the scene's pixels straight after.
 bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves) {
   DropScene();
   const Uint32 format = SDL_PIXELFORMAT_RGB888;
   if (!Writable()) shown_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
   bool made = shown_ || Writable();
   if (made) {
-    ReplayOverScreen(renderer, list, 0, count, made);
-    // Not cleared first: every pixel is read into it straight after.
+    // Not cleared first: every pixel is written into it straight after.
     scene_ = PixelPages(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    made &= scene_ && SDL_RenderReadPixels(renderer, nullptr, format, scene_.get(), width_ * 4) == 0;
+    made = scene_ && SceneFromLastFrame(renderer, list, count);
+    if (scene_ && !made) {
+      made = true;
+      ReplayOverScreen(renderer, list, 0, count, made);
+      made &= SDL_RenderReadPixels(renderer, nullptr, format, scene_.get(), width_ * 4) == 0;
+    }
   }
   if (!made) {
     DropScene();
@@ -259,6 +276,24 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
   sceneMoves_ = moves;
   shownDim_ = ~0u;
   return true;
+}
+
+bool FramePainter::SceneFromLastFrame(SDL_Renderer* renderer, const DrawList& list, size_t count) {
+  if (!Writable()) return false;
+  std::vector<SDL_Rect> changed;
+  FindChanges(list, count, previous_.size(), changed);
+  Merge(changed);
+  const SDL_Rect screen{0, 0, width_, height_};
+  for (SDL_Rect& r : changed)
+    if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
+  if (static_cast<double>(Pixels(changed)) > kWholeShare * width_ * height_) return false;
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = RowOf<const uint32_t>(output_->pixels, output_->pitch, y);
+    std::copy(row, row + width_, scene_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_));
+  }
+  bool exact = true;
+  return RepaintScene(renderer, list, count, changed, exact) && exact;
 }
 
 bool FramePainter::RepaintScene(SDL_Renderer* renderer, const DrawList& list, size_t count,
@@ -342,7 +377,17 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   }
   const SDL_Color* dimColor = dim ? &first.color : nullptr;
   if (Writable()) {
-    WriteScene(renderer, dimColor);
+    // The largest part of the screen an unblended picture or fill drawn over
+    // the scene overwrites anyway (an ad shown beside a popup) is not written
+    // from the scene first.
+    SDL_Rect covered{0, 0, 0, 0};
+    for (size_t i = next; i < list.size(); ++i) {
+      SDL_Rect c;
+      if (SDL_IntersectRect(&list.commands()[i].covers, &screen, &c) &&
+          static_cast<int64_t>(c.w) * c.h > static_cast<int64_t>(covered.w) * covered.h)
+        covered = c;
+    }
+    WriteScene(renderer, dimColor, covered);
     for (size_t i = next; i < list.size(); ++i) {
       SDL_Rect clip;
       if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip) && !FadeOnScreen(list.commands()[i], clip))
@@ -375,27 +420,42 @@ bool FramePainter::Writable() const {
          output_->format->format == SDL_PIXELFORMAT_RGB888 && BlendsAsFadeOver();
 }
 
-void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim) {
+void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, const SDL_Rect& skip) {
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  auto write = [&](const uint32_t* from, uint32_t* to, int count) {
+    if (count <= 0) return;
+    if (dim)
+      Dim(from, to, static_cast<size_t>(count), *dim);
+    else
+      std::copy(from, from + count, to);
+  };
   for (int y = 0; y < height_; ++y) {
     const uint32_t* from = scene_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     uint32_t* to = RowOf<uint32_t>(output_->pixels, output_->pitch, y);
-    if (dim)
-      Dim(from, to, static_cast<size_t>(width_), *dim);
-    else
-      std::copy(from, from + width_, to);
+    if (y < skip.y || y >= skip.y + skip.h || skip.w <= 0) {
+      write(from, to, width_);
+    } else {
+      write(from, to, skip.x);
+      const int after = skip.x + skip.w;
+      write(from + after, to + after, width_ - after);
+    }
   }
 }
 
 bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
-  // Only what would be drawn from a faded picture: a copy blended with its alpha alone changed.
-  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.color.r != 255 ||
-      c.color.g != 255 || c.color.b != 255 || c.color.a == 255)
+  // Only what would be drawn from a faded picture: a blended copy with an alpha below a whole one.
+  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.color.a == 255)
     return false;
   const SDL_Rect whole = Drawn(c.dst);
   SDL_Rect area;
   if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
-  const auto picture = scaled_->Pixels(c.texture, c.serial, c.src, whole.w, whole.h);
+  // A coloured one (a popup's text) fades from its picture tinted at a whole
+  // alpha, made once, instead of being tinted anew for each alpha: the
+  // renderer's tint takes each channel and the alpha times its own / 255
+  // rounded down, apart, so its tint at an alpha is that picture's alpha
+  // scaled as FadeOver scales it.
+  const SDL_Color tint{c.color.r, c.color.g, c.color.b, 255};
+  const auto picture = scaled_->Pixels(c.texture, c.serial, c.src, whole.w, whole.h, tint);
   if (!picture) return false;
   for (int y = area.y; y < area.y + area.h; ++y) {
     const uint32_t* from = picture->pixels + static_cast<size_t>(y - whole.y) * static_cast<size_t>(picture->stride) +

@@ -72,6 +72,11 @@ class FramePainter {
   // when there is no scene to keep (then everything is drawn as usual).
   bool PaintOverScene(SDL_Renderer* renderer, const DrawList& list, bool& exact);
   bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves);
+  // The screen still shows the last frame, which may differ from the scene
+  // only in a few places (what a popup's dim hides from its first frame on,
+  // what moved): the scene is that picture, painted again where it differs.
+  // False when most of it differs, or the screen's pixels cannot be read.
+  bool SceneFromLastFrame(SDL_Renderer* renderer, const DrawList& list, size_t count);
   // The scene's first `count` commands painted again in `changed`, and read back.
   bool RepaintScene(SDL_Renderer* renderer, const DrawList& list, size_t count, const std::vector<SDL_Rect>& changed,
                     bool& exact);
@@ -93,8 +98,9 @@ class FramePainter {
   void DropScene();
   // Whether the output's pixels are this frame's size and format and blend as ours do.
   bool Writable() const;
-  // The scene, dimmed by `dim` when there is one, written over the whole output.
-  void WriteScene(SDL_Renderer* renderer, const SDL_Color* dim);
+  // The scene, dimmed by `dim` when there is one, written over the whole
+  // output but `skip` (which what follows overwrites).
+  void WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, const SDL_Rect& skip);
   // Draws `c` within `clip` straight on the output when it is a faded
   // picture: false when it is not, or its pixels cannot be had.
   bool FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip);

@@ -30,10 +30,15 @@ SDL_Texture* ScaledPictures::Reuse(Uint32 format, int access, int w, int h) {
   return SDL_CreateTexture(renderer_, format, access, w, h);
 }
 
+uint32_t ScaledPictures::TintBits(SDL_Color tint) {
+  return static_cast<uint32_t>(tint.r) | static_cast<uint32_t>(tint.g) << 8 | static_cast<uint32_t>(tint.b) << 16 |
+         static_cast<uint32_t>(tint.a) << 24;
+}
+
 std::optional<ScaledPictures::PixelView> ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial,
-                                                                const SDL_Rect& src, int w, int h) {
-  if (!Get(texture, serial, src, w, h)) return std::nullopt;
-  auto it = pictures_.find({texture, serial, src.x, src.y, src.w, src.h, w, h, 0xffffffffu});
+                                                                const SDL_Rect& src, int w, int h, SDL_Color tint) {
+  if (!Get(texture, serial, src, w, h, tint)) return std::nullopt;
+  auto it = pictures_.find({texture, serial, src.x, src.y, src.w, src.h, w, h, TintBits(tint)});
   if (it == pictures_.end()) return std::nullopt;
   Picture& p = it->second;
   if (!p.pixels.empty()) return PixelView{p.pixels.data(), w};
@@ -120,8 +125,7 @@ void ScaledPictures::Drop(SDL_Texture* texture) { spares_.push_back({texture, fr
 
 SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
                                  SDL_Color tint) {
-  const uint32_t tintBits = static_cast<uint32_t>(tint.r) | static_cast<uint32_t>(tint.g) << 8 |
-                            static_cast<uint32_t>(tint.b) << 16 | static_cast<uint32_t>(tint.a) << 24;
+  const uint32_t tintBits = TintBits(tint);
   const bool tinted = tintBits != 0xffffffffu;
   const Key key{texture, serial, src.x, src.y, src.w, src.h, w, h, tintBits};
   if (auto it = pictures_.find(key); it != pictures_.end()) {

@@ -45,18 +45,20 @@ class ScaledPictures {
     const uint32_t* pixels = nullptr;
     int stride = 0;
   };
-  // The pixels of `src` of `texture` at `w` by `h`, untinted, valid as long
-  // as the picture is kept; none when they cannot be had. On the software
-  // renderer they are the picture's own (its texture is a streaming one,
-  // whose pixels that renderer hands over as they are); elsewhere a copy
+  // The pixels of `src` of `texture` at `w` by `h`, tinted by `tint`, valid
+  // as long as the picture is kept; none when they cannot be had. On the
+  // software renderer they are the picture's own (its texture is a streaming
+  // one, whose pixels that renderer hands over as they are); elsewhere a copy
   // read back once.
-  std::optional<PixelView> Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h);
+  std::optional<PixelView> Pixels(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
+                                  SDL_Color tint = {255, 255, 255, 255});
   void EndFrame();
   // Drops every picture (the renderer lost its targets).
   void Clear();
 
  private:
   using Key = std::tuple<SDL_Texture*, uint64_t, int, int, int, int, int, int, uint32_t>;
+  static uint32_t TintBits(SDL_Color tint);
   struct Picture {
     SDL_Texture* texture = nullptr;
     uint64_t made = 0, lastUsed = 0;
