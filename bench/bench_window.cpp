@@ -304,7 +304,8 @@ CpuFigures Between(const Watched& w, double from, double to) {
 }
 
 // Level 1 played through its tutorial to the win, slide-in and win popup
-// included, against the bare loop, in turns: CPU per second over the level,
+// included, against the bare loop, in five turns (the medians of fewer moved
+// by a tenth or more from run to run here): CPU per second over the level,
 // its busiest quarter second, resident memory while it plays, and the
 // frame costs the game logs for the level.
 void BM_Level1AgainstBareLoop(benchmark::State& state) {
@@ -315,7 +316,7 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
                            "drag @Block1 0 -1 0.5\nwait 3\n";
   std::vector<double> bareCpu, bareRss, gameCpu, worst, gameRss, gamePeakRss, median, p99, slowest;
   for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
       const Watched bare = Watch(BARE_LOOP_BINARY, {"10"});
       const double shown = bare.When("First frame presented");
       if (shown < 0) {

@@ -203,7 +203,9 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
     Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
     uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
     int overScene = 0;
-    for (int step = 0; step <= 10; ++step) {
+    // The last step is the fade's end: the dim has stopped, the panel not yet.
+    for (int step = 0; step <= 11; ++step) {
+      const auto alpha = [&](int per) { return static_cast<Uint8>(std::min(255, step * per)); };
       Frame scene{.what = "the scene", .ax = 22.4f, .ay = 30.7f, .turn = 17};
       if (moving) {
         scene.ax += static_cast<float>(step) * 3.5f;
@@ -215,17 +217,14 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
         t.Record(scene, texel, serial);
         if (step == 0) return;
         t.list.SetClip({0, 0, kW, kH});
-        t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(step * 15)}, SDL_BLENDMODE_BLEND);
-        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, static_cast<Uint8>(step * 25)},
+        t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(std::min(step, 10) * 15)},
                     SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, alpha(25)}, SDL_BLENDMODE_BLEND);
         // A panel shown larger than its picture fades from that picture resampled once.
-        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {50, 70, 56, 44}, {255, 255, 255, static_cast<Uint8>(step * 23)},
-                    SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {50, 70, 56, 44}, {255, 255, 255, alpha(23)}, SDL_BLENDMODE_BLEND);
         // A coloured label on it, fading with it, at its own size and larger.
-        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {58, 76, 24, 20}, {77, 191, 89, static_cast<Uint8>(step * 21)},
-                    SDL_BLENDMODE_BLEND);
-        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {70, 90, 31, 27}, {51, 51, 64, static_cast<Uint8>(step * 25)},
-                    SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {58, 76, 24, 20}, {77, 191, 89, alpha(21)}, SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {70, 90, 31, 27}, {51, 51, 64, alpha(25)}, SDL_BLENDMODE_BLEND);
         // An ad beside it, not faded: an unblended panel with a picture on it.
         t.list.Fill({4.5f, 118, 60, 36}, {250, 250, 245, 255}, SDL_BLENDMODE_NONE);
         t.list.Copy(t.art, 0, {0, 0, 32, 32}, {10, 120, 24, 24}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
@@ -243,9 +242,9 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
       // low alphas a level further apart than it does either alone.
       EXPECT_LE(MostApart(kept, straight), 4) << "step " << step << (moving ? ", moving" : "");
     }
-    // A scene that stands still: from the second frame of the fade on, once
-    // it stood for two; one that moves under the dim: from the dim's first.
-    EXPECT_EQ(overScene, moving ? 10 : 9) << (moving ? "moving" : "still");
+    // Still or moving under the dim: from the dim's first frame on, the
+    // fade's end too.
+    EXPECT_EQ(overScene, 11) << (moving ? "moving" : "still");
     EXPECT_FALSE(whole.painter.lastOverScene()) << "a painter that lost its picture has no scene";
   }
 }

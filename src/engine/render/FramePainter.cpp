@@ -337,33 +337,35 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   lastPrefix_ = prefix;
   if (outputFormat_ != SDL_PIXELFORMAT_RGB888 || prefix == list.size()) return false;
   const SDL_Rect screen{0, 0, width_, height_};
-  // A dim over the whole screen with moving things under it (a popup fading
-  // in while the level plays on): the scene is everything under the dim, and
-  // its picture is painted again only where that changed.
+  // Under a dim over the whole screen (a popup) the scene is everything
+  // under the dim, and when some of that changes (the level playing on under
+  // the popup) its picture is painted again only where it changed.
   const size_t dimAt = FindDim(list, screen);
-  const bool moves = dimAt > prefix;
-  const size_t count = moves ? dimAt : prefix;
+  const bool underDim = dimAt > 0, moves = dimAt > prefix;
+  const size_t count = underDim ? dimAt : prefix;
   // The scene must paint every pixel itself: its picture starts from nothing.
   if (count == 0 || !Covered(list, count, screen)) return false;
   std::vector<SDL_Rect> changed;
-  if (scene_ && moves && sceneMoves_) {
-    FindChanges(list, count, sceneCount_, changed);
-    Merge(changed);
-    for (SDL_Rect& r : changed)
-      if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
-    // Most of the scene changed (the level sliding in under it): drawn as usual.
-    if (static_cast<double>(Pixels(changed)) > kWholeShare * width_ * height_ ||
-        !RepaintScene(renderer, list, count, changed, exact)) {
-      DropScene();
-      return false;
+  if (scene_ && underDim && sceneMoves_) {
+    if (moves) {
+      FindChanges(list, count, sceneCount_, changed);
+      Merge(changed);
+      for (SDL_Rect& r : changed)
+        if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
+      // Most of the scene changed (the level sliding in under it): drawn as usual.
+      if (static_cast<double>(Pixels(changed)) > kWholeShare * width_ * height_ ||
+          !RepaintScene(renderer, list, count, changed, exact)) {
+        DropScene();
+        return false;
+      }
     }
     sceneCount_ = count;
-  } else if (!scene_ || moves != sceneMoves_ || sceneCount_ != count) {
+  } else if (!scene_ || underDim != sceneMoves_ || sceneCount_ != count) {
     // A dim over the whole screen stays for a while (a popup): worth a
     // picture from its first frame, which would otherwise blend it over every
     // pixel. Another scene only when it stood for the frame before too.
-    const bool stood = moves || sharedBefore == prefix;
-    if (!stood || !MakeScene(renderer, list, count, moves)) {
+    const bool stood = underDim || sharedBefore == prefix;
+    if (!stood || !MakeScene(renderer, list, count, underDim)) {
       DropScene();
       return false;
     }
@@ -552,12 +554,16 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   if (keepsPicture && !scaled_) scaled_ = std::make_unique<ScaledPictures>(renderer);
   bool exact = true;
   const bool whole = regions_.size() == 1 && SDL_RectEquals(&regions_[0], &screen);
-  // Whole redraws over a scene that stands still start from the scene's picture.
+  // Whole redraws over a scene that stands still start from the scene's
+  // picture; so do large ones while a scene is kept (the end of a popup's
+  // fade, where its dim stopped changing and its panel did not yet).
   bool over = false;
-  if (same && whole)
+  if (same && (whole || (scene_ && static_cast<double>(lastPixels()) > kOverSceneShare * width * height))) {
     over = PaintOverScene(renderer, list, exact);  // notes what this frame shares with the last either way
-  else
+    if (over) regions_.assign(1, screen);
+  } else {
     lastPrefix_ = 0;
+  }
   overScene_ = over;
   if (!over) {
     DropScene();

@@ -41,6 +41,9 @@ class FramePainter {
 
   // Above this share of the screen, one redraw of everything is cheaper.
   static constexpr double kWholeShare = 0.6;
+  // Above this share, while a scene is kept under a popup, one redraw from
+  // it is cheaper than the regions with every layer under the dim again.
+  static constexpr double kOverSceneShare = 0.1;
 
   // Draws `list` into the renderer's current target of `width` by `height`
   // pixels; `keepsPicture` says whether that target still holds the last
