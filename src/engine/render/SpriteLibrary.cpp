@@ -1,5 +1,7 @@
 #include "engine/render/SpriteLibrary.h"
 
+#include <algorithm>
+
 namespace engine {
 
 SpriteLibrary& SpriteLibrary::Get() {
@@ -34,6 +36,7 @@ void SpriteLibrary::Clear() {
 std::vector<std::string> SpriteLibrary::Names() const {
   std::vector<std::string> out;
   for (auto& [name, info] : sprites_) out.push_back(name);
+  std::sort(out.begin(), out.end());  // in name order, whatever the table's
   return out;
 }
 

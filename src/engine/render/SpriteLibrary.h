@@ -4,10 +4,11 @@
 // Lookups are by name, so scenes may name sprites before art registers them.
 #pragma once
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,7 +42,14 @@ class SpriteLibrary {
   uint64_t revision() const { return revision_; }
 
  private:
-  std::map<std::string, SpriteInfo, std::less<>> sprites_;
+  // Hashed by name, found by a view of one: every sprite, part and image
+  // drawn asks for its own each frame (a tree of names compared byte by byte
+  // was about a hundredth of a level's frame).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, SpriteInfo, NameHash, std::equal_to<>> sprites_;
   uint64_t revision_ = 0;
 };
 
