@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <regex>
 
@@ -64,13 +65,16 @@ int RunAutoplayCommand(AutoplayArgs args, std::ostream& out, std::ostream& err) 
   if (!args.launch.seed) args.launch.seed = 1;  // every autoplay replays unless told otherwise
   options.seed = *args.launch.seed;
 
-  ScratchDir scratch;
+  // Only when there is no data folder: a run killed before its end (a phone
+  // or a test killing it) leaves its scratch folder behind.
+  std::optional<ScratchDir> scratch;
   if (args.launch.dataDir.empty()) {
-    if (scratch.path.empty()) {
+    scratch.emplace();
+    if (scratch->path.empty()) {
       err << "gapfill autoplay: cannot make a scratch data folder; give one with --data-dir\n";
       return 1;
     }
-    args.launch.dataDir = scratch.path.string();
+    args.launch.dataDir = scratch->path.string();
   }
   args.launch.headless = true;
   args.launch.scene = "Initial";

@@ -3,7 +3,13 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -109,6 +115,26 @@ TEST(Autoplay, OfflineItReportsTheGameHeldByTheNoInternetPopup) {
   const auto run = RunGapfill({"autoplay", "--levels", "1-2", "--network", "off"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("no-internet popup"), std::string::npos) << run.err;
+}
+
+// A run given a data folder makes no scratch one: a run killed before its
+// end (a test killing it, a phone) left an empty one behind every time.
+TEST(Autoplay, AKilledRunGivenADataFolderLeavesNoScratchFolder) {
+  gapfill::test::TempDir tmp, data;
+  const char* was = std::getenv("TMPDIR");
+  const std::string before = was ? was : "";
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  {
+    gapfill::test::RunningGapfill run({"autoplay", "--levels", "1-50", "--data-dir", data.path().string()});
+    // Killed once it plays: its store is in the data folder.
+    for (int i = 0; i < 1200 && std::filesystem::is_empty(data.path()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    run.Signal(SIGKILL);
+    EXPECT_TRUE(run.WaitFor(30).has_value());
+  }
+  was ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("gapfill-autoplay-", 0), std::string::npos) << entry.path();
 }
 
 }  // namespace
