@@ -253,7 +253,7 @@ void FramePainter::DropScene() {
 // The scene is taken from the last frame's picture where it can be, else
 // painted on the screen itself and read back: either way the whole screen is
 // written again from the scene's pixels straight after.
-bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves) {
+bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool underDim) {
   DropScene();
   const Uint32 format = SDL_PIXELFORMAT_RGB888;
   if (!Writable()) shown_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
@@ -273,7 +273,7 @@ bool FramePainter::MakeScene(SDL_Renderer* renderer, const DrawList& list, size_
     return false;
   }
   sceneCount_ = count;
-  sceneMoves_ = moves;
+  sceneUnderDim_ = underDim;
   shownDim_ = ~0u;
   return true;
 }
@@ -346,7 +346,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   // The scene must paint every pixel itself: its picture starts from nothing.
   if (count == 0 || !Covered(list, count, screen)) return false;
   std::vector<SDL_Rect> changed;
-  if (scene_ && underDim && sceneMoves_) {
+  if (scene_ && underDim && sceneUnderDim_) {
     if (moves) {
       FindChanges(list, count, sceneCount_, changed);
       Merge(changed);
@@ -360,7 +360,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
       }
     }
     sceneCount_ = count;
-  } else if (!scene_ || underDim != sceneMoves_ || sceneCount_ != count) {
+  } else if (!scene_ || underDim != sceneUnderDim_ || sceneCount_ != count) {
     // A dim over the whole screen stays for a while (a popup): worth a
     // picture from its first frame, which would otherwise blend it over every
     // pixel. Another scene only when it stood for the frame before too.

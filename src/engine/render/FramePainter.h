@@ -15,9 +15,12 @@
 // of its own and each frame starts from a copy of it; a dim filled over the
 // whole screen first is worked into that copy with the renderer's own
 // arithmetic, many pixels at a time, instead of blended pixel by pixel.
-// When what lies under such a dim moves (the level playing on under a popup),
-// the scene is everything under the dim, its picture is painted again only
-// where that changed, and only there dimmed again while the dim holds.
+// Under such a dim the scene is everything under it, from the dim's first
+// frame (taken from the last frame's picture where that differs from it only
+// in places); when what lies under it moves (the level playing on under a
+// popup), its picture is painted again only where that changed, and only
+// there dimmed again while the dim holds. While a scene is kept, a frame that
+// changes a large part of the screen (the end of a fade) starts from it too.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -74,7 +77,7 @@ class FramePainter {
   // The whole screen from the kept scene and the commands after it; false
   // when there is no scene to keep (then everything is drawn as usual).
   bool PaintOverScene(SDL_Renderer* renderer, const DrawList& list, bool& exact);
-  bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool moves);
+  bool MakeScene(SDL_Renderer* renderer, const DrawList& list, size_t count, bool underDim);
   // The screen still shows the last frame, which may differ from the scene
   // only in a few places (what a popup's dim hides from its first frame on,
   // what moved): the scene is that picture, painted again where it differs.
@@ -126,7 +129,7 @@ class FramePainter {
   size_t sceneCount_ = 0;
   size_t lastPrefix_ = 0;  // the commands the last whole redraw shared with the frame before it
   PixelPages scene_;  // width_ by height_, RGB888
-  bool sceneMoves_ = false;        // the scene is what lies under a dim, and may change
+  bool sceneUnderDim_ = false;  // the scene is what lies under a dim, and may change
   SDL_Texture* shown_ = nullptr;
   uint32_t shownDim_ = 0;  // the dim `shown_` holds, 0 for the plain scene, ~0 for nothing yet
 };

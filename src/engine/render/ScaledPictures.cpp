@@ -30,6 +30,16 @@ SDL_Texture* ScaledPictures::Reuse(Uint32 format, int access, int w, int h) {
   return SDL_CreateTexture(renderer_, format, access, w, h);
 }
 
+size_t ScaledPictures::KeyHash::operator()(const Key& k) const {
+  uint64_t h = reinterpret_cast<uintptr_t>(std::get<0>(k)) * 0x9e3779b97f4a7c15ull;
+  std::apply(
+      [&](const auto&, const auto&... rest) {
+        ((h = (h ^ static_cast<uint64_t>(rest)) * 0x100000001b3ull), ...);
+      },
+      k);
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
 uint32_t ScaledPictures::TintBits(SDL_Color tint) {
   return static_cast<uint32_t>(tint.r) | static_cast<uint32_t>(tint.g) << 8 | static_cast<uint32_t>(tint.b) << 16 |
          static_cast<uint32_t>(tint.a) << 24;

@@ -18,9 +18,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -58,6 +58,10 @@ class ScaledPictures {
 
  private:
   using Key = std::tuple<SDL_Texture*, uint64_t, int, int, int, int, int, int, uint32_t>;
+  // Every resampled or tinted copy drawn looks its picture up each frame.
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
   static uint32_t TintBits(SDL_Color tint);
   struct Picture {
     SDL_Texture* texture = nullptr;
@@ -85,7 +89,7 @@ class ScaledPictures {
   bool ReadBack(SDL_Texture* picture, Uint32 format, void* out, int pitch);
   SDL_Renderer* renderer_;
   bool software_ = false;
-  std::map<Key, Picture> pictures_;
+  std::unordered_map<Key, Picture, KeyHash> pictures_;
   std::vector<Spare> spares_;
   uint64_t frame_ = 0;
 };
