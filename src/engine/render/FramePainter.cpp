@@ -282,11 +282,7 @@ bool FramePainter::SceneFromLastFrame(SDL_Renderer* renderer, const DrawList& li
   if (!Writable()) return false;
   std::vector<SDL_Rect> changed;
   FindChanges(list, count, previous_.size(), changed);
-  Merge(changed);
-  const SDL_Rect screen{0, 0, width_, height_};
-  for (SDL_Rect& r : changed)
-    if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
-  if (static_cast<double>(Pixels(changed)) > kWholeShare * width_ * height_) return false;
+  if (MostOfScreen(changed)) return false;
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = 0; y < height_; ++y) {
     const auto* row = RowOf<const uint32_t>(output_->pixels, output_->pitch, y);
@@ -349,12 +345,8 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
   if (scene_ && underDim && sceneUnderDim_) {
     if (moves) {
       FindChanges(list, count, sceneCount_, changed);
-      Merge(changed);
-      for (SDL_Rect& r : changed)
-        if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
       // Most of the scene changed (the level sliding in under it): drawn as usual.
-      if (static_cast<double>(Pixels(changed)) > kWholeShare * width_ * height_ ||
-          !RepaintScene(renderer, list, count, changed, exact)) {
+      if (MostOfScreen(changed) || !RepaintScene(renderer, list, count, changed, exact)) {
         DropScene();
         return false;
       }
@@ -493,6 +485,14 @@ void FramePainter::FindChanges(const DrawList& now, size_t nowCount, size_t wasC
   }
   for (size_t j = 0; j < wasCount; ++j)
     if (!kept[j] && !Empty(was[j].bounds)) regions.push_back(was[j].bounds);
+  Merge(regions);
+  const SDL_Rect screen{0, 0, width_, height_};
+  for (SDL_Rect& r : regions)
+    if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
+}
+
+bool FramePainter::MostOfScreen(const std::vector<SDL_Rect>& regions) const {
+  return static_cast<double>(Pixels(regions)) > kWholeShare * width_ * height_;
 }
 
 void FramePainter::Merge(std::vector<SDL_Rect>& regions) {
@@ -544,10 +544,7 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   height_ = height;
   if (same) {
     FindChanges(list, list.size(), previous_.size(), regions_);
-    Merge(regions_);
-    for (SDL_Rect& r : regions_)
-      if (!SDL_IntersectRect(&r, &screen, &r)) r = {0, 0, 0, 0};
-    if (static_cast<double>(lastPixels()) > kWholeShare * width * height) regions_.assign(1, screen);
+    if (MostOfScreen(regions_)) regions_.assign(1, screen);
   } else {
     regions_.assign(1, screen);
   }

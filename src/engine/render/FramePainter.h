@@ -71,9 +71,12 @@ class FramePainter {
 
  private:
   // The regions where the first `nowCount` commands of `now` differ from
-  // the first `wasCount` of the last frame's list, added to `regions`.
+  // the first `wasCount` of the last frame's list, put in `regions` (empty
+  // before), merged where they touch and cut to the screen.
   void FindChanges(const DrawList& now, size_t nowCount, size_t wasCount, std::vector<SDL_Rect>& regions);
   static void Merge(std::vector<SDL_Rect>& regions);
+  // Whether `regions` cover more than kWholeShare of the screen.
+  bool MostOfScreen(const std::vector<SDL_Rect>& regions) const;
   // The whole screen from the kept scene and the commands after it; false
   // when there is no scene to keep (then everything is drawn as usual).
   bool PaintOverScene(SDL_Renderer* renderer, const DrawList& list, bool& exact);

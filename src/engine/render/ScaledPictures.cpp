@@ -47,10 +47,9 @@ uint32_t ScaledPictures::TintBits(SDL_Color tint) {
 
 std::optional<ScaledPictures::PixelView> ScaledPictures::Pixels(SDL_Texture* texture, uint64_t serial,
                                                                 const SDL_Rect& src, int w, int h, SDL_Color tint) {
-  if (!Get(texture, serial, src, w, h, tint)) return std::nullopt;
-  auto it = pictures_.find({texture, serial, src.x, src.y, src.w, src.h, w, h, TintBits(tint)});
-  if (it == pictures_.end()) return std::nullopt;
-  Picture& p = it->second;
+  Picture* found = Entry(texture, serial, src, w, h, tint);
+  if (!found) return std::nullopt;
+  Picture& p = *found;
   if (!p.pixels.empty()) return PixelView{p.pixels.data(), w};
   Uint32 format = 0;
   if (software_ && SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr) == 0 &&
@@ -135,12 +134,18 @@ void ScaledPictures::Drop(SDL_Texture* texture) { spares_.push_back({texture, fr
 
 SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h,
                                  SDL_Color tint) {
+  const Picture* p = Entry(texture, serial, src, w, h, tint);
+  return p ? p->texture : nullptr;
+}
+
+ScaledPictures::Picture* ScaledPictures::Entry(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w,
+                                               int h, SDL_Color tint) {
   const uint32_t tintBits = TintBits(tint);
   const bool tinted = tintBits != 0xffffffffu;
   const Key key{texture, serial, src.x, src.y, src.w, src.h, w, h, tintBits};
   if (auto it = pictures_.find(key); it != pictures_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.texture;
+    return &it->second;
   }
   Uint32 format = 0;
   SDL_ScaleMode scale = SDL_ScaleModeNearest;
@@ -151,8 +156,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
       SDL_Texture* picture = Faded(*base, w, h, tint.a);
       if (!picture) return nullptr;
       SDL_SetTextureScaleMode(picture, scale);
-      pictures_[key] = {picture, frame_, frame_, {}};
-      return picture;
+      return &(pictures_[key] = {picture, frame_, frame_, {}});
     }
   }
   // A tinted picture needs an alpha channel even when its source has none.
@@ -173,8 +177,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* texture, uint64_t serial, const SD
     return nullptr;
   }
   SDL_SetTextureScaleMode(picture, scale);
-  pictures_[key] = {picture, frame_, frame_, {}, true};
-  return picture;
+  return &(pictures_[key] = {picture, frame_, frame_, {}, true});
 }
 
 void ScaledPictures::EndFrame() {

@@ -76,6 +76,9 @@ class ScaledPictures {
   // Frames a dropped picture waits to be made again into another.
   static constexpr uint64_t kSpareFrames = 2;
   SDL_Texture* Reuse(Uint32 format, int access, int w, int h);
+  // The kept picture Get and Pixels hand out, made now when there is none
+  // (pointers into the table stay valid while the picture is kept).
+  Picture* Entry(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, int w, int h, SDL_Color tint);
   // `base` with every alpha times `alpha` / 255, into a picture of its own.
   SDL_Texture* Faded(const PixelView& base, int w, int h, Uint8 alpha);
   void Drop(SDL_Texture* texture);
