@@ -249,6 +249,41 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
   }
 }
 
+TEST(FramePainter, PicturesWrittenOnTheScreenAreTheRenderersOwn) {
+  // Copies the renderer draws from a picture of the painter's (resampled,
+  // tinted, faded) are written on the screen's pixels by hand: exactly as
+  // the renderer blends that same picture, over an unblended background.
+  struct Case {
+    const char* what;
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_Color color;
+  };
+  const Case cases[] = {
+      {"resampled", {0, 0, 32, 32}, {20, 30, 48, 48}, {255, 255, 255, 255}},
+      {"resampled, at a fraction of a pixel", {0, 0, 32, 32}, {20.6f, 30.3f, 41.5f, 37.2f},
+       {255, 255, 255, 255}},
+      {"tinted", {0, 0, 32, 32}, {20, 30, 32, 32}, {200, 255, 160, 255}},
+      {"faded", {4, 4, 24, 24}, {20, 30, 24, 24}, {255, 255, 255, 128}},
+      {"tinted, faded and resampled", {2, 3, 24, 20}, {20, 30, 31, 27}, {77, 191, 89, 100}},
+  };
+  for (const Case& c : cases) {
+    Target onScreen, byRenderer;
+    ASSERT_NE(onScreen.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(byRenderer.renderer, nullptr) << SDL_GetError();
+    onScreen.painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+    onScreen.painter.SetOutputSurface(onScreen.surface);
+    for (Target* t : {&onScreen, &byRenderer}) {
+      t->list.SetClip({0, 0, kW, kH});
+      t->list.Fill({0, 0, kW, kH}, {30, 40, 50, 255}, SDL_BLENDMODE_NONE);
+      t->list.Copy(t->art, 0, {0, 0, 32, 32}, {30, 40, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+      t->list.Copy(t->art, 0, c.src, c.dst, c.color, SDL_BLENDMODE_BLEND);
+      t->painter.Paint(t->renderer, t->list, kW, kH, true);
+    }
+    EXPECT_TRUE(onScreen.Pixels() == byRenderer.Pixels()) << c.what;
+  }
+}
+
 TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
   Target t;
   ASSERT_NE(t.renderer, nullptr) << SDL_GetError();

@@ -226,6 +226,9 @@ void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, 
                         ScaledPictures* scaled, bool& exact) {
   const DrawCommand& c = list.commands()[i];
   if (CopyOnScreen(renderer, c, clip) || FillOnScreen(renderer, c, clip)) return;
+  // A resampled, tinted or faded picture: its kept pixels blended straight
+  // on, as the renderer would blend the same picture, for less.
+  if (scaled && Writable() && FadeOnScreen(renderer, c, clip)) return;
   if (scaled && c.kind == DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_BLEND && Writable()) {
     int tw = 0, th = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
@@ -384,7 +387,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
     WriteScene(renderer, dimColor, covered);
     for (size_t i = next; i < list.size(); ++i) {
       SDL_Rect clip;
-      if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip) && !FadeOnScreen(list.commands()[i], clip))
+      if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
         Draw(renderer, list, i, clip, scaled_.get(), exact);
     }
     return true;
@@ -436,9 +439,10 @@ void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, cons
   }
 }
 
-bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
-  // Only what would be drawn from a faded picture: a blended copy with an alpha below a whole one.
-  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.color.a == 255)
+bool FramePainter::FadeOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
+  // Only blended copies the renderer would draw from a picture of ours: resampled, tinted or faded.
+  const bool white = c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255;
+  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || (white && !c.resampled))
     return false;
   const SDL_Rect whole = Drawn(c.dst);
   SDL_Rect area;
@@ -451,6 +455,7 @@ bool FramePainter::FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip) {
   const SDL_Color tint{c.color.r, c.color.g, c.color.b, 255};
   const auto picture = scaled_->Pixels(c.texture, c.serial, c.src, whole.w, whole.h, tint);
   if (!picture) return false;
+  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = area.y; y < area.y + area.h; ++y) {
     const uint32_t* from = picture->pixels + static_cast<size_t>(y - whole.y) * static_cast<size_t>(picture->stride) +
                            (area.x - whole.x);

@@ -59,8 +59,8 @@ class FramePainter {
   // fade is kept as a picture only on RGB888 screens.
   void SetOutputFormat(Uint32 format) { outputFormat_ = format; }
   // The pixels the renderer draws on, when they can be written straight
-  // (the software renderer's window); none otherwise. Over a kept scene the
-  // scene (dimmed) and faded pictures are then written there by hand.
+  // (the software renderer's window); none otherwise. Blended pictures and
+  // fills, and over a kept scene the scene (dimmed), are then written there by hand.
   void SetOutputSurface(SDL_Surface* surface) { output_ = surface; }
 
   // The regions drawn last frame; the whole screen when it was drawn whole.
@@ -101,7 +101,8 @@ class FramePainter {
   // own fill rounds (a popup's dim over what moves under it); false for others.
   bool FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
   // Command `i` of `list` within `clip`, straight on the output where it can
-  // be written there (a plain or a turned picture, a blended fill), else by the renderer.
+  // be written there (a plain, resampled, tinted, faded or turned picture, a
+  // blended fill), else by the renderer.
   void Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, const SDL_Rect& clip, ScaledPictures* scaled,
             bool& exact);
   void DropScene();
@@ -110,9 +111,10 @@ class FramePainter {
   // The scene, dimmed by `dim` when there is one, written over the whole
   // output but `skip` (which what follows overwrites).
   void WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, const SDL_Rect& skip);
-  // Draws `c` within `clip` straight on the output when it is a faded
-  // picture: false when it is not, or its pixels cannot be had.
-  bool FadeOnScreen(const DrawCommand& c, const SDL_Rect& clip);
+  // Draws `c` within `clip` straight on the output when it is a blended
+  // picture the renderer would draw from a picture of ours (resampled,
+  // tinted or faded): false when it is not, or its pixels cannot be had.
+  bool FadeOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
   // Commands [from, to) of `list` over the whole screen, each in its own clip.
   void ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to, bool& exact);
 
