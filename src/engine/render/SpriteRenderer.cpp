@@ -22,8 +22,18 @@ Vector2 SpriteRenderer::Pivot() const {
   return info ? info->pivot : Vector2{0.5f, 0.5f};
 }
 
+void SpriteRenderer::Shape(Vector2& localSize, Vector2& pivot) const {
+  const SpriteInfo* info = sprite ? SpriteLibrary::Get().Find(sprite.name) : nullptr;
+  pivot = info ? info->pivot : Vector2{0.5f, 0.5f};
+  if (size.x != 0 || size.y != 0)
+    localSize = size;
+  else
+    localSize = info ? info->WorldSize() : Vector2{};
+}
+
 void SpriteRenderer::WorldBounds(Vector2& min, Vector2& max) const {
-  const Vector2 s = LocalSize(), p = Pivot();
+  Vector2 s, p;
+  Shape(s, p);
   const Vector3 pos = transform()->position(), scale = transform()->lossyScale();
   const Affine2D m = Affine2D::TRS(pos.xy(), transform()->rotation(), {scale.x, scale.y});
   const Vector2 corners[] = {{-p.x * s.x, -p.y * s.y},

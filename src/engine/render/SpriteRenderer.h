@@ -35,6 +35,8 @@ class SpriteRenderer : public Component {
   Vector2 LocalSize() const;
   // The pivot (0..1 of the size) of the sprite; the centre when unknown.
   Vector2 Pivot() const;
+  // LocalSize and Pivot from one look-up of the sprite (drawing asks both every frame).
+  void Shape(Vector2& size, Vector2& pivot) const;
   // Axis-aligned world box around the drawn sprite (rotation included).
   void WorldBounds(Vector2& min, Vector2& max) const;
 };

@@ -16,10 +16,19 @@
 
 namespace engine {
 
-Affine2D WorldMatrix(const GameObject* go) {
+namespace {
+// WorldMatrix, and the object's depth from the same walk up its parents.
+Affine2D Placed(const GameObject* go, float& z) {
   const Transform* t = go->transform();
   const Vector3 p = t->position(), s = t->lossyScale();
+  z = p.z;
   return Affine2D::TRS({p.x, p.y}, t->rotation(), {s.x, s.y});
+}
+}  // namespace
+
+Affine2D WorldMatrix(const GameObject* go) {
+  float z = 0;
+  return Placed(go, z);
 }
 
 Vector2 WorldPainter::ToDesign(Vector2 world) const {
@@ -57,11 +66,13 @@ void WorldPainter::Draw(World& world, const Camera& camera, SpriteBatch& batch) 
       if (!sr->sprite) return;
       Color color = sr->color;
       color.a *= FadeGroup::EffectiveAlpha(go);
-      Vector2 size = sr->LocalSize();
+      Vector2 size, pivot;
+      sr->Shape(size, pivot);
       if (sr->flipX) size.x = -size.x;
       if (sr->flipY) size.y = -size.y;
-      Add(sr->sprite, sr->sortingOrder, go->transform()->position().z, WorldMatrix(go), size,
-          sr->Pivot(), color);
+      float z = 0;
+      const Affine2D placed = Placed(go, z);
+      Add(sr->sprite, sr->sortingOrder, z, placed, size, pivot, color);
     } else if (kind == DrawKind::Skeleton) {
       auto* skel = static_cast<SkeletonAnimation*>(c);
       // The bee's animator states are drawn by the skeleton animations of the same names.
