@@ -19,8 +19,12 @@ self.addEventListener('activate', (event) => {
 });
 
 // The game's threads need the page cross-origin isolated; a response from the cache carries the
-// headers the server would have sent.
+// headers the server would have sent. One that has them already is handed on as it is: the browser
+// then keeps the WebAssembly it compiled from it beside the cache entry, and a later start reads
+// that instead of compiling the module again (a made-up response has no entry to keep it by).
 function isolated(response) {
+  if (response.headers.get('Cross-Origin-Embedder-Policy') === 'require-corp' &&
+      response.headers.get('Cross-Origin-Opener-Policy') === 'same-origin') return response;
   const headers = new Headers(response.headers);
   headers.set('Cross-Origin-Opener-Policy', 'same-origin');
   headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
