@@ -5,7 +5,7 @@
 //    first presented frame, both as the game logs "First frame presented" (the page notes the
 //    moment the line reaches it), with the page's timeline up to then. And a player's return: the
 //    same profile opened again after a first visit, the game coming from its service worker's
-//    cache with the code the browser compiled the first time.
+//    cache.
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
@@ -103,8 +103,8 @@ function pageTimeline() {
   };
 }
 
-// How long a first visit stays open: the browser keeps the code it compiled once the page has run
-// a while (not at once), and a return visit is measured only after that.
+// How long a first visit stays open once its service worker has cached the game, as a player's
+// first look at it would (the browser writes what it keeps as it goes).
 const FIRST_VISIT_SECONDS = 5;
 
 async function browserRun(server, { playLevel = false, profile = null, stay = 0 } = {}) {
