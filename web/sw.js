@@ -19,8 +19,12 @@ self.addEventListener('activate', (event) => {
 });
 
 // The game's threads need the page cross-origin isolated; a response from the cache carries the
-// headers the server would have sent.
+// headers the server would have sent. One that has them already is handed on as it is: its bytes
+// then go from the cache to the page's compile as the browser's own, not copied through this
+// worker's script as a made-up response's are (the WebAssembly is compiled in about half the time).
 function isolated(response) {
+  if (response.headers.get('Cross-Origin-Embedder-Policy') === 'require-corp' &&
+      response.headers.get('Cross-Origin-Opener-Policy') === 'same-origin') return response;
   const headers = new Headers(response.headers);
   headers.set('Cross-Origin-Opener-Policy', 'same-origin');
   headers.set('Cross-Origin-Embedder-Policy', 'require-corp');

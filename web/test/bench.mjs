@@ -3,14 +3,16 @@
 // 1. Start-up: page load to the first presented frame (a fresh browser profile each time, so the
 //    page and the game come from the local server), against the native window's start to its
 //    first presented frame, both as the game logs "First frame presented" (the page notes the
-//    moment the line reaches it), with the page's timeline up to then.
+//    moment the line reaches it), with the page's timeline up to then. And a player's return: the
+//    same profile opened again after a first visit, the game coming from its service worker's
+//    cache.
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { phonePage, root, startBrowser, startServer, waitInPage } from './harness.js';
+import { phonePage, root, sleep, startBrowser, startServer, waitInPage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 const RUNS = Number(process.argv[2] || 3);
@@ -101,14 +103,22 @@ function pageTimeline() {
   };
 }
 
-async function browserRun(server, playLevel) {
-  const chromium = await startBrowser();
+// How long a first visit stays open once its service worker has cached the game, as a player's
+// first look at it would (the browser writes what it keeps as it goes).
+const FIRST_VISIT_SECONDS = 5;
+
+async function browserRun(server, { playLevel = false, profile = null, stay = 0 } = {}) {
+  const chromium = await startBrowser([], profile);
   try {
     const { page, seen } = await phonePage(chromium.browser);
     await page.evaluateOnNewDocument(markLoading);
     await page.goto(server.url + '?verbose', { waitUntil: 'load' });
     await waitInPage(page, () => gapfill.times.firstFrame !== undefined, null, 60, 'the first frame');
     const timeline = await page.evaluate(pageTimeline);
+    if (stay) {
+      await waitInPage(page, () => caches.keys().then((k) => k.some((n) => n.startsWith('gapfill-'))), null, 30, 'the service worker\'s cache');
+      await sleep(stay * 1000);
+    }
     let frame = null;
     if (playLevel) {
       await playScript(page, loadScript(script, /^waitfor @Block4/));
@@ -124,22 +134,33 @@ async function browserRun(server, playLevel) {
 const xvfb = await startXvfb();
 const server = await startServer();
 try {
-  const nativeStart = [], timelines = [];
+  const nativeStart = [], timelines = [], returns = [];
   for (let i = 0; i < RUNS; i++) {
     nativeStart.push((await runNative(xvfb.display, [], /First frame presented/)).ms);
-    timelines.push((await browserRun(server, false)).timeline);
+    const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-profile-'));
+    try {
+      timelines.push((await browserRun(server, { profile, stay: FIRST_VISIT_SECONDS })).timeline);
+      returns.push((await browserRun(server, { profile })).timeline);
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
   }
   const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
   const nativeFrame = levelMedian(scriptRun.lines);
-  const webFrame = (await browserRun(server, true)).frame;
-  const ns = median(nativeStart), at = (key) => median(timelines.map((t) => t[key]));
-  const ws = at('firstFrame');
-  const ms = (key) => (at(key) === null ? '-' : `${at(key).toFixed(0)} ms`);
-  console.log(`start to first frame: native window ${ns.toFixed(0)} ms, browser ${ws.toFixed(0)} ms (${(ws / ns).toFixed(2)}x; medians of ${RUNS})`);
-  const before = at('workersBeforeMain');
-  console.log(`  the page's timeline from its navigation (medians): files downloaded ${ms('files')}, WebAssembly compiled ${ms('compiled')}, ` +
-    `${before} thread workers loaded before main${before ? ` (the last at ${ms('workers')})` : ''}, main ${ms('main')}, ` +
-    `first frame ${ms('firstFrame')} (${at('workersAll')} workers loaded by then)`);
+  const webFrame = (await browserRun(server, { playLevel: true })).frame;
+  const ns = median(nativeStart);
+  const report = (what, runs) => {
+    const at = (key) => median(runs.map((t) => t[key]));
+    const ms = (key) => (at(key) === null ? '-' : `${at(key).toFixed(0)} ms`);
+    const ws = at('firstFrame');
+    console.log(`start to first frame: native window ${ns.toFixed(0)} ms, browser (${what}) ${ws.toFixed(0)} ms (${(ws / ns).toFixed(2)}x; medians of ${RUNS})`);
+    const before = at('workersBeforeMain');
+    console.log(`  the page's timeline from its navigation (medians): files downloaded ${ms('files')}, WebAssembly compiled ${ms('compiled')}, ` +
+      `${before} thread workers loaded before main${before ? ` (the last at ${ms('workers')})` : ''}, main ${ms('main')}, ` +
+      `first frame ${ms('firstFrame')} (${at('workersAll')} workers loaded by then)`);
+  };
+  report('a first visit', timelines);
+  report('a return visit', returns);
   console.log(`level 1 median frame: native window ${nativeFrame} ms, browser ${webFrame} ms (${(webFrame / nativeFrame).toFixed(2)}x)`);
 } finally {
   await server.stop();

@@ -50,11 +50,12 @@ function stop(child) {
   });
 }
 
-// Chromium with a fresh profile, told not to call any outside service of its own, and holding
-// sound back until the page is touched, as a phone's browser does (the policy that says so for a
-// page itself, not only for frames inside it, is document-user-activation-required).
-export async function startBrowser(extraArgs = []) {
-  const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-chromium-'));
+// Chromium with a fresh profile (or the given one, which the caller keeps and removes), told not
+// to call any outside service of its own, and holding sound back until the page is touched, as a
+// phone's browser does (the policy that says so for a page itself, not only for frames inside it,
+// is document-user-activation-required).
+export async function startBrowser(extraArgs = [], keptProfile = null) {
+  const profile = keptProfile ?? mkdtempSync(path.join(tmpdir(), 'gapfill-chromium-'));
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', '--autoplay-policy=document-user-activation-required', ...extraArgs];
   // Chromium will not start as root inside its sandbox; a user's run keeps the sandbox.
@@ -64,7 +65,7 @@ export async function startBrowser(extraArgs = []) {
     browser,
     async stop() {
       await browser.close().catch(() => {});
-      rmSync(profile, { recursive: true, force: true });
+      if (!keptProfile) rmSync(profile, { recursive: true, force: true });
     },
   };
 }
