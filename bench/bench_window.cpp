@@ -303,6 +303,16 @@ CpuFigures Between(const Watched& w, double from, double to) {
   return f;
 }
 
+// Whether the run on `dir` ended level 1 in a win, as its analytics event says.
+bool WonLevel1(const std::filesystem::path& dir) {
+  std::ifstream events(dir / "events.jsonl");
+  for (std::string line; std::getline(events, line);)
+    if (line.find("\"name\":\"level_end\"") != std::string::npos &&
+        line.find("[\"level\",\"text\",\"1\"]") != std::string::npos)
+      return line.find("[\"success\",\"text\",\"true\"]") != std::string::npos;
+  return false;
+}
+
 // Level 1 played through its tutorial to the win, slide-in and win popup
 // included, against the bare loop, in five turns (the medians of fewer moved
 // by a tenth or more from run to run here): CPU per second over the level,
@@ -312,8 +322,12 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   BenchDir data;
   const auto script = data.path / "play.txt";
-  std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -1 0.5\nwait 1.5\n"
-                           "drag @Block1 0 -1 0.5\nwait 3\n";
+  // Each block is let go with its cells on the centres of the hold cells it
+  // fills. (Let go with them on the cells' edges, as this script once did,
+  // a cell may fall to either side of an edge, and about one turn in five
+  // lost the level and measured its fail popup instead.)
+  std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\n"
+                           "drag @Block1 0 -0.5 0.5\nwait 3\n";
   std::vector<double> bareCpu, bareRss, gameCpu, worst, gameRss, gamePeakRss, median, p99, slowest;
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
@@ -340,6 +354,10 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
                       &p, &s) != 4) {
         for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
         state.SkipWithError("the game logged no frames of level 1");
+        return;
+      }
+      if (!WonLevel1(dir)) {
+        state.SkipWithError("level 1 was not won (its level_end event says no success)");
         return;
       }
       // The level's last quarter second is its end, not its play.
