@@ -11,15 +11,15 @@ namespace engine {
 GF_COMPONENT_FIELDS(SpriteRenderer)
 
 Vector2 SpriteRenderer::LocalSize() const {
-  if (size.x != 0 || size.y != 0) return size;
-  if (!sprite) return {};
-  const SpriteInfo* info = SpriteLibrary::Get().Find(sprite.name);
-  return info ? info->WorldSize() : Vector2{};
+  Vector2 s, p;
+  Shape(s, p);
+  return s;
 }
 
 Vector2 SpriteRenderer::Pivot() const {
-  const SpriteInfo* info = sprite ? SpriteLibrary::Get().Find(sprite.name) : nullptr;
-  return info ? info->pivot : Vector2{0.5f, 0.5f};
+  Vector2 s, p;
+  Shape(s, p);
+  return p;
 }
 
 void SpriteRenderer::Shape(Vector2& localSize, Vector2& pivot) const {
