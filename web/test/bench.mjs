@@ -103,8 +103,8 @@ function pageTimeline() {
   };
 }
 
-// How long a first visit stays open once its service worker has cached the game, as a player's
-// first look at it would (the browser writes what it keeps as it goes).
+// How long a first visit stays open once its service worker has cached the game: a player's first
+// look lasts a while, and what it saved (the store, the log) is read back at the return.
 const FIRST_VISIT_SECONDS = 5;
 
 async function browserRun(server, { playLevel = false, profile = null, stay = 0 } = {}) {
@@ -116,7 +116,8 @@ async function browserRun(server, { playLevel = false, profile = null, stay = 0 
     await waitInPage(page, () => gapfill.times.firstFrame !== undefined, null, 60, 'the first frame');
     const timeline = await page.evaluate(pageTimeline);
     if (stay) {
-      await waitInPage(page, () => caches.keys().then((k) => k.some((n) => n.startsWith('gapfill-'))), null, 30, 'the service worker\'s cache');
+      // The cache is named as soon as it is opened; it holds the files once they are all in.
+      await waitInPage(page, () => caches.match('gapfill.wasm').then((hit) => hit !== undefined), null, 30, 'the service worker\'s cache');
       await sleep(stay * 1000);
     }
     let frame = null;

@@ -228,7 +228,7 @@ void FramePainter::Draw(SDL_Renderer* renderer, const DrawList& list, size_t i, 
   if (CopyOnScreen(renderer, c, clip) || FillOnScreen(renderer, c, clip)) return;
   // A resampled, tinted or faded picture: its kept pixels blended straight
   // on, as the renderer would blend the same picture, for less.
-  if (scaled && Writable() && FadeOnScreen(renderer, c, clip)) return;
+  if (scaled && Writable() && BlendedCopyOnScreen(renderer, c, clip)) return;
   if (scaled && c.kind == DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_BLEND && Writable()) {
     int tw = 0, th = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
@@ -439,7 +439,7 @@ void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, cons
   }
 }
 
-bool FramePainter::FadeOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
+bool FramePainter::BlendedCopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
   // Only blended copies the renderer would draw from a picture of ours: resampled, tinted or faded.
   const bool white = c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255;
   if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || (white && !c.resampled))

@@ -114,7 +114,7 @@ class FramePainter {
   // Draws `c` within `clip` straight on the output when it is a blended
   // picture the renderer would draw from a picture of ours (resampled,
   // tinted or faded): false when it is not, or its pixels cannot be had.
-  bool FadeOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
+  bool BlendedCopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip);
   // Commands [from, to) of `list` over the whole screen, each in its own clip.
   void ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list, size_t from, size_t to, bool& exact);
 
