@@ -20,12 +20,8 @@ add_link_options(-pthread -fexceptions -mtail-call)
 
 
 
-# The game as a page's script: gapfill.js with its .wasm, the threads' worker script and the
-# packaged data (assets and the font), for web/index.html to load.
-function(gapfill_web_page target)
-  # SDL2's sound calls these (its browser back end resumes the sound on the first touch). Their
-  # names start with a dollar sign, which only a response file hands to the linker as it is.
-  file(WRITE "${CMAKE_BINARY_DIR}/sdl-audio.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+# What every page of ours runs on: the game's threads (see below), its memory and WebGL.
+function(gapfill_web_runtime target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sUSE_PTHREADS=1
@@ -38,10 +34,20 @@ function(gapfill_web_page target)
     "-sPTHREAD_POOL_SIZE=Math.min(Math.max(navigator.hardwareConcurrency|0,1),8)+3"
     -sPTHREAD_POOL_DELAY_LOAD=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+endfunction()
+
+# The game as a page's script: gapfill.js with its .wasm, the threads' worker script and the
+# packaged data (assets and the font), for web/index.html to load.
+function(gapfill_web_page target)
+  gapfill_web_runtime(${target})
+  # SDL2's sound calls these (its browser back end resumes the sound on the first touch). Their
+  # names start with a dollar sign, which only a response file hands to the linker as it is.
+  file(WRITE "${CMAKE_BINARY_DIR}/sdl-audio.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+  target_link_options(${target} PRIVATE
     # The services' requests never keep what they fetch in IndexedDB (which would otherwise be
     # opened at every start, beside the saved game's).
     -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
-    -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
     # What the page calls; naming them also links in the files they sit in.
     "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_set_connection']"

@@ -5,14 +5,17 @@
 //    first presented frame, both as the game logs "First frame presented" (the page notes the
 //    moment the line reaches it), with the page's timeline up to then. And a player's return: the
 //    same profile opened again after a first visit, the game coming from its service worker's
-//    cache.
+//    cache. And the least a page of the game could take here: one that only clears a WebGL canvas
+//    of the game's size, the same once it has fetched and compiled the game's WebAssembly (running
+//    none of it), and the bare window loop built for the page (bench/bare/bare_page_loop.cpp:
+//    the game's runtime and window, no game).
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { phonePage, root, sleep, startBrowser, startServer, waitInPage } from './harness.js';
+import { buildDir, phonePage, root, sleep, startBrowser, startServer, waitInPage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 const RUNS = Number(process.argv[2] || 3);
@@ -132,6 +135,50 @@ async function browserRun(server, { playLevel = false, profile = null, stay = 0 
   }
 }
 
+// The least pages, in a folder of their own served as the game is. The first two clear a WebGL
+// canvas the size of the game's and note when, as the game notes its first frame, the second only
+// once it has fetched and compiled the game's WebAssembly; the bare loop's page notes its line.
+function floorPages() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-floor-'));
+  const page = (before) => `<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><style>html, body { margin: 0; height: 100%; background: #000; }
+canvas { position: fixed; inset: 0; width: 100%; height: 100%; }</style></head><body><canvas id="canvas"></canvas><script>
+window.gapfill = { times: {} };
+const frame = () => {
+  const canvas = document.querySelector('canvas');
+  canvas.width = innerWidth * devicePixelRatio;
+  canvas.height = innerHeight * devicePixelRatio;
+  const gl = canvas.getContext('webgl2', { alpha: false, antialias: false });
+  gl.clearColor(0.3, 0.5, 0.8, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gapfill.times.firstFrame = performance.now();
+};
+${before}</script></body></html>`;
+  writeFileSync(path.join(dir, 'index.html'), page('frame();'));
+  writeFileSync(path.join(dir, 'compile.html'), page("WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
+  copyFileSync(path.join(buildDir, 'gapfill.wasm'), path.join(dir, 'gapfill.wasm'));
+  mkdirSync(path.join(dir, 'bare'));
+  for (const ext of ['js', 'wasm', 'worker.js']) copyFileSync(path.join(root, 'build', 'web-cmake', `bare_page_loop.${ext}`), path.join(dir, 'bare', `bare_page_loop.${ext}`));
+  writeFileSync(path.join(dir, 'bare', 'index.html'), page(`const canvas = document.querySelector('canvas');
+const noted = (text) => { if (text.includes('First frame presented')) gapfill.times.firstFrame ??= performance.now(); };
+window.Module = { canvas, print: noted, printErr: noted };
+const loop = document.createElement('script');
+loop.src = 'bare_page_loop.js';
+document.body.appendChild(loop);`));
+  return dir;
+}
+
+async function floorRun(url) {
+  const chromium = await startBrowser();
+  try {
+    const { page } = await phonePage(chromium.browser);
+    await page.goto(url, { waitUntil: 'load' });
+    return await waitInPage(page, () => gapfill.times.firstFrame, null, 30, 'the page\'s frame');
+  } finally {
+    await chromium.stop();
+  }
+}
+
 const xvfb = await startXvfb();
 const server = await startServer();
 try {
@@ -145,6 +192,19 @@ try {
     } finally {
       rmSync(profile, { recursive: true, force: true });
     }
+  }
+  const floorDir = floorPages();
+  const floorServer = await startServer(floorDir);
+  const clears = [], compiles = [], bares = [];
+  try {
+    for (let i = 0; i < RUNS; i++) {
+      clears.push(await floorRun(floorServer.url));
+      compiles.push(await floorRun(floorServer.url + 'compile.html'));
+      bares.push(await floorRun(floorServer.url + 'bare/'));
+    }
+  } finally {
+    await floorServer.stop();
+    rmSync(floorDir, { recursive: true, force: true });
   }
   const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
   const nativeFrame = levelMedian(scriptRun.lines);
@@ -162,6 +222,10 @@ try {
   };
   report('a first visit', timelines);
   report('a return visit', returns);
+  const least = (what, runs) => `${what} ${median(runs).toFixed(0)} ms (${(median(runs) / ns).toFixed(2)}x)`;
+  console.log(`  the least a page takes here (a new profile each, medians): ${least('clearing a WebGL canvas', clears)}, ` +
+    `${least('the same once the game\'s WebAssembly is fetched and compiled, none of it run', compiles)}, ` +
+    `${least('the bare window loop\'s page', bares)}`);
   console.log(`level 1 median frame: native window ${nativeFrame} ms, browser ${webFrame} ms (${(webFrame / nativeFrame).toFixed(2)}x)`);
 } finally {
   await server.stop();
