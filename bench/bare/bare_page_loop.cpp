@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "BareFrame.h"
 #include "engine/platform/SdlWindow.h"
 
 namespace {
@@ -25,12 +25,7 @@ void Frame(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
   for (SDL_Event e; SDL_PollEvent(&e);) {
   }
-  SDL_Renderer* r = loop->window->renderer();
-  SDL_SetRenderDrawColor(r, 30, 30, 40, 255);
-  SDL_RenderClear(r);
-  const SDL_Rect dst{142, 352, 256, 256};
-  SDL_RenderCopy(r, loop->texture, nullptr, &dst);
-  SDL_RenderPresent(r);
+  DrawBareFrame(loop->window->renderer(), loop->texture);
   if (loop->first) std::fprintf(stderr, "First frame presented\n");
   loop->first = false;
 }
@@ -45,9 +40,7 @@ int main() {
     std::fprintf(stderr, "no window: %s\n", why.c_str());
     return 1;
   }
-  loop.texture = SDL_CreateTexture(loop.window->renderer(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
-  std::vector<uint32_t> pixels(256 * 256, 0xff3080f0u);
-  SDL_UpdateTexture(loop.texture, nullptr, pixels.data(), 256 * 4);
+  loop.texture = MakeBareTexture(loop.window->renderer());
   emscripten_set_main_loop_arg(Frame, &loop, 0, false);
   return 0;
 }

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "BareFrame.h"
 #include "engine/platform/SdlWindow.h"
 
 int main(int argc, char** argv) {
@@ -24,19 +24,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Renderer* r = window->renderer();
-  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
-  std::vector<uint32_t> pixels(256 * 256, 0xff3080f0u);
-  SDL_UpdateTexture(tex, nullptr, pixels.data(), 256 * 4);
+  SDL_Texture* tex = MakeBareTexture(r);
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   for (bool first = true; Clock::now() < end; first = false) {
     const auto frameStart = Clock::now();
     for (SDL_Event e; SDL_PollEvent(&e);) {
     }
-    SDL_SetRenderDrawColor(r, 30, 30, 40, 255);
-    SDL_RenderClear(r);
-    const SDL_Rect dst{142, 352, 256, 256};
-    SDL_RenderCopy(r, tex, nullptr, &dst);
-    SDL_RenderPresent(r);
+    DrawBareFrame(r, tex);
     if (first) std::fprintf(stderr, "First frame presented\n");
     std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / 60));
   }

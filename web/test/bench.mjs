@@ -140,12 +140,13 @@ async function browserRun(server, { playLevel = false, profile = null, stay = 0 
 // once it has fetched and compiled the game's WebAssembly; the bare loop's page notes its line.
 function floorPages() {
   const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-floor-'));
-  const page = (before) => `<!doctype html><html><head><meta charset="utf-8">
+  const page = (script) => `<!doctype html><html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1"><style>html, body { margin: 0; height: 100%; background: #000; }
 canvas { position: fixed; inset: 0; width: 100%; height: 100%; }</style></head><body><canvas id="canvas"></canvas><script>
 window.gapfill = { times: {} };
-const frame = () => {
-  const canvas = document.querySelector('canvas');
+const canvas = document.querySelector('canvas');
+${script}</script></body></html>`;
+  const clear = `const frame = () => {
   canvas.width = innerWidth * devicePixelRatio;
   canvas.height = innerHeight * devicePixelRatio;
   const gl = canvas.getContext('webgl2', { alpha: false, antialias: false });
@@ -153,14 +154,13 @@ const frame = () => {
   gl.clear(gl.COLOR_BUFFER_BIT);
   gapfill.times.firstFrame = performance.now();
 };
-${before}</script></body></html>`;
-  writeFileSync(path.join(dir, 'index.html'), page('frame();'));
-  writeFileSync(path.join(dir, 'compile.html'), page("WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
+`;
+  writeFileSync(path.join(dir, 'index.html'), page(clear + 'frame();'));
+  writeFileSync(path.join(dir, 'compile.html'), page(clear + "WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
   copyFileSync(path.join(buildDir, 'gapfill.wasm'), path.join(dir, 'gapfill.wasm'));
   mkdirSync(path.join(dir, 'bare'));
   for (const ext of ['js', 'wasm', 'worker.js']) copyFileSync(path.join(root, 'build', 'web-cmake', `bare_page_loop.${ext}`), path.join(dir, 'bare', `bare_page_loop.${ext}`));
-  writeFileSync(path.join(dir, 'bare', 'index.html'), page(`const canvas = document.querySelector('canvas');
-const noted = (text) => { if (text.includes('First frame presented')) gapfill.times.firstFrame ??= performance.now(); };
+  writeFileSync(path.join(dir, 'bare', 'index.html'), page(`const noted = (text) => { if (text.includes('First frame presented')) gapfill.times.firstFrame ??= performance.now(); };
 window.Module = { canvas, print: noted, printErr: noted };
 const loop = document.createElement('script');
 loop.src = 'bare_page_loop.js';
