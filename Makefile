@@ -5,12 +5,13 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
+.PHONY: play test test-shuffled deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
+	@mkdir -p build/release/.cmake/api/v1/query && touch build/release/.cmake/api/v1/query/codemodel-v2
 	@cmake --preset release -DGAPFILL_WERROR=$(WERROR) >/dev/null
 
 # Everything: the game, the tests and the benchmarks.
@@ -37,6 +38,10 @@ play: game
 
 test: build
 	@ctest --test-dir build/release --output-on-failure -j$(JOBS)
+
+# Every test program whole and in a shuffled order (SHUFFLE_SEED=N replays one order).
+test-shuffled: build
+	@JOBS=$(JOBS) tools/test_shuffled.sh build/release
 
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang); the same
 # build holds the fuzz programs and the game the soak runs.
