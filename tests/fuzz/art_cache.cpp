@@ -12,14 +12,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = fuzz::Text(data, size);
-  static const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("gapfill-fuzz-art-" + std::to_string(::getpid()) + ".bin");
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
+  static const struct File {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("gapfill-fuzz-art-" + std::to_string(::getpid()) + ".bin");
+    ~File() { std::filesystem::remove(path); }
+  } file;
+  std::ofstream(file.path, std::ios::binary | std::ios::trunc) << input;
   static const std::vector<engine::SpriteArt> art = {
       {"dot", 4, 4, 1, [](engine::PixelImage&) {}},
       {"bar", 8, 2, 1, [](engine::PixelImage&) {}},
   };
-  const engine::ArtCache cache(file, "fuzz");
+  const engine::ArtCache cache(file.path, "fuzz");
   if (auto read = cache.Read(art, 1)) {
     if (read->pictures.size() != art.size()) std::abort();
     for (const auto& p : read->pictures)

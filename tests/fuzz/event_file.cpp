@@ -14,12 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = fuzz::Text(data, size);
   const size_t split = input.find('\0');
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("gapfill-fuzz-events-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  const auto file = engine::EventStore::FileIn(dir);
+  static const struct Dir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("gapfill-fuzz-events-" + std::to_string(::getpid()));
+    Dir() { std::filesystem::create_directories(path); }
+    ~Dir() { std::filesystem::remove_all(path); }
+  } dir;
+  const auto file = engine::EventStore::FileIn(dir.path);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << input.substr(0, split);
   std::ofstream(engine::EventStore::CursorFileFor(file), std::ios::binary | std::ios::trunc)
       << (split == std::string::npos ? std::string() : input.substr(split + 1));
