@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/CharConv.h"
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/KestroHelper.h"
@@ -13,20 +12,21 @@
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
 #include "engine/core/Application.h"
-#include "engine/ui/FadeGroup.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Network.h"
 #include "engine/sched/MainThreadDispatcher.h"
+#include "engine/sched/Routine.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/ui/Text.h"
-#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 #include "game/GameManager.h"
-#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(UIManager)
 
@@ -99,9 +99,8 @@ void UIManager::ListenToSaving() {
         SetShown(ui->saveNotice.get(), false);
         return;
       }
-      SetText(ui->txtSaveNotice.get(), block == engine::SaveBlock::StorageFull
-                                           ? kStorageFullNotice
-                                           : kNotWritableNotice);
+      SetText(ui->txtSaveNotice.get(),
+              block == engine::SaveBlock::StorageFull ? kStorageFullNotice : kNotWritableNotice);
       ui->FadeIn(ui->saveNotice.get());
     });
   });
@@ -193,11 +192,15 @@ void UIManager::SetLimit(bool isLimit, float time) {
 }
 
 void UIManager::SetTimeLeft(float time) {
-  SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
   // The last seconds turn the countdown red.
+  const ShownTime shown{txtTimeLimit.get(), static_cast<int>(std::ceil(time)),
+                        time > 0 && time <= kWarnSeconds};
+  if (shown == shownTime_) return;
+  shownTime_ = shown;
+  SetText(txtTimeLimit.get(), std::to_string(shown.seconds));
   if (!txtTimeLimit || !txtTimeLimit->transform()->parent()) return;
   if (auto* panel = txtTimeLimit->transform()->parent()->gameObject()->GetComponent<engine::Image>())
-    panel->color = time > 0 && time <= kWarnSeconds ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
+    panel->color = shown.warn ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
 }
 
 void UIManager::SetDirectional(bool isenable) {
@@ -341,9 +344,7 @@ void UIManager::Win() {
   KestroHelper::LogScreenView("WinPopup");
 }
 
-void UIManager::LoseTimeUp() {
-  ShowFail(kTimeRanOut);
-}
+void UIManager::LoseTimeUp() { ShowFail(kTimeRanOut); }
 
 void UIManager::Lose() { ShowFail(kGapNotFilled); }
 

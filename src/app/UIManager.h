@@ -35,7 +35,7 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::FadeGroup> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
   engine::Ref<engine::GameObject> directionalObj;
   // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
-  engine::Ref<engine::Text> txtFailBody;  // why the level was lost
+  engine::Ref<engine::Text> txtFailBody;    // why the level was lost
   engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
   // Shown while the store cannot save progress (a full disk); play goes on.
   engine::Ref<engine::FadeGroup> saveNotice;
@@ -144,6 +144,14 @@ class UIManager : public engine::Component, public LevelHud {
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
   bool connectionInterrupted_ = true;
+  // The countdown as last shown: it is told the time left every frame, and
+  // what it shows changes once a second.
+  struct ShownTime {
+    const engine::Text* label = nullptr;
+    int seconds = 0;
+    bool warn = false;
+    bool operator==(const ShownTime&) const = default;
+  } shownTime_;
   int undoCount = 3;
   bool cacheDir = false;
   static inline engine::Ref<UIManager> instance_;

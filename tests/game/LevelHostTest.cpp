@@ -66,7 +66,7 @@ class LevelHostTest : public LevelDriver<HeadlessFixture> {
   // does, without letting go; answers where the pointer is.
   engine::Vector2 Hover(const std::string& name, engine::Vector2 target) {
     const engine::Vector3 press = CellPos(name, 0), root = block(name).position();
-    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
+    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition();
     Press(press.xy());
     Step();
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
