@@ -128,7 +128,7 @@ class GameManager : public engine::Component {
   static constexpr const char* kSnapTweenId = "snap";
 
  private:
-  DropPreview preview_;  // the hold cells the dragged block would fill
+  DropPreview preview_;  // what letting the dragged block go now would do
   // The shell around the level, and its HUD (none when the level runs on its own).
   static LevelHost& Host();
   static LevelHud* Hud();
