@@ -93,6 +93,11 @@ class GameManager : public engine::Component {
   static engine::Transform* hand();
   // The theme of a level number: 15 levels each of Dog, Mario, Grandma, in turn.
   static Theme ThemeForLevel(int level);
+  // The time of a timed level whose scene sets none (a level above 50 plays
+  // a scene that is no tenth level): the shipped tenth levels' own rule,
+  // seconds a block, rounded up.
+  static constexpr float kSecondsPerBlock = 4.5f;
+  static float TimeLimitFor(size_t blockCount);
 
   void Start() override;
   void Update() override;
@@ -128,7 +133,7 @@ class GameManager : public engine::Component {
   static constexpr const char* kSnapTweenId = "snap";
 
  private:
-  DropPreview preview_;  // the hold cells the dragged block would fill
+  DropPreview preview_;  // what letting the dragged block go now would do
   // The shell around the level, and its HUD (none when the level runs on its own).
   static LevelHost& Host();
   static LevelHud* Hud();
