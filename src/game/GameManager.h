@@ -142,7 +142,7 @@ class GameManager : public engine::Component {
   // isEndGame) are set, so they always agree.
   void EnterPhase(LevelPhase phase);
   LevelPhase phase_ = LevelPhase::Starting;
-  DropPreview preview_;  // the hold cells the dragged block would fill
+  DropPreview preview_;  // what letting the dragged block go now would do
   // The shell around the level, and its HUD (none when the level runs on its own).
   static LevelHost& Host();
   static LevelHud* Hud();

@@ -211,32 +211,68 @@ TEST_F(LevelHostTest, ThePhaseAndItsFlagsAgreeThroughAnAttempt) {
   EXPECT_FALSE(gm().CanUndo());
 }
 
-// A dragged block lights the hold cells it would fill if let go now: green
-// where the drop is taken, red where it is refused; letting go puts them back.
-TEST_F(LevelHostTest, ADraggedBlockLightsTheCellsItWouldFill) {
+// A dragged block over the grid is marked with what letting it go would do:
+// an outline where a cell would fill the gap, a broken one where it would
+// stand out over the sky, a cross on each cell that refuses the drop; the
+// marks draw over the block, which keeps its own colour, and go once let go.
+TEST_F(LevelHostTest, ADraggedBlockIsMarkedWithWhatItsDropWouldDo) {
   LoadLevelOnly("PlainGrid");
   WaitForPlay();
-  auto lit = [&](const char* look) {
+  // The shown marks' pictures and places, in the order shown.
+  auto marks = [&] {
+    std::vector<std::pair<std::string, engine::Vector2>> shown;
+    for (auto* sprite : engine().FindObjectsOfType<engine::SpriteRenderer>())
+      if (sprite->gameObject()->name == DropPreview::kMarkName)
+        shown.emplace_back(sprite->sprite.name, sprite->transform()->position().xy());
+    return shown;
+  };
+  auto count = [&](const char* look) {
     int n = 0;
-    for (const auto& t : gm().hold->tiles)
-      n += t->GetComponent<engine::SpriteRenderer>()->sprite.name == look;
+    for (const auto& [name, at] : marks()) n += name == look;
     return n;
   };
-  const engine::Vector2 over = Hover("V1", Cell(0, 0));
-  EXPECT_EQ(lit(DropPreview::kTaken), 2) << "the bar's two cells";
-  EXPECT_EQ(lit(DropPreview::kRefused), 0);
+  auto near = [](engine::Vector2 a, engine::Vector2 b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+  };
+  // Held a little off the cells' centres: the outlines sit where the cells would land.
+  engine::Vector2 over = Hover("V1", Cell(0, 0) + engine::Vector2{0.3f, -0.2f});
+  ASSERT_EQ(marks().size(), 2u);
+  EXPECT_EQ(count(DropPreview::kFits), 2) << "the bar's two cells";
+  EXPECT_TRUE(near(marks()[0].second, Cell(0, 0)) && near(marks()[1].second, Cell(0, 1)));
+  for (engine::Transform* cell : block("V1").transform()->children()) {
+    const auto* look = cell->gameObject()->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(look->color.a, 1.0f) << "the held block is not see-through";
+    for (auto* mark : engine().FindObjectsOfType<engine::SpriteRenderer>())
+      if (mark->gameObject()->name == DropPreview::kMarkName) {
+        EXPECT_GT(mark->sortingOrder, look->sortingOrder) << "drawn over the block";
+      }
+  }
+  // One row higher, the top cell would stand out of the gap over the sky.
+  Move(over + engine::Vector2{0, 1});
+  Step();
+  EXPECT_EQ(count(DropPreview::kFits), 1);
+  EXPECT_EQ(count(DropPreview::kSticksOut), 1);
+  Move(over);
+  Step();
   Release(over);
   Step(2);
   ASSERT_TRUE(block("V1").Mapped);
-  EXPECT_EQ(lit(DropPreview::kTaken), 0) << "put back once let go";
+  EXPECT_TRUE(marks().empty()) << "gone once let go";
 
   const engine::Vector2 onFilled = Hover("V2", Cell(0, 0));
-  EXPECT_EQ(lit(DropPreview::kTaken), 0);
-  EXPECT_GE(lit(DropPreview::kRefused), 1) << "over the filled cells";
-  Release(onFilled);
+  EXPECT_EQ(count(DropPreview::kFits), 0);
+  EXPECT_EQ(count(DropPreview::kRefused), 2) << "a cross on each cell over a filled one";
+  // One row up: the top cell over the sky, the bottom one over a filled cell.
+  Move(onFilled + engine::Vector2{0, 1});
+  Step();
+  EXPECT_EQ(count(DropPreview::kRefused), 1);
+  EXPECT_EQ(count(DropPreview::kFits) + count(DropPreview::kSticksOut), 0) << "a refused drop lands nowhere";
+  Move(onFilled + engine::Vector2{-3, 3});
+  Step();
+  EXPECT_TRUE(marks().empty()) << "away from the grid, nothing to tell";
+  Release(onFilled + engine::Vector2{-3, 3});
   Step(2);
   EXPECT_FALSE(block("V2").Mapped);
-  EXPECT_EQ(lit(DropPreview::kRefused), 0);
 }
 
 // A block held up casts a soft shadow from each of its cells, down on the
