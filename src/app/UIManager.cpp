@@ -148,10 +148,11 @@ engine::Routine UIManager::CheckInternetConnection() {
 void UIManager::CheckConnection() {
   if (Config().internet_connection && !engine::Network::IsReachable()) {
     connectionInterrupted_ = true;
-    Pause = true;
+    Pause.Take(noInternetHold_, PauseBy::NoInternet);
     SetShown(noInternetPopup.get(), true);
   } else if (connectionInterrupted_) {
-    Pause = false;
+    // Its own hold only: a popup or an ad that holds the level holds it still.
+    Pause.Release(noInternetHold_);
     connectionInterrupted_ = false;
     SetShown(noInternetPopup.get(), false);
     SetText(txtNoInternet.get(), kNoInternetHelp);
@@ -228,17 +229,18 @@ void UIManager::UndoClick() {
     UpdateUndoCount();
     if (OnUndo) OnUndo();
   } else if (Player().enableRewardAds) {
-    Pause = true;
+    LevelPause::Hold hold = 0;
+    Pause.Take(hold, PauseBy::RewardedAd);
     ShowLoading();
     engine::Ref<UIManager> self(this);
     AdsMAXHelper::Instance()->ShowRewardedAd(
-        [self](bool complete) {
+        [self, hold](bool complete) mutable {
           UIManager* ui = self.get();
           if (!ui) return;
           if (complete) ui->ResetUndoCount();
           ui->HideLoading();
           if (ui->OnUndo) ui->OnUndo();
-          ui->Pause = false;
+          ui->Pause.Release(hold);
         },
         "undo");
   } else {
@@ -254,14 +256,15 @@ void UIManager::AddtimeClick() {
     if (OnAddTime) OnAddTime();
     return;
   }
-  Pause = true;
+  LevelPause::Hold hold = 0;
+  Pause.Take(hold, PauseBy::RewardedAd);
   engine::Ref<UIManager> self(this);
   AdsMAXHelper::Instance()->ShowRewardedAd(
-      [self](bool complete) {
+      [self, hold](bool complete) mutable {
         UIManager* ui = self.get();
         if (!ui) return;
         if (complete && ui->OnAddTime) ui->OnAddTime();
-        ui->Pause = false;
+        ui->Pause.Release(hold);
       },
       "more_time");
 }
@@ -302,8 +305,8 @@ void UIManager::SkipLevel_Click() {
 }
 
 void UIManager::SettingClick() {
-  Pause = true;
   hideAll();
+  Pause.Take(settingsHold_, PauseBy::Settings);
   KestroHelper::LogScreenView("SettingPopup");
   FadeIn(settingPopup.get());
 }
@@ -380,7 +383,10 @@ void UIManager::hideAll() {
   SetShown(failPopup.get(), false);
   SetShown(winPopup.get(), false);
   SetShown(settingPopup.get(), false);
+  OnSettingsHidden();
 }
+
+void UIManager::OnSettingsHidden() { Pause.Release(settingsHold_); }
 
 void UIManager::FadeIn(engine::FadeGroup* popup) {
   if (!popup) return;

@@ -121,6 +121,8 @@ class UIManager : public engine::Component, public LevelHud {
   static constexpr const char* kNotWritableNotice =
       "Progress can't be saved: the game's storage can't be written to. It is saved again once it can be.";
 
+  // The settings popup was closed: its hold on the level goes.
+  void OnSettingsHidden();
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
   // The level on the screen, the one entered last (before the first, the
@@ -159,6 +161,7 @@ class UIManager : public engine::Component, public LevelHud {
     bool warn = false;
     bool operator==(const ShownTime&) const = default;
   } shownTime_;
+  LevelPause::Hold settingsHold_ = 0, noInternetHold_ = 0;
   int levelInPlay_ = 0;
   int undoCount = 3;
   bool cacheDir = false;
