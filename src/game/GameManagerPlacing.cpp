@@ -2,6 +2,7 @@
 // last block is placed.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/sched/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/Const.h"
@@ -12,10 +13,9 @@
 #include "game/LevelHost.h"
 #include "game/LevelHud.h"
 #include "game/PointCast.h"
-#include "engine/sched/Routine.h"
 
 void GameManager::SelectBlock(engine::Transform* blockChild) {
-  if (LevelHud* hud = Hud(); hud && hud->Pause) return;
+  if (LevelHud* hud = Hud(); hud && hud->Pause.IsHeld()) return;
   engine::Transform* parent = blockChild ? blockChild->parent() : nullptr;
   Block* picked = parent ? parent->gameObject()->GetComponent<Block>() : nullptr;
   if (!picked) return;
@@ -86,7 +86,9 @@ void GameManager::TouchEnd() {
     // way from where it was let go onto them.
     const engine::Vector3 snapped = dropped->position();
     dropped->SetPosition(releasedAt);
-    engine::Tween::Move(dropped->transform(), snapped, kSnapSeconds).SetId(kSnapTweenId).SetEase(engine::Ease::OutQuad);
+    engine::Tween::Move(dropped->transform(), snapped, kSnapSeconds)
+        .SetId(kSnapTweenId)
+        .SetEase(engine::Ease::OutQuad);
     Host().PlaySFX(SoundFx::teris);
     addedBlocks.emplace(dropped);
     Host().Medium();
@@ -111,11 +113,10 @@ void GameManager::TouchEnd() {
 }
 
 void GameManager::MapSuccessCheckWin() {
-  completeState = true;
   bool allFilled = true;
   if (hold)
     for (auto& tile : hold->tiles)
       if (tile && !tile->ConntectedBlock) allFilled = false;
-  isEndGame = true;
+  EnterPhase(allFilled ? LevelPhase::Won : LevelPhase::Lost);
   StartCoroutine(allFilled ? DoAnimDone() : DoAnimFail(false));
 }

@@ -68,10 +68,12 @@ const Shot kShots[] = {
        // the long raw unit id that once ran across its middle.
        EXPECT_GT(CountInBox(png, 22, 888, 78, 946, Blue), 1000) << "the banner's icon";
        EXPECT_GT(CountInBox(png, 505, 878, 535, 890, AdMarkYellow), 150) << "the banner's ad mark";
-       EXPECT_EQ(CountInBox(png, 90, 926, 180, 944, GreyInk) + CountInBox(png, 345, 926, 425, 944, GreyInk), 0)
+       EXPECT_EQ(CountInBox(png, 90, 926, 180, 944, GreyInk) + CountInBox(png, 345, 926, 425, 944, GreyInk),
+                 0)
            << "a line as long as the unit id";
      }},
-    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
+    {"win", 1, 14,
+     "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
      [](const PngImage& png) {
        EXPECT_TRUE(Bright(png.At(100, 330)));                 // the panel
        EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title
@@ -188,14 +190,14 @@ TEST(ScreenshotTest, TheLiftedBlocksShadowAndTheTimersLastSeconds) {
   VirtualDisplay display;
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
-  const PngImage held = TakeShot(tmp, "held", 1, 10,
-                                 "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n");
+  const PngImage held = TakeShot(
+      tmp, "held", 1, 10, "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n");
   ASSERT_TRUE(held.ok()) << held.error();
 
   // Held up over the sky, the block casts a soft shadow just below its cells,
   // on sky that the shot with the block over the grid shows plain.
-  const PngImage lifted = TakeShot(tmp, "lifted", 1, 10,
-                                   "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 2\nwait 5\n");
+  const PngImage lifted = TakeShot(
+      tmp, "lifted", 1, 10, "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 2\nwait 5\n");
   ASSERT_TRUE(lifted.ok()) << lifted.error();
   auto shaded = [&](int y) {
     int n = 0;
@@ -209,7 +211,8 @@ TEST(ScreenshotTest, TheLiftedBlocksShadowAndTheTimersLastSeconds) {
   EXPECT_EQ(shaded(495), 0) << "a soft shadow close under it, not a slab";
 
   const PngImage early = TakeShot(tmp, "early", 10, 12, "wait 1\n");
-  const PngImage late = TakeShot(tmp, "late", 10, 22, "wait 1\n");
+  // The hint card of the first timed level holds the clock for its 6 s.
+  const PngImage late = TakeShot(tmp, "late", 10, 28, "wait 1\n");
   ASSERT_TRUE(early.ok() && late.ok());
   EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
   EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";

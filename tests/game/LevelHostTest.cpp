@@ -2,22 +2,22 @@
 // host and HUD, in order, and a level with no host at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "support/HeadlessFixture.h"
-#include "support/LevelDriver.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/Block.h"
+#include "game/DropPreview.h"
 #include "game/GameManager.h"
 #include "game/LevelHost.h"
 #include "game/LevelHud.h"
 #include "game/MechanicHint.h"
-#include "game/DropPreview.h"
-#include "game/Block.h"
-#include "engine/physics/Collider2D.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/storage/KeyValueStore.h"
-#include <algorithm>
+#include "support/HeadlessFixture.h"
+#include "support/LevelDriver.h"
 
 namespace gapfill::test {
 namespace {
@@ -70,12 +70,15 @@ class LevelHostTest : public LevelDriver<HeadlessFixture> {
     const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
     Press(press.xy());
     Step();
-    const engine::Vector2 pointer{target.x - local.x - (root.x - press.x), target.y - local.y - (root.y - press.y)};
+    const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
+                                  target.y - local.y - (root.y - press.y)};
     Move(pointer);
     Step(36);
     return pointer;
   }
-  int Count(const std::string& call) const { return static_cast<int>(std::count(shell.calls.begin(), shell.calls.end(), call)); }
+  int Count(const std::string& call) const {
+    return static_cast<int>(std::count(shell.calls.begin(), shell.calls.end(), call));
+  }
 
  private:
   LevelHost* appHost_ = nullptr;
@@ -103,7 +106,8 @@ TEST_F(LevelHostTest, WonLevelAsksItsHostInOrder) {
 TEST_F(LevelHostTest, PausedHudStopsTheLevel) {
   LoadLevelOnly("PlainGrid");
   WaitForPlay();
-  shell.Pause = true;
+  LevelPause::Hold settings = 0;
+  shell.Pause.Take(settings, PauseBy::Settings);
   const float played = gm().playTime;
   Drag("V1", 0, Cell(0, 0));
   EXPECT_EQ(gm().playTime, played);
@@ -146,6 +150,66 @@ TEST_F(LevelHostTest, AHintNobodyTouchesGoesAfterAWhile) {
   ASSERT_EQ(Count("ShowHint What it does bomb"), 1);
   StepSeconds(MechanicHint::kShowSeconds + 0.5f);
   EXPECT_EQ(Count("HideHint"), 1);
+}
+
+// The card is read with the clock and the idle hint stopped (on a timed level
+// they ran under it); the blocks can still be picked up, which hides it.
+TEST_F(LevelHostTest, AHintCardStopsTheClockAndTheIdleHintWhileItShows) {
+  shell.level = 10;
+  LoadLevelOnly("HintedGrid");
+  WaitForPlay();
+  ASSERT_EQ(Count("ShowHint What it does bomb"), 1);
+  ASSERT_TRUE(gm().limitTime);
+  const float left = gm().timeLimit, idle = gm().directional_countdown, played = gm().playTime;
+  StepSeconds(MechanicHint::kShowSeconds - 0.5f);
+  EXPECT_EQ(gm().timeLimit, left);
+  EXPECT_EQ(gm().directional_countdown, idle);
+  EXPECT_GT(gm().playTime, played) << "the player is playing";
+  EXPECT_FALSE(shell.Pause.IsHeld()) << "the hands stay free";
+  StepSeconds(1);
+  ASSERT_EQ(Count("HideHint"), 1);
+  EXPECT_FALSE(shell.Pause.HoldsClock());
+  StepSeconds(1);
+  EXPECT_LT(gm().timeLimit, left);
+  EXPECT_LT(gm().directional_countdown, idle);
+}
+
+// The attempt's phase sets the flags the rest of the game reads, in one
+// place, so they never disagree: walk-in, play, then the end the last drop
+// or the clock decides.
+TEST_F(LevelHostTest, ThePhaseAndItsFlagsAgreeThroughAnAttempt) {
+  auto flags = [&] {
+    return std::to_string(gm().beginCountdown) + std::to_string(gm().completeState) +
+           std::to_string(gm().isEndGame);
+  };
+  LoadLevelOnly("PlainGrid");
+  Step();
+  EXPECT_EQ(gm().Phase(), LevelPhase::Starting);
+  EXPECT_EQ(flags(), "000");
+  WaitForPlay();
+  EXPECT_EQ(gm().Phase(), LevelPhase::Playing);
+  EXPECT_EQ(flags(), "100");
+  Drag("V1", 0, Cell(0, 0));
+  Drag("V2", 0, Cell(1, 0));
+  Drag("V3", 0, Cell(2, 0));
+  EXPECT_EQ(gm().Phase(), LevelPhase::Won);
+  EXPECT_EQ(flags(), "111");
+
+  LoadLevelOnly("PlainGrid");
+  WaitForPlay();
+  Drag("V1", 1, Cell(0, 0));  // one cell over the sky: a hold cell stays empty
+  Drag("V2", 0, Cell(1, 0));
+  Drag("V3", 0, Cell(2, 0));
+  EXPECT_EQ(gm().Phase(), LevelPhase::Lost);
+  EXPECT_EQ(flags(), "111");
+
+  shell.level = 10;
+  LoadLevelOnly("PlainGrid");
+  WaitForPlay();
+  StepSeconds(gm().timeLimit + 0.5f);
+  EXPECT_EQ(gm().Phase(), LevelPhase::TimeUp);
+  EXPECT_EQ(flags(), "101");
+  EXPECT_FALSE(gm().CanUndo());
 }
 
 // A dragged block over the grid is marked with what letting it go would do:
@@ -272,7 +336,8 @@ TEST_F(LevelHostTest, ALiftedBlockCastsAShadowUntilItIsLetGo) {
         EXPECT_TRUE(look && cellLook && look->sortingOrder == cellLook->sortingOrder &&
                     s->position().z > cell->position().z)
             << "drawn in the block's order, just behind its cells";
-        EXPECT_EQ(s->gameObject()->GetComponent<engine::Collider2D>(), nullptr) << "nothing the drop test can hit";
+        EXPECT_EQ(s->gameObject()->GetComponent<engine::Collider2D>(), nullptr)
+            << "nothing the drop test can hit";
       }
     return shown;
   };
@@ -316,7 +381,8 @@ TEST_F(LevelHostTest, APlacedBlockEasesOntoItsCells) {
   const engine::Vector3 press = CellPos("V1", 0), root = block("V1").position();
   Press(press.xy());
   Step();
-  const engine::Vector2 off{Cell(0, 0).x - (root.x - press.x) + 0.3f, Cell(0, 0).y - (root.y - press.y) - 0.2f};
+  const engine::Vector2 off{Cell(0, 0).x - (root.x - press.x) + 0.3f,
+                            Cell(0, 0).y - (root.y - press.y) - 0.2f};
   Move(off);
   Step(36);
   Release(off);

@@ -115,13 +115,14 @@ TEST_F(PlacingTest, PressesThatPickNothingUp) {
   }
   EXPECT_EQ(gm().curentOrder, order);
 
-  hud().Pause = true;
+  LevelPause::Hold settings = 0;
+  hud().Pause.Take(settings, PauseBy::Settings);
   Press(CellPos("V2", 0).xy());
   Step();
   EXPECT_FALSE(gm().block);
   Release(CellPos("V2", 0).xy());
   Step();
-  hud().Pause = false;
+  hud().Pause.Release(settings);
   Press(CellPos("V2", 0).xy());
   Step();
   EXPECT_EQ(gm().block.get(), &block("V2"));
