@@ -83,6 +83,19 @@ void Block::ScaleIn(float duration) {
 
 void Block::FinishScale() { scaleTween_.Complete(); }
 
+void Block::TravelFrom(engine::Vector3 from, float seconds) {
+  const engine::Vector3 to = position();
+  SetPosition(from);
+  travel_.Kill();
+  travel_ = engine::Tween::Move(transform(), to, seconds).SetEase(engine::Ease::OutCubic);
+}
+
+bool Block::StopTravel() {
+  const bool underWay = travel_.IsActive();
+  travel_.Kill();
+  return underWay;
+}
+
 void Block::ScaleTo(engine::Vector3 to, float duration) {
   scaleTween_.Kill();
   scaleTween_ = engine::Tween::Scale(transform(), to, duration);

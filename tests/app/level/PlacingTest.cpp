@@ -46,8 +46,9 @@ TEST_F(PlacingTest, DropRule) {
       EXPECT_NEAR(at.x, c.target.x, 1e-4);
       EXPECT_NEAR(at.y, c.target.y, 1e-4);
     } else {
+      EXPECT_EQ(block("V1").startPos, rest);
+      StepSeconds(0.6f);  // its picture travels back, and shrinks
       EXPECT_EQ(block("V1").position(), rest);
-      StepSeconds(0.6f);
       EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-4);
     }
   }
@@ -94,8 +95,8 @@ TEST_F(PlacingTest, AQuickDropThatIsRefusedReturnsToItsRestingSize) {
   const engine::Vector3 rest = block("V1").position();
   Drag("V1", 1, {-2.5f, -0.5f}, 0);  // the upper cell on the left ground
   EXPECT_FALSE(block("V1").Mapped);
-  EXPECT_EQ(block("V1").position(), rest);
   StepSeconds(0.6f);
+  EXPECT_EQ(block("V1").position(), rest);
   EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-5);
 }
 

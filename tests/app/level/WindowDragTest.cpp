@@ -92,6 +92,7 @@ TEST_F(WindowDragTest, ADropOverGroundGoesBackAsHeadless) {
   WindowDrag("V1", 0, {-4, -1});  // on the ground left of the grid
   EXPECT_FALSE(block("V1").Mapped);
   EXPECT_TRUE(logs.Contains("Not hold, revert"));
+  StepSeconds(GameManager::kReturnSeconds + 0.05f);
   EXPECT_NEAR(block("V1").position().x, start.x, 1e-4);
   EXPECT_NEAR(block("V1").position().y, start.y, 1e-4);
 }
