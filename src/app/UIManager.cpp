@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/CharConv.h"
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/KestroHelper.h"
@@ -13,20 +12,21 @@
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
 #include "engine/core/Application.h"
-#include "engine/ui/FadeGroup.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Network.h"
 #include "engine/sched/MainThreadDispatcher.h"
+#include "engine/sched/Routine.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/ui/Text.h"
-#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 #include "game/GameManager.h"
-#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(UIManager)
 
@@ -99,9 +99,8 @@ void UIManager::ListenToSaving() {
         SetShown(ui->saveNotice.get(), false);
         return;
       }
-      SetText(ui->txtSaveNotice.get(), block == engine::SaveBlock::StorageFull
-                                           ? kStorageFullNotice
-                                           : kNotWritableNotice);
+      SetText(ui->txtSaveNotice.get(),
+              block == engine::SaveBlock::StorageFull ? kStorageFullNotice : kNotWritableNotice);
       ui->FadeIn(ui->saveNotice.get());
     });
   });
@@ -149,10 +148,11 @@ engine::Routine UIManager::CheckInternetConnection() {
 void UIManager::CheckConnection() {
   if (Config().internet_connection && !engine::Network::IsReachable()) {
     connectionInterrupted_ = true;
-    Pause = true;
+    Pause.Take(noInternetHold_, PauseBy::NoInternet);
     SetShown(noInternetPopup.get(), true);
   } else if (connectionInterrupted_) {
-    Pause = false;
+    // Its own hold only: a popup or an ad that holds the level holds it still.
+    Pause.Release(noInternetHold_);
     connectionInterrupted_ = false;
     SetShown(noInternetPopup.get(), false);
     SetText(txtNoInternet.get(), kNoInternetHelp);
@@ -197,11 +197,15 @@ void UIManager::SetLimit(bool isLimit, float time) {
 }
 
 void UIManager::SetTimeLeft(float time) {
-  SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
   // The last seconds turn the countdown red.
+  const ShownTime shown{txtTimeLimit.get(), static_cast<int>(std::ceil(time)),
+                        time > 0 && time <= kWarnSeconds};
+  if (shown == shownTime_) return;
+  shownTime_ = shown;
+  SetText(txtTimeLimit.get(), std::to_string(shown.seconds));
   if (!txtTimeLimit || !txtTimeLimit->transform()->parent()) return;
   if (auto* panel = txtTimeLimit->transform()->parent()->gameObject()->GetComponent<engine::Image>())
-    panel->color = time > 0 && time <= kWarnSeconds ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
+    panel->color = shown.warn ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
 }
 
 void UIManager::SetDirectional(bool isenable) {
@@ -225,17 +229,18 @@ void UIManager::UndoClick() {
     UpdateUndoCount();
     if (OnUndo) OnUndo();
   } else if (Player().enableRewardAds) {
-    Pause = true;
+    LevelPause::Hold hold = 0;
+    Pause.Take(hold, PauseBy::RewardedAd);
     ShowLoading();
     engine::Ref<UIManager> self(this);
     AdsMAXHelper::Instance()->ShowRewardedAd(
-        [self](bool complete) {
+        [self, hold](bool complete) mutable {
           UIManager* ui = self.get();
           if (!ui) return;
           if (complete) ui->ResetUndoCount();
           ui->HideLoading();
           if (ui->OnUndo) ui->OnUndo();
-          ui->Pause = false;
+          ui->Pause.Release(hold);
         },
         "undo");
   } else {
@@ -251,14 +256,15 @@ void UIManager::AddtimeClick() {
     if (OnAddTime) OnAddTime();
     return;
   }
-  Pause = true;
+  LevelPause::Hold hold = 0;
+  Pause.Take(hold, PauseBy::RewardedAd);
   engine::Ref<UIManager> self(this);
   AdsMAXHelper::Instance()->ShowRewardedAd(
-      [self](bool complete) {
+      [self, hold](bool complete) mutable {
         UIManager* ui = self.get();
         if (!ui) return;
         if (complete && ui->OnAddTime) ui->OnAddTime();
-        ui->Pause = false;
+        ui->Pause.Release(hold);
       },
       "more_time");
 }
@@ -299,8 +305,8 @@ void UIManager::SkipLevel_Click() {
 }
 
 void UIManager::SettingClick() {
-  Pause = true;
   hideAll();
+  Pause.Take(settingsHold_, PauseBy::Settings);
   KestroHelper::LogScreenView("SettingPopup");
   FadeIn(settingPopup.get());
 }
@@ -354,9 +360,7 @@ void UIManager::Win() {
   KestroHelper::LogScreenView("WinPopup");
 }
 
-void UIManager::LoseTimeUp() {
-  ShowFail(kTimeRanOut);
-}
+void UIManager::LoseTimeUp() { ShowFail(kTimeRanOut); }
 
 void UIManager::Lose() { ShowFail(kGapNotFilled); }
 
@@ -379,7 +383,10 @@ void UIManager::hideAll() {
   SetShown(failPopup.get(), false);
   SetShown(winPopup.get(), false);
   SetShown(settingPopup.get(), false);
+  OnSettingsHidden();
 }
+
+void UIManager::OnSettingsHidden() { Pause.Release(settingsHold_); }
 
 void UIManager::FadeIn(engine::FadeGroup* popup) {
   if (!popup) return;

@@ -35,7 +35,7 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::FadeGroup> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
   engine::Ref<engine::GameObject> directionalObj;
   // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
-  engine::Ref<engine::Text> txtFailBody;  // why the level was lost
+  engine::Ref<engine::Text> txtFailBody;    // why the level was lost
   engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
   // Shown while the store cannot save progress (a full disk); play goes on.
   engine::Ref<engine::FadeGroup> saveNotice;
@@ -121,6 +121,8 @@ class UIManager : public engine::Component, public LevelHud {
   static constexpr const char* kNotWritableNotice =
       "Progress can't be saved: the game's storage can't be written to. It is saved again once it can be.";
 
+  // The settings popup was closed: its hold on the level goes.
+  void OnSettingsHidden();
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
   // The level on the screen, the one entered last (before the first, the
@@ -151,6 +153,15 @@ class UIManager : public engine::Component, public LevelHud {
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
   bool connectionInterrupted_ = true;
+  // The countdown as last shown: it is told the time left every frame, and
+  // what it shows changes once a second.
+  struct ShownTime {
+    const engine::Text* label = nullptr;
+    int seconds = 0;
+    bool warn = false;
+    bool operator==(const ShownTime&) const = default;
+  } shownTime_;
+  LevelPause::Hold settingsHold_ = 0, noInternetHold_ = 0;
   int levelInPlay_ = 0;
   int undoCount = 3;
   bool cacheDir = false;

@@ -1,15 +1,19 @@
-// The HUD as a level sees it: the pause flag that stops the level's frame
+// The HUD as a level sees it: the pause that stops the level's frame
 // loop, the booster callbacks the level registers at its start, and what the
 // level tells the HUD. The app's HUD implements it.
 #pragma once
 #include <functional>
 #include <string>
 
+#include "game/LevelPause.h"
+
 class LevelHud {
  public:
   virtual ~LevelHud() = default;
 
-  bool Pause = false;
+  // Held by the settings popup, rewarded ads, the no-internet popup and the
+  // hint card, each letting go of its own hold only.
+  LevelPause Pause;
   // Set by the level controller at every level start.
   std::function<void()> OnUndo;
   std::function<void()> OnAddTime;

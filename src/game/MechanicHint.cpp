@@ -26,8 +26,10 @@ void MechanicHint::Update() {
   LevelHud* hud = LevelHost::Current().Hud();
   switch (phase_) {
     case Phase::Waiting:
-      if (!manager || !manager->GameStart() || !hud || hud->Pause) return;
+      if (!manager || !manager->GameStart() || !hud || hud->Pause.IsHeld()) return;
       hud->ShowHint(text, icon);
+      // Read with the clock and the idle hint stopped; the blocks can still be picked up.
+      hud->Pause.Take(hold_, PauseBy::HintCard);
       // Remembered as it shows: a player who closes the app now has seen it.
       engine::KeyValueStore::Current().SetInt(kStorePrefix + key, 1);
       engine::KeyValueStore::Current().Flush();
@@ -35,7 +37,7 @@ void MechanicHint::Update() {
       shownFor_ = 0;
       return;
     case Phase::Shown:
-      if (hud && hud->Pause) return;  // a popup has the screen: the hint waits under it
+      if (hud && hud->Pause.IsHeld()) return;  // a popup has the screen: the hint waits under it
       shownFor_ += engine::Time::deltaTime();
       if (shownFor_ >= kShowSeconds) Hide();
       return;
@@ -46,7 +48,10 @@ void MechanicHint::Update() {
 
 void MechanicHint::Hide() {
   phase_ = Phase::Done;
-  if (LevelHud* hud = LevelHost::Current().Hud()) hud->HideHint();
+  if (LevelHud* hud = LevelHost::Current().Hud()) {
+    hud->HideHint();
+    hud->Pause.Release(hold_);
+  }
 }
 
 void MechanicHint::OnDestroy() {
