@@ -200,11 +200,15 @@ void UIManager::SetLimit(bool isLimit, float time) {
 }
 
 void UIManager::SetTimeLeft(float time) {
-  SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
   // The last seconds turn the countdown red.
+  const ShownTime shown{txtTimeLimit.get(), static_cast<int>(std::ceil(time)),
+                        time > 0 && time <= kWarnSeconds};
+  if (shown == shownTime_) return;
+  shownTime_ = shown;
+  SetText(txtTimeLimit.get(), std::to_string(shown.seconds));
   if (!txtTimeLimit || !txtTimeLimit->transform()->parent()) return;
   if (auto* panel = txtTimeLimit->transform()->parent()->gameObject()->GetComponent<engine::Image>())
-    panel->color = time > 0 && time <= kWarnSeconds ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
+    panel->color = shown.warn ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
 }
 
 void UIManager::SetDirectional(bool isenable) {

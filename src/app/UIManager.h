@@ -159,6 +159,14 @@ class UIManager : public engine::Component, public LevelHud {
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
   bool connectionInterrupted_ = true;
+  // The countdown as last shown: it is told the time left every frame, and
+  // what it shows changes once a second.
+  struct ShownTime {
+    const engine::Text* label = nullptr;
+    int seconds = 0;
+    bool warn = false;
+    bool operator==(const ShownTime&) const = default;
+  } shownTime_;
   LevelPause::Hold settingsHold_ = 0, noInternetHold_ = 0;
   int levelInPlay_ = 0;
   int undoCount = 3;

@@ -135,6 +135,7 @@ class GameManager : public engine::Component {
 
   // A placed block's short ease onto its hold cells.
   static constexpr float kSnapSeconds = 0.08f;
+  static constexpr float kReturnSeconds = 0.2f;  // a refused drop on its way back
   static constexpr const char* kSnapTweenId = "snap";
 
  private:

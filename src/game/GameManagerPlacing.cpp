@@ -23,9 +23,11 @@ void GameManager::SelectBlock(engine::Transform* blockChild) {
   block.Reset(picked);
   picked->selectingChild.Reset(blockChild);
   const engine::Vector3 pointer = InputHelper::WorldPosition();
+  // Caught on its way back from a refused drop, it keeps the place it was going to.
+  const bool goingBack = picked->StopTravel();
   const engine::Vector3 at = picked->position();
   picked->offset = {at.x - pointer.x, at.y - pointer.y};
-  picked->startPos = at;
+  if (!goingBack) picked->startPos = at;
   picked->SetEnableCollider(false);
   picked->setOrder(curentOrder++);
   picked->OnSelect();
@@ -103,6 +105,11 @@ void GameManager::TouchEnd() {
   dropped->OnRevert();
   OnRevert.Invoke(dropped);
   block.Reset();
+  // Back where it was picked up at once (or wherever OnRevert's handlers put
+  // it); the picture travels there from where it was let go.
+  dropped->TravelFrom(releasedAt, kReturnSeconds);
+  Host().PlaySFX(SoundFx::revert);
+  Host().Light();
 }
 
 void GameManager::MapSuccessCheckWin() {

@@ -281,7 +281,7 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
       const engine::Vector3 target = gm->hold->tiles[drop.tile]->transform()->position();
       Press(press.xy());
       Step();
-      const engine::Vector3 pointer = target - cell->localPosition - (root - press);
+      const engine::Vector3 pointer = target - cell->localPosition() - (root - press);
       Move(pointer.xy());
       StepSeconds(0.6f);
       Release(pointer.xy());

@@ -35,6 +35,7 @@ class RecordingShell : public LevelHost, public LevelHud {
   void PlayLoop(SoundFx s) override { calls.push_back("PlayLoop " + std::to_string(static_cast<int>(s))); }
   void StopLoop() override { calls.push_back("StopLoop"); }
   void Medium() override { calls.push_back("Medium"); }
+  void Light() override { calls.push_back("Light"); }
 
   void SetLimit(bool isLimit, float time) override {
     calls.push_back("SetLimit " + std::to_string(isLimit) + " " + std::to_string(static_cast<int>(time)));
@@ -69,7 +70,7 @@ class LevelHostTest : public LevelDriver<HeadlessFixture> {
   // does, without letting go; answers where the pointer is.
   engine::Vector2 Hover(const std::string& name, engine::Vector2 target) {
     const engine::Vector3 press = CellPos(name, 0), root = block(name).position();
-    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
+    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition();
     Press(press.xy());
     Step();
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
@@ -276,6 +277,46 @@ TEST_F(LevelHostTest, ADraggedBlockIsMarkedWithWhatItsDropWouldDo) {
   Release(onFilled + engine::Vector2{-3, 3});
   Step(2);
   EXPECT_FALSE(block("V2").Mapped);
+}
+
+// A refused drop is back home for the game at once, while its picture
+// travels there from where it was let go, eased, in a fifth of a second, with
+// the refusal's sound and a light haptic (a snap has its own sound and a
+// medium one). Caught again on the way, the block keeps home as its place.
+TEST_F(LevelHostTest, ARefusedDropTravelsBackWithItsSoundAndALightHaptic) {
+  LoadLevelOnly("PlainGrid");
+  WaitForPlay();
+  const engine::Vector3 home = block("V1").position();
+  const engine::Vector2 away{3, 3};  // over the sky: no hold cell under any cell
+  const engine::Vector2 pointer = Hover("V1", away);
+  const engine::Vector3 letGo = block("V1").position();
+  shell.calls.clear();
+  Release(pointer);
+  Step();
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"PlaySFX 7", "Light"}));
+  EXPECT_EQ(block("V1").startPos, home);
+  auto covered = [&] {  // the share of the way home behind it
+    const engine::Vector3 at = block("V1").position();
+    return 1 - std::hypot(at.x - home.x, at.y - home.y) / std::hypot(letGo.x - home.x, letGo.y - home.y);
+  };
+  EXPECT_LT(covered(), 0.5f) << "not back in one frame";
+  StepSeconds(GameManager::kReturnSeconds / 2 - 1.0f / 60);
+  EXPECT_GT(covered(), 0.6f) << "eased: fast at first, gentle at the end";
+  EXPECT_LT(covered(), 1.0f);
+  StepSeconds(GameManager::kReturnSeconds / 2 + 0.05f);
+  EXPECT_EQ(block("V1").position(), home);
+
+  // Let go again, and picked up half way home: a refusal then sends it home, not half way.
+  Release(Hover("V1", away));
+  StepSeconds(GameManager::kReturnSeconds / 2);
+  const engine::Vector3 caught = CellPos("V1", 0);
+  Press(caught.xy());
+  Step();
+  ASSERT_EQ(gm().block.get(), &block("V1")) << "picked up on its way";
+  Release(caught.xy());
+  StepSeconds(GameManager::kReturnSeconds + 0.1f);
+  EXPECT_EQ(block("V1").position(), home);
+  EXPECT_FALSE(block("V1").Mapped);
 }
 
 // A block held up casts a soft shadow from each of its cells, down on the
