@@ -252,7 +252,7 @@ void UIManager::PlaceHintCard(const std::vector<Span>& keepClear) {
   };
   // From the top of the area down, the first place that covers nothing; where
   // every place covers something, the one that covers least.
-  const float areaY = area->transform()->localPosition.y;
+  const float areaY = area->transform()->localPosition().y;
   const float top = areaY + areaRect->size.y / 2 - half, bottom = areaY - areaRect->size.y / 2 + half;
   float best = top, least = covered(top);
   for (float y = top; y >= bottom && least > 0; y -= 10) {
@@ -261,9 +261,9 @@ void UIManager::PlaceHintCard(const std::vector<Span>& keepClear) {
       least = c;
     }
   }
-  engine::Vector3 at = card->transform()->localPosition;
+  engine::Vector3 at = card->transform()->localPosition();
   at.y = best;
-  card->transform()->localPosition = at;
+  card->transform()->SetLocalPosition(at);
 }
 
 void UIManager::HideHint() { SetShownObject(hintCard.get(), false); }

@@ -61,7 +61,7 @@ std::vector<LevelHud::Span> MechanicHint::KeepClear() const {
     if (!b) continue;
     const float base = b->position().y, scale = std::abs(b->normalScale().y);
     for (engine::Transform* cell : b->transform()->children())
-      add(base + cell->localPosition.y * scale, std::abs(b->margin.y) * scale / 2);
+      add(base + cell->localPosition().y * scale, std::abs(b->margin.y) * scale / 2);
   }
   if (const HoldManager* hold = manager->hold.get())
     for (const auto& tile : hold->tiles)

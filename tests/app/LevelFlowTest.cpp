@@ -240,14 +240,14 @@ TEST_F(LevelFlowTest, TheHintCardLeavesEveryBlockAndTheGapInView) {
     };
     const engine::GameObject* card = Object("MechanicHintCard");
     const float half = card->GetComponent<engine::RectTransform>()->size.y / 2;
-    const float cardLo = card->transform()->localPosition.y - half, cardHi = cardLo + 2 * half;
+    const float cardLo = card->transform()->localPosition().y - half, cardHi = cardLo + 2 * half;
     auto clear = [&](engine::Vector3 centre, float halfHeight) {
       return canvasY(centre.y + halfHeight) <= cardLo || canvasY(centre.y - halfHeight) >= cardHi;
     };
     for (const auto& b : gm->blocks) {
       const float scale = b->normalScale().y, halfCell = std::abs(b->margin.y) * scale / 2;
       for (engine::Transform* cell : b->transform()->children())
-        EXPECT_TRUE(clear(b->position() + cell->localPosition * scale, halfCell)) << b->gameObject()->name;
+        EXPECT_TRUE(clear(b->position() + cell->localPosition() * scale, halfCell)) << b->gameObject()->name;
     }
     for (const auto& tile : gm->hold->tiles)
       EXPECT_TRUE(clear(tile->transform()->position(), std::abs(gm->hold->margin.y) / 2))
