@@ -68,6 +68,8 @@ class RemoteConfig {
   // Blocks until no fetch is running or `timeout` has passed; true when none
   // runs. For headless runs, which wait for the answer in real time.
   bool WaitForFetch(std::chrono::milliseconds timeout) const;
+  // Whether a remote configuration address is set at all.
+  bool HasAddress() const { return !settings_.configUrl.empty(); }
 
   static constexpr const char* kThrottledUntilKey = "RemoteConfigThrottledUntil";
   static constexpr size_t kMaxAnswerBytes = 1 << 20;
