@@ -36,10 +36,15 @@ TEST_F(CommandLineTest, ExitCodesAndMessages) {
     std::string mentions;
   };
   const std::string script = Write("bad.script", "wait 1\nprss 1 2\n");
+  const std::string noName = Write("no_name.script", "screenshot\n");
+  const std::string shot = Write("shot.script", "screenshot " + (dir / "shot.png").string() + "\n");
   const Case cases[] = {
       {{"--bogus"}, 2, "--bogus"},
       {{"--headless", "--network", "sideways"}, 2, "network"},
       {{"--headless", "--seconds", "0.1", "--script", script}, 2, "bad.script:2: unknown command 'prss'"},
+      {{"--headless", "--seconds", "0.1", "--script", noName}, 2, "no_name.script:1: 'screenshot' needs a file name"},
+      {{"--headless", "--seconds", "0.1", "--script", shot, "--data-dir", dir.string()}, 1,
+       "a run without the window draws no picture"},
       {{"--headless", "--seconds", "0.1", "--scene", "NoSuchScene", "--data-dir", dir.string()}, 1,
        "NoSuchScene.json"},
       {{"prefs", "--data-dir", dir.string(), "frobnicate"}, 2, "frobnicate"},
