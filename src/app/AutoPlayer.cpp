@@ -278,7 +278,7 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
       ++dragFrames_;
       if (options_.drop == AutoplayOptions::Drop::Quick) {
         // Straight to the place the cell takes at full size, and let go next frame.
-        const engine::Vector3 fullSize = root->position() + cell->localPosition;
+        const engine::Vector3 fullSize = root->position() + cell->localPosition();
         PointerTo(pointerWorld_ + (move_.target - fullSize), false, false);
         phase_ = Phase::Release;
         break;

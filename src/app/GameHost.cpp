@@ -66,7 +66,7 @@ void GameHost::SayWindowOpened() {
   if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
   std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
             << "; close it, or press Ctrl+C here, to quit.\n"
-            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 10'"
                " saves a picture of the window instead.\n";
 #endif
 }
@@ -103,6 +103,11 @@ int GameHost::Run() {
     if (screenshot) {
       engine::Log::Error("No display can be opened (" + why + "): no screenshot can be taken");
       return 1;
+    }
+    if (!options_.secondsGiven && options_.scriptPath.empty()) {
+      engine::Log::Warning("No display can be opened (" + why +
+                           "): the built-in player plays levels 1 to 50 headless instead (gapfill autoplay)");
+      return kNoDisplay;
     }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
   } else if (!screenshot) {

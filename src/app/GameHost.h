@@ -25,8 +25,13 @@ class GameHost {
   // A run played by `driver` (which outlives the run): always headless, for as
   // long as the driver goes on.
   GameHost(LaunchOptions options, FrameDriver& driver) : options_(std::move(options)), driver_(&driver) {}
-  // The process exit code: 0 on a normal end, 1 when the run failed.
+  // The process exit code: 0 on a normal end, 1 when the run failed; or
+  // kNoDisplay.
   int Run();
+  // Run()'s answer where a window was asked for to play in (no --seconds, no
+  // --script) and no display can be opened (ssh, a container): the caller lets
+  // the built-in player play instead, as `make play` promises.
+  static constexpr int kNoDisplay = -1;
   // Every component type of every layer, for scene files and copies, and the
   // links from the lower layers up to the app (ConnectLayers).
   static void RegisterAllComponents();

@@ -66,7 +66,7 @@ void DropPreview::Mark(const char* look, engine::Vector3 at, engine::Vector3 sca
   sprite->sprite = engine::Sprite{look};
   sprite->sortingOrder = order;
   mark->transform()->SetPosition({at.x, at.y, 0});
-  mark->transform()->localScale = scale;
+  mark->transform()->SetLocalScale(scale);
   mark->SetActive(true);
 }
 

@@ -360,6 +360,10 @@ TEST(WindowOpening, SaysWhenTheVideoSystemHasStarted) {
   EXPECT_TRUE(videoRunning);
 }
 
+// Without a display a run of given seconds goes on headless; a player's
+// start (gapfill alone, make play) lets the built-in player play instead, in
+// a folder of its own, also where DISPLAY names a display nobody can reach
+// (ssh, a container).
 TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   TempDir tmp;
   const char* saved = std::getenv("DISPLAY");
@@ -370,7 +374,20 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   auto noDisplay = RunGapfill({"--screenshot", shot, "--seconds", "0.1", "--data-dir", tmp.path().string()});
   auto fallback = RunGapfill({"--seconds", "0.1", "--data-dir", tmp.path().string()});
   auto headlessShot = RunGapfill({"--headless", "--screenshot", shot, "--data-dir", tmp.path().string()});
-  if (saved) setenv("DISPLAY", keep.c_str(), 1);
+  const auto players = tmp / "player";
+  auto play = RunGapfill({"--data-dir", players.string()});
+  setenv("DISPLAY", ":987", 1);
+  auto unreachable = RunGapfill({"--data-dir", players.string()});
+  if (saved)
+    setenv("DISPLAY", keep.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  for (const auto* r : {&play, &unreachable}) {
+    EXPECT_EQ(r->exitCode, 0) << r->err;
+    EXPECT_NE(r->err.find("the built-in player plays levels 1 to 50 headless instead"), std::string::npos) << r->err;
+    EXPECT_NE(r->out.find("autoplay: levels 1-50, 50 attempts, 50 won"), std::string::npos) << r->out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(players / "prefs.db"));
   EXPECT_EQ(noDisplay.exitCode, 1);
   EXPECT_NE(noDisplay.err.find("No display can be opened"), std::string::npos) << noDisplay.err;
   EXPECT_EQ(fallback.exitCode, 0) << fallback.err;
@@ -400,7 +417,7 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
                           "; close it, or press Ctrl+C here, to quit.\n"),
             std::string::npos)
       << play.err;
-  EXPECT_NE(play.err.find("'gapfill --screenshot shot.png --seconds 5'"), std::string::npos) << play.err;
+  EXPECT_NE(play.err.find("'gapfill --screenshot shot.png --seconds 10'"), std::string::npos) << play.err;
   EXPECT_EQ(play.err.find("ALSA lib"), std::string::npos) << play.err;  // the sound library's own lines
   auto bad = RunGapfill({"--screenshot", (tmp / "no" / "such" / "dir.png").string(), "--seconds", "0.1",
                          "--data-dir", tmp.path().string()});

@@ -47,11 +47,14 @@ class RecordingShell : public LevelHost, public LevelHud {
   }
   void Win() override { calls.push_back("Win"); }
   void Lose() override { calls.push_back("Lose"); }
-  void ShowHint(const std::string& text, const std::string& icon) override {
+  void ShowHint(const std::string& text, const std::string& icon,
+                const std::vector<Span>& keepClear) override {
+    this->keepClear = keepClear;
     calls.push_back("ShowHint " + text + " " + icon);
   }
   void HideHint() override { calls.push_back("HideHint"); }
   int timeReports = 0;
+  std::vector<Span> keepClear;
 };
 
 class LevelHostTest : public LevelDriver<HeadlessFixture> {
@@ -67,7 +70,7 @@ class LevelHostTest : public LevelDriver<HeadlessFixture> {
   // does, without letting go; answers where the pointer is.
   engine::Vector2 Hover(const std::string& name, engine::Vector2 target) {
     const engine::Vector3 press = CellPos(name, 0), root = block(name).position();
-    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition;
+    const engine::Vector3 local = block(name).transform()->GetChild(0)->localPosition();
     Press(press.xy());
     Step();
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),

@@ -50,10 +50,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   // OpenGL renderer is a software one too, which loads a compiler of tens of
   // megabytes and is no quicker for our 2D: SDL's own software renderer,
   // presenting straight to the window, does the job in a fraction of the memory.
-  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice()) {
+  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice())
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // However the software renderer was chosen (here, or by hand with
+  // SDL_RENDER_DRIVER=software), it draws straight into the window's pixels:
+  // with SDL's framebuffer acceleration on, those pixels would be shown
+  // through an OpenGL renderer of their own, the compiler and all.
+  const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderDriver && SDL_strcasecmp(renderDriver, "software") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
 #endif
   // With no session bus the bus library would fork a helper to start one; the
   // game needs no bus, and a fork beside running threads can hang the child.

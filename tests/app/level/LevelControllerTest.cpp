@@ -76,7 +76,7 @@ TEST_F(LevelControllerTest, WalkInEndsAtTheBreakPointWithTheCameraFollowing) {
   EXPECT_FALSE(Shown("BreakPoint"));
   EXPECT_EQ(Anim("Dog"), "idle");
   EXPECT_TRUE(Shown("V1"));
-  EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-4);
+  EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-4);
   EXPECT_GT(gm().playTime, 1.0f) << "play time counts the walk-in";
 }
 

@@ -49,7 +49,7 @@ TEST_F(PlacingTest, DropRule) {
       EXPECT_EQ(block("V1").startPos, rest);
       StepSeconds(0.6f);  // its picture travels back, and shrinks
       EXPECT_EQ(block("V1").position(), rest);
-      EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-4);
+      EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-4);
     }
   }
 }
@@ -72,7 +72,7 @@ TEST_F(PlacingTest, QuickDropsLandOnTheirCellsAtFullSize) {
     for (const auto& d : drops) {
       SCOPED_TRACE(d.block);
       EXPECT_TRUE(block(d.block).Mapped);
-      EXPECT_NEAR(block(d.block).transform()->localScale.x, 1.0f, 1e-5);
+      EXPECT_NEAR(block(d.block).transform()->localScale().x, 1.0f, 1e-5);
       for (int cell = 0; cell < 2; ++cell) {
         const engine::Vector3 at = CellPos(d.block, cell);
         const engine::Vector2 want{d.target.x, d.target.y + static_cast<float>(d.cell - cell)};
@@ -97,7 +97,7 @@ TEST_F(PlacingTest, AQuickDropThatIsRefusedReturnsToItsRestingSize) {
   EXPECT_FALSE(block("V1").Mapped);
   StepSeconds(0.6f);
   EXPECT_EQ(block("V1").position(), rest);
-  EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-5);
+  EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-5);
 }
 
 TEST_F(PlacingTest, PressesThatPickNothingUp) {

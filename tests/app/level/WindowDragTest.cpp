@@ -54,7 +54,7 @@ class WindowDragTest : public LevelFixture {
     Block& b = block(blockName);
     const engine::Vector3 press = CellPos(blockName, cellIndex);
     const engine::Vector3 root = b.position();
-    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition;
+    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition();
     Mouse(SDL_MOUSEBUTTONDOWN, press.xy());
     Step();
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
