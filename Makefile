@@ -114,13 +114,15 @@ soak: deps game
 	@SOAK_SEEDS=$(SOAK_SEEDS) SOAK_KILLS=$(SOAK_KILLS) tools/soak.sh
 
 # The layers whose work runs on threads (services, ad network, uploads), under
-# ThreadSanitizer; any report fails the test. Only their test programs are
-# built (none of them runs the game).
+# ThreadSanitizer; any report fails. Their test programs run, then the game
+# itself plays levels 1-12 headless with every service on (a configuration
+# server and a collector on 127.0.0.1; tools/tsan_game.py).
 tsan-test: deps
 	@cmake --preset tsan -DGAPFILL_WERROR=$(WERROR_DEV) >/dev/null
-	@cmake --build build/tsan -j$(JOBS) --target test_sdk test_ads test_analytics
+	@cmake --build build/tsan -j$(JOBS) --target test_sdk test_ads test_analytics gapfill
 	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir build/tsan --output-on-failure -j$(JOBS) -L '^(sdk|ads|analytics)$$'
+	@python3 tools/tsan_game.py build/tsan/gapfill --levels 1-12
 
 # The window benchmarks need a display: a virtual one where there is none.
 bench: build

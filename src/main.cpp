@@ -19,6 +19,7 @@
 #include "app/PlayerDataService.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
+#include "engine/platform/WindowPlace.h"
 #include "engine/storage/EngineAnalytics.h"
 #include "engine/storage/EventsCommand.h"
 #include "engine/storage/PrefsCommand.h"
@@ -190,6 +191,16 @@ int main(int argc, char** argv) {
   app.add_option("--network", network, "Report the network as on or off")
       ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--screenshot", launch.screenshotPath, "Save a PNG of the window after --seconds");
+  std::string windowSize;
+  app.add_option("--window", windowSize,
+                 "Window size WIDTHxHEIGHT in screen points (default: the size it was left at, or the largest "
+                 "that fits the screen)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            std::string why;
+            return engine::WindowPlace::ParseSize(text, why) ? std::string() : why;
+          },
+          "WxH"));
   app.add_option("--config-url", launch.configUrl, "Remote configuration address");
   app.add_option("--analytics-url", launch.analyticsUrl, "Analytics upload address");
   app.add_option("--conversion-data", launch.conversionDataPath, "Install conversion data for attribution")
@@ -343,6 +354,10 @@ int main(int argc, char** argv) {
   if (*seedOpt) launch.seed = seed;
   launch.secondsGiven = secondsOpt->count() > 0;
   if (!network.empty()) launch.network = ParseOnOff(network);
+  if (!windowSize.empty()) {
+    std::string why;
+    launch.window = engine::WindowPlace::ParseSize(windowSize, why);
+  }
   launch.scene = LevelSceneName(launch.scene);
   // The built-in player: asked for, or where no window can be opened to play in.
   auto playAutomatically = [&](AutoplayArgs args) {

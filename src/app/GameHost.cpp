@@ -90,8 +90,12 @@ int GameHost::Run() {
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
 #ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
-  artScale_ = engine::SdlRenderBackend::ArtScaleFor(engine::SdlWindow::LetterboxFor(windowOptions));
-  windowOptions.onVideoStarted = [this] { StartArt(); };
+  PlaceWindow(windowOptions);
+  windowOptions.onVideoStarted = [this, &windowOptions] {
+    artScale_ = engine::SdlRenderBackend::ArtScaleFor(
+        engine::SdlWindow::LetterboxFor(engine::SdlWindow::Resolve(windowOptions)));
+    StartArt();
+  };
 #endif
   std::string why;
   auto window = engine::SdlWindow::Open(windowOptions, &why);
@@ -110,6 +114,38 @@ int GameHost::Run() {
     SayWindowOpened();
   }
   return RunWith(window.get());
+}
+
+// The window opens at the size asked for on the command line, or where the
+// player left it last time, or at the largest size that fits the screen.
+void GameHost::PlaceWindow(engine::SdlWindow::Options& window) {
+  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
+  std::optional<engine::WindowPlace> kept;
+  if (dir.ok()) {
+    placeFile_ = dir.path / engine::WindowPlace::kFileName;
+    std::string why;
+    kept = engine::WindowPlace::Read(placeFile_, why);
+    if (!why.empty())
+      engine::Log::Warning("The window's last place is not used (" + placeFile_.string() + ": " + why + ")");
+  }
+  if (options_.window) {
+    window.place = options_.window;
+    if (kept) {
+      window.place->x = kept->x;
+      window.place->y = kept->y;
+    }
+  } else if (kept) {
+    window.place = kept;
+  } else {
+    window.fitDisplay = true;
+  }
+}
+
+void GameHost::KeepWindowPlace(const engine::SdlWindow& window) {
+  // A screenshot run shows nobody a window: it leaves the player's place alone.
+  if (placeFile_.empty() || !options_.screenshotPath.empty()) return;
+  std::string why;
+  if (!window.place().Write(placeFile_, why)) engine::Log::Warning("The window's place is not kept: " + why);
 }
 
 void GameHost::StartArt() {
@@ -285,6 +321,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
       uploader->PostNow();
   });
   const int result = runner.Run();
+  KeepWindowPlace(window);
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
   engine.SetAudioBackend(nullptr);
   return result;

@@ -2,18 +2,19 @@
 // the data folder's store and event record, applies the command line's
 // settings, and runs the engine headless or in a window.
 #pragma once
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <vector>
 
 #include "app/LaunchOptions.h"
-#include "engine/runtime/InputScript.h"
 #include "content/GameSounds.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/render/ArtCache.h"
+#include "engine/runtime/InputScript.h"
 
 namespace engine {
 class Engine;
-class SdlWindow;
 }  // namespace engine
 
 class FrameDriver;
@@ -39,6 +40,8 @@ class GameHost {
 
  private:
   static void SayWindowOpened();
+  void PlaceWindow(engine::SdlWindow::Options& window);
+  void KeepWindowPlace(const engine::SdlWindow& window);
   // Starts reading the art's cache, or painting the loading screen's art, on other threads.
   void StartArt();
   // The data folder, store, events, random source, network, outside services and script that
@@ -54,4 +57,5 @@ class GameHost {
   std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache
   float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
+  std::filesystem::path placeFile_;  // where the window's place is kept (none: no data folder)
 };

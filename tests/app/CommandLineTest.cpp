@@ -76,6 +76,8 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       {{"--headless", "--seconds", std::string(400, '9')}, 2,
        "gapfill: --seconds: the number given is out of range: a number above 0"},
       {{"--headless", "--dt", "2"}, 2, "gapfill: --dt: '2' is out of range: a number from 0.0001 to 1"},
+      {{"--window", "big"}, 2, "gapfill: --window: 'big' is not a size WIDTHxHEIGHT, such as 540x960"},
+      {{"--window", "10x10"}, 2, "gapfill: --window: '10x10' is out of range: from 135x240 to 16384x16384"},
       {{"--headless", "--seconds", "1", "--bogus"}, 2, "Run 'gapfill --help' for the usage."},
       {{"solve", "--cap", "0"}, 2,
        "gapfill solve: --cap: '0' is out of range: a whole number from 1 to 1000000000000000"},

@@ -116,6 +116,51 @@ TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
   EXPECT_EQ(inside.a, 255);
 }
 
+// F11 and Alt+Enter switch between full screen and the window's place on the
+// desktop, which is what is kept for the next start while it is full screen;
+// neither reaches the game, a plain Return does.
+TEST_F(WindowTest, F11AndAltEnterSwitchFullScreenKeepingThePlaceOnTheDesktop) {
+  std::vector<SDL_Keycode> passed;
+  window->onKeyDown = [&](SDL_Keycode key) { passed.push_back(key); };
+  auto press = [&](SDL_Keycode key, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window->window());
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    window->PumpEvents(engine());
+  };
+  const WindowPlace before = window->place();
+  EXPECT_EQ(before.width, 540);
+  EXPECT_FALSE(before.fullScreen);
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_TRUE(window->fullScreen());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->window(), &w, &h);
+  EXPECT_EQ(w, 1280) << "the whole display";
+  const WindowPlace full = window->place();
+  EXPECT_TRUE(full.fullScreen);
+  EXPECT_EQ(full.width, before.width);
+  EXPECT_EQ(full.height, before.height);
+  EXPECT_EQ(full.x, before.x);
+  press(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(window->fullScreen());
+  press(SDLK_KP_ENTER, KMOD_RALT);
+  EXPECT_TRUE(window->fullScreen());
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_FALSE(window->fullScreen());
+  for (int i = 0; i < 100 && w != 540; ++i) {  // the display server answers in its own time
+    SDL_Delay(10);
+    window->PumpEvents(engine());
+    SDL_GetWindowSize(window->window(), &w, &h);
+  }
+  EXPECT_EQ(w, 540) << "back at its size";
+  EXPECT_EQ(window->place().width, 540);
+  press(SDLK_RETURN, KMOD_NONE);
+  EXPECT_EQ(passed, std::vector<SDL_Keycode>{SDLK_RETURN});
+}
+
 // World units are 100 design pixels (orthographic size 9.6); the window is half the design size.
 TEST_F(WindowTest, SpritesDrawInSortingOrderAndTheInterfaceWithItsFillsAndFades) {
   UseRenderer();
@@ -356,7 +401,8 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
   const auto shot = (tmp / "first.png").string();
-  auto r = RunGapfill({"--screenshot", shot, "--seconds", "0.25", "--data-dir", tmp.path().string()});
+  auto r = RunGapfill(
+      {"--screenshot", shot, "--seconds", "0.25", "--window", "540x960", "--data-dir", tmp.path().string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   Png png(shot);
   ASSERT_TRUE(png.ok()) << r.err;
@@ -377,6 +423,56 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
                          "--data-dir", tmp.path().string()});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("cannot write"), std::string::npos) << bad.err;
+}
+
+// On a 1366x768 screen the window opens at the largest portrait size that
+// fits (it once opened 960 high, its top 96 rows off the screen), comes back
+// at the size and place it was left at, moved onto the screen when that is
+// off it, takes --window, and comes back full screen when left so.
+TEST(WindowCommandLine, TheWindowFitsASmallScreenAndOpensWhereItWasLeft) {
+  VirtualDisplay display("1366x768x24");
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const std::string data = tmp.path().string();
+  const auto kept = tmp / WindowPlace::kFileName;
+  auto shotSize = [&](std::vector<std::string> more = {}) {
+    const auto shot = (tmp / "shot.png").string();
+    std::vector<std::string> args{"--screenshot", shot, "--seconds", "0.25", "--data-dir", data};
+    args.insert(args.end(), more.begin(), more.end());
+    auto r = RunGapfill(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Png png(shot);
+    return std::pair{png.w(), png.h()};
+  };
+  auto play = [&](std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--seconds", "0.25", "--data-dir", data};
+    args.insert(args.end(), more.begin(), more.end());
+    auto r = RunGapfill(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return TempDir::Read(kept);
+  };
+  EXPECT_EQ(shotSize(), (std::pair{432, 768}));
+  EXPECT_FALSE(std::filesystem::exists(kept)) << "a screenshot run keeps no place";
+  EXPECT_EQ(play(), "{\"fullScreen\":false,\"height\":768,\"width\":432,\"x\":467,\"y\":0}\n");
+
+  TempDir::Write(kept, "{\"width\": 700, \"height\": 1200, \"x\": 5000, \"y\": -300}");
+  EXPECT_EQ(play(), "{\"fullScreen\":false,\"height\":768,\"width\":448,\"x\":918,\"y\":0}\n")
+      << "left on a screen that is gone, too tall: moved onto this one, shrunk";
+  EXPECT_EQ(shotSize({"--window", "360x640"}), (std::pair{360, 640}));
+  EXPECT_EQ(play({"--window", "360x640"}),
+            "{\"fullScreen\":false,\"height\":640,\"width\":360,\"x\":918,\"y\":0}\n")
+      << "the size asked for, at the place it was left";
+
+  TempDir::Write(kept, "{\"width\": 360, \"height\": 640, \"x\": 20, \"y\": 30, \"fullScreen\": true}");
+  EXPECT_EQ(shotSize(), (std::pair{1366, 768}));
+  EXPECT_EQ(play(), "{\"fullScreen\":true,\"height\":640,\"width\":360,\"x\":20,\"y\":30}\n")
+      << "full screen, its place on the desktop kept for when it leaves it";
+
+  TempDir::Write(kept, "{\"width\": \"big\"}");
+  auto r = RunGapfill({"--screenshot", (tmp / "shot.png").string(), "--seconds", "0.25", "--data-dir", data});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("The window's last place is not used"), std::string::npos) << r.err;
+  EXPECT_EQ(Png((tmp / "shot.png").string()).w(), 432) << "a damaged file: the size that fits";
 }
 
 }  // namespace
