@@ -114,7 +114,14 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
     : path_(std::move(file)), options_(options) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(path_, ec);
-  auto failure = Open(true);
+  // SQLite reads an empty file as a new, empty store, and the progress that
+  // was in it would be lost without a word: it is a damaged store like any
+  // other. (Ours has its first page from the moment it is made.)
+  std::optional<OpenFailure> failure;
+  if (existed && std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec)
+    failure = OpenFailure{SQLITE_NOTADB, "the file is empty"};
+  else
+    failure = Open(true);
   if (!failure) {
     access_ = FileAccess::ReadWrite;
     return;
