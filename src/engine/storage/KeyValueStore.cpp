@@ -116,7 +116,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
   const bool existed = std::filesystem::exists(path_, ec);
   // SQLite reads an empty file as a new, empty store, and the progress that
   // was in it would be lost without a word: it is a damaged store like any
-  // other. (Ours has its first page from the moment it is made.)
+  // other. (Ours is never empty: MakeFile.)
   std::optional<OpenFailure> failure;
   if (existed && std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec)
     failure = OpenFailure{SQLITE_NOTADB, "the file is empty"};
@@ -251,7 +251,30 @@ void KeyValueStore::StopSaving(int code, const std::string& message) {
   saveBlock_ = BlockOf(code, path_);
 }
 
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::MakeFile() {
+  const std::filesystem::path fresh = WithSuffix(path_, ".new");
+  RemoveWithCompanions(fresh);  // a making killed half-way
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  }
+  std::optional<OpenFailure> failure;
+  if (rc != SQLITE_OK) failure = OpenFailure{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+  sqlite3_close_v2(db);  // writes the table into the file itself and drops the journal
+  std::error_code ec;
+  if (!failure) std::filesystem::rename(fresh, path_, ec);
+  if (ec) failure = OpenFailure{SQLITE_CANTOPEN, ec.message()};
+  if (failure) RemoveWithCompanions(fresh);
+  return failure;
+}
+
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open(bool load) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec))
+    if (auto failure = MakeFile()) return failure;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_extended_result_codes(db_, 1);
