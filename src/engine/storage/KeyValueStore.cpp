@@ -42,7 +42,7 @@ SaveBlock BlockOf(int code, const std::filesystem::path& file) {
   if (statvfs(file.parent_path().c_str(), &fs) != 0 || (fs.f_flag & ST_RDONLY)) return SaveBlock::NotWritable;
   constexpr unsigned long long kRoomForAFlush = 64 << 10;
   return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForAFlush ? SaveBlock::StorageFull
-                                                                                       : SaveBlock::NotWritable;
+                                                                                     : SaveBlock::NotWritable;
 }
 
 // A file name as an SQLite URI, with the characters URIs reserve escaped.
@@ -118,7 +118,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
   // was in it would be lost without a word: it is a damaged store like any
   // other. (Ours is never empty: MakeFile.)
   std::optional<OpenFailure> failure;
-  if (existed && std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec)
+  if (existed && std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 &&
+      !ec)
     failure = OpenFailure{SQLITE_NOTADB, "the file is empty"};
   else
     failure = Open(true);
@@ -188,7 +189,8 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::OpenReadOnly() {
   // WAL mode reads through its -shm file, which a full or read-only file
   // system may not let SQLite make; the file alone is then read as it stands.
   for (const char* query : {"mode=ro", "immutable=1"}) {
-    int rc = sqlite3_open_v2(UriOf(path_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc =
+        sqlite3_open_v2(UriOf(path_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     std::optional<OpenFailure> failure;
     if (rc != SQLITE_OK)
       failure = OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
@@ -457,7 +459,8 @@ bool KeyValueStore::Flush() {
     saveError_.clear();
   }
   if (saveBlock_ == before) return wrote;
-  if (wrote) Log::Info("KeyValueStore: " + path_.string() + " can be written again; the changes kept are saved");
+  if (wrote)
+    Log::Info("KeyValueStore: " + path_.string() + " can be written again; the changes kept are saved");
   auto listener = saveListener_;
   const SaveBlock now = saveBlock_;
   lock.unlock();
