@@ -69,6 +69,8 @@ class RemoteConfig {
   // Blocks until no fetch is running or `timeout` has passed; true when none
   // runs. For headless runs, which wait for the answer in real time.
   bool WaitForFetch(std::chrono::milliseconds timeout) const;
+  // Whether a remote configuration address is set at all.
+  bool HasAddress() const { return !settings_.configUrl.empty(); }
 
   // The end of a pause the server asked for (seconds since 1970), and its
   // length as asked, so a clock set back cannot make it longer.
