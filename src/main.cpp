@@ -19,6 +19,7 @@
 #include "game/LevelAuthoring.h"
 #include "engine/storage/PrefsCommand.h"
 #include "game/SolveCommand.h"
+#include "report/ReportCommand.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
 #include "sdk/CrashReports.h"
@@ -158,6 +159,20 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"on", "off"}));
   autoplayCmd->add_flag("--verbose", verbose, "Show the game's log lines too");
 
+  ReportArgs report;
+  auto* reportCmd = app.add_subcommand(
+      "report",
+      "The operator's view of the uploaded events: the per-level funnel, where installs stopped, ad "
+      "revenue; a short table, and pictures with --out");
+  reportCmd->add_option("--clickhouse", report.clickhouse, "ClickHouse's HTTP address (http://HOST:8123/)");
+  reportCmd->add_option("--table", report.table, "The table of the events (default gapfill_events)");
+  reportCmd->add_option("--events", report.events,
+                        "Instead of a server: data folders, their events.jsonl, or files of uploaded rows");
+  reportCmd->add_option(
+      "--out", report.out,
+      "Write report.txt, funnel.svg, winrate.svg, stops.svg and revenue.svg into this folder");
+  reportCmd->add_flag("--sql", report.sql, "Print the report's queries for the table, and stop");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -187,6 +202,7 @@ int main(int argc, char** argv) {
                             sdk::CrashReports::kService,    ::Haptics::kService};
     return engine::RunEventsCommand(events, std::cout, std::cerr);
   }
+  if (*reportCmd) return RunReportCommand(report, std::cout, std::cerr);
   if (*authorCmd) {
     GameHost::RegisterAllComponents();
     return AuthorCommand(authorScene, authorPng, std::cout, std::cerr);

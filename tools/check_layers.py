@@ -16,15 +16,16 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ORDER = [
     "engine/core", "engine/sched", "engine/tween", "engine/physics", "engine/platform",
     "engine/ui", "engine/render", "engine/audio", "engine/storage", "engine/runtime",
-    "sdk", "adtypes", "ads", "analytics", "content", "game", "app", "main",
+    "sdk", "adtypes", "ads", "analytics", "content", "game", "report", "app", "main",
 ]
 # Siblings that must never include each other even though one is listed first.
-FORBIDDEN = {("analytics", "ads"), ("ads", "analytics")}
+FORBIDDEN = {("analytics", "ads"), ("ads", "analytics"), ("app", "report"), ("report", "app")}
 
 # Each layer's tests build as their own program: tests/<layer>/ may use its
 # layer, what lies below it, and the fixtures of those layers.
 TEST_FOLDERS = {"engine": "engine/runtime", "content": "content", "sdk": "sdk", "ads": "ads",
-                "analytics": "analytics", "game": "game", "app": "app"}
+                "analytics": "analytics", "game": "game", "app": "app",
+                "report": "report"}
 FIXTURES = {"support/HeadlessFixture.h": "engine/runtime", "support/ServicesFixture.h": "sdk",
             "support/AnalyticsFixture.h": "analytics",
             "support/AppFixture.h": "app", "support/StartupFixture.h": "app", "support/LevelDriver.h": "game"}
