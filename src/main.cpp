@@ -150,6 +150,10 @@ int main(int argc, char** argv) {
       ->add_option("--drop", autoplay.drop,
                    "settled: let go once a block has grown to full size; quick: let go at once, mid-grow")
       ->check(CLI::IsMember({"settled", "quick"}));
+  autoplayCmd
+      ->add_option("--give-up", autoplay.giveUp,
+                   "N: quit the game after N attempts lost in a row, as a player who gives up (default never)")
+      ->check(Number({.whole = true, .atLeast = 1, .atMost = 1000000}, "1 to 1000000"));
   auto* autoplaySeedOpt =
       autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)")
           ->check(WholeNumber(0));
