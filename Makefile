@@ -5,12 +5,13 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
+.PHONY: play test test-shuffled deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
+	@mkdir -p build/release/.cmake/api/v1/query && touch build/release/.cmake/api/v1/query/codemodel-v2
 	@cmake --preset release -DGAPFILL_WERROR=$(WERROR) >/dev/null
 
 # Everything: the game, the tests and the benchmarks.
@@ -37,6 +38,10 @@ play: game
 
 test: build
 	@ctest --test-dir build/release --output-on-failure -j$(JOBS)
+
+# Every test program whole and in a shuffled order (SHUFFLE_SEED=N replays one order).
+test-shuffled: build
+	@JOBS=$(JOBS) tools/test_shuffled.sh build/release
 
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang); the same
 # build holds the fuzz programs and the game the soak runs.
@@ -79,7 +84,7 @@ bench: build
 	  if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
 
-# The web build (see the README's "Playing in a phone's browser"). Its libraries are built with
+# The web build (docs/WEB.md). Its libraries are built with
 # emscripten once into GAPFILL_WEB_CACHE (default build/web-deps), keyed by their versions.
 WEB_CACHE := $(or $(GAPFILL_WEB_CACHE),$(CURDIR)/build/web-deps)
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -95,7 +100,7 @@ web: web-deps
 	@python3 tools/web_assemble.py build/web-cmake build/web
 
 # Serves build/web/ on loopback; BIND=0.0.0.0 (or an address) lets a phone on the network reach it,
-# and CERT=cert.pem (KEY=key.pem) serves https, which such a phone needs (README: on a phone).
+# and CERT=cert.pem (KEY=key.pem) serves https, which such a phone needs (docs/WEB.md: on a phone).
 web-serve: web
 	@python3 web/serve.py $(if $(BIND),--bind $(BIND)) $(if $(PORT),--port $(PORT)) $(if $(CERT),--cert $(CERT)) $(if $(KEY),--key $(KEY))
 

@@ -3,7 +3,10 @@
 # the installed gapfill on PATH: install-checks.sh SOURCE_TREE WORK_FOLDER.
 set -uo pipefail
 root=$1 work=$2
-readme=$(cat "$root/README.md")  # read before the tree is hidden
+# Read before the tree is hidden: the README's table of commands and the
+# ```sh examples of docs/COMMANDS.md.
+readme=$(cat "$root/README.md")
+commands=$(cat "$root/docs/COMMANDS.md")
 mount -t tmpfs none "$root" || { echo "cannot hide the source tree $root"; exit 1; }
 cd "$work/cwd"
 passed=0 failed=0
@@ -51,14 +54,19 @@ check "one attempt" 0 "1 attempt, 1 won" -- gapfill autoplay --levels 4
 out=$(gapfill --headless --seconds 1e999 2>&1)
 if [ "${#out}" -lt 300 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED short message: $out"; fi
 
-# The README's examples, each line as written, from a fresh home.
+# The examples, each line as written. The README's table gives one a command
+# in backticks; those that open a window have no display here.
 n=0
 while IFS= read -r line; do
   [ -z "$line" ] || [[ "$line" == \#* ]] && continue
   n=$((n + 1))
-  check "README: $line" 0 "" -- bash -c "$line"
-done < <(awk '/^```sh$/{on=1; next} /^```/{on=0} on' <<<"$readme")
-[ "$n" -gt 0 ] || { failed=$((failed + 1)); echo "FAILED: no README examples found"; }
+  check "example: $line" 0 "" -- bash -c "$line"
+done < <(
+  awk '/^## Commands/{on=1; next} /^## /{on=0} on && /^\| /' <<<"$readme" |
+    grep -o '`gapfill [^`]*`' | tr -d '`' | grep -v -- '--screenshot'
+  awk '/^```sh$/{on=1; next} /^```/{on=0} on' <<<"$commands"
+)
+[ "$n" -gt 5 ] || { failed=$((failed + 1)); echo "FAILED: only $n examples found"; }
 
 echo "install checks: $passed passed, $failed failed"
 [ "$failed" = 0 ]

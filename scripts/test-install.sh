@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A newcomer's first hour, as a script: installs the game into a temporary
 # prefix, copies the install elsewhere, hides the source tree, and from
-# another working folder runs what the README shows (its ```sh examples as
+# another working folder runs what the README and docs/COMMANDS.md show (their examples as
 # written) and the mistakes a newcomer makes, checking exit codes and words.
 # Usage: scripts/test-install.sh   (JOBS=N for the build; run by .ci/run)
 set -uo pipefail

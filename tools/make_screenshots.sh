@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates the README's screenshots from scripted runs of the real game.
+# Regenerates the screenshots of the README and docs/ from scripted runs of the real game.
 # Usage: tools/make_screenshots.sh [GAPFILL] [OUT_DIR]   (needs a display: run under xvfb-run -a)
 set -eu
 gapfill=${1:-build/release/gapfill}

@@ -7,7 +7,11 @@
 
 LevelHud* AppLevelHost::Hud() { return UIManager::Instance(); }
 
-int AppLevelHost::CurrentLevel() { return PlayerDataService::Instance()->currentLevel; }
+int AppLevelHost::CurrentLevel() {
+  // A won level's record is on the next one while its outcome still plays.
+  if (UIManager* ui = UIManager::Instance()) return ui->LevelInPlay();
+  return PlayerDataService::Instance()->currentLevel;
+}
 
 bool AppLevelHost::EnableHandReview() {
   auto* player = PlayerDataService::Instance();

@@ -106,7 +106,8 @@ void AutoPlayer::Tap(const std::string& button) {
 
 void AutoPlayer::StartAttempt(GameManager& gm) {
   gm_.Reset(&gm);
-  const int level = PlayerDataService::Instance()->currentLevel;
+  UIManager* ui = UIManager::Instance();
+  const int level = ui ? ui->LevelInPlay() : PlayerDataService::Instance()->currentLevel;
   if (level != level_) attemptOfLevel_ = 0;
   level_ = level;
   ++attemptOfLevel_;

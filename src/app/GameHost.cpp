@@ -41,6 +41,7 @@
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
+#include "sdk/EventUploader.h"
 #include "sdk/Services.h"
 #include "sdk/ServicesSettings.h"
 
@@ -272,8 +273,11 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   runner.SetEscape(&DesktopKeys::Escape);
   runner.SetAfterFirstFrame(
       [&engine, openAudio] { engine.SetAudioBackendWhenReady(std::async(kAudioLaunch, openAudio)); });
-  runner.SetPauseAudio([&engine](bool paused) {
-    if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(paused);
+  runner.SetOnFocus([&engine](bool focused) {
+    if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(!focused);
+    // A phone's app out of sight may never come back, nor a page's tab.
+    if (sdk::EventUploader* uploader = sdk::Services::Current().uploader(); uploader && !focused)
+      uploader->PostNow();
   });
   const int result = runner.Run();
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer

@@ -165,16 +165,20 @@ void UIManager::RetryConnection_Click() {
   if (connectionInterrupted_) SetText(txtNoInternet.get(), kStillNoInternet);
 }
 
-void UIManager::LoadCurrentLevel() {
+int UIManager::LevelInPlay() const { return levelInPlay_ > 0 ? levelInPlay_ : Player().currentLevel; }
+
+void UIManager::LoadCurrentLevel() { EnterLevel(Player().currentLevel); }
+
+void UIManager::EnterLevel(int level) {
   hideAll();
-  const int level = Player().currentLevel;
+  levelInPlay_ = level;
   ResetUndoCount();
   SetText(txtLevel.get(), "LEVEL " + std::to_string(level));
   GameManager::LoadLevel(level);
 }
 
 void UIManager::ResetUndoCount() {
-  const int level = Player().currentLevel;
+  const int level = LevelInPlay();
   undoCount = level <= 20 ? 2 : level <= 30 ? 3 : level <= 40 ? 4 : 5;
   UpdateUndoCount();
 }
@@ -201,7 +205,7 @@ void UIManager::SetTimeLeft(float time) {
 }
 
 void UIManager::SetDirectional(bool isenable) {
-  if (Player().currentLevel == 1 || isenable == cacheDir) return;
+  if (LevelInPlay() == 1 || isenable == cacheDir) return;
   cacheDir = isenable;
   SetShownObject(directionalObj.get(), isenable);
 }
@@ -276,7 +280,8 @@ void UIManager::TryAgain_Click() { ClickThenInterstitial(&UIManager::Replay, "cl
 
 void UIManager::Replay() {
   GameManager::isReplay = true;
-  LoadCurrentLevel();
+  // The level on the screen, also when it was won and the record moved on.
+  EnterLevel(LevelInPlay());
 }
 
 void UIManager::SkipLevel_Click() {
@@ -318,14 +323,20 @@ void UIManager::Goto() {
 void UIManager::ShowLoading() { SetShown(loadingPopup.get(), true); }
 void UIManager::HideLoading() { SetShown(loadingPopup.get(), false); }
 
+void UIManager::PassLevel() {
+  const int next = PlayerDataService::LevelAfter(LevelInPlay());
+  if (Player().currentLevel != next) Player().SetLevel(next);
+}
+
 void UIManager::NextLevel() {
-  Player().SetLevel(PlayerDataService::LevelAfter(Player().currentLevel));
+  PassLevel();
   LoadCurrentLevel();
 }
 
 void UIManager::ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement) {
   const FirebaseConfig& config = Config();
-  if (Player().enableInterAds && Player().currentLevel >= config.show_inter_at_level &&
+  // The level just played: after a win the record is on the next one already.
+  if (Player().enableInterAds && LevelInPlay() >= config.show_inter_at_level &&
       AdsMAXHelper::GapShowInterAds() >= config.interstitial_time_gap &&
       AdsMAXHelper::GapShowRewardAds() >= config.rw_inter_time_gap) {
     AdsMAXHelper::Instance()->ShowInterstitial(std::move(onComplete), placement);
@@ -333,6 +344,8 @@ void UIManager::ShowInterAds(std::function<void(bool)> onComplete, const std::st
   }
   if (onComplete) onComplete(true);
 }
+
+void UIManager::KeepWin() { PassLevel(); }
 
 void UIManager::Win() {
   hideAll();

@@ -88,6 +88,7 @@ class UIManager : public engine::Component, public LevelHud {
   void SetLimit(bool isLimit, float time) override;
   void SetTimeLeft(float time) override;
   void SetDirectional(bool isenable) override;
+  void KeepWin() override;
   void Win() override;
   void Lose() override;
   void LoseTimeUp() override;
@@ -122,6 +123,9 @@ class UIManager : public engine::Component, public LevelHud {
 
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
+  // The level on the screen, the one entered last (before the first, the
+  // player's). Once it is won the player's record is already on the next one.
+  int LevelInPlay() const;
   // Runs for the rest of the app once start-up is done.
   engine::Routine CheckInternetConnection();
 
@@ -132,6 +136,9 @@ class UIManager : public engine::Component, public LevelHud {
   void ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement);
   // The click sound, the interstitial gate, then `then`.
   void ClickThenInterstitial(void (UIManager::*then)(), const std::string& placement);
+  void EnterLevel(int level);
+  // The player's record on the level after the one in play, saved; once only.
+  void PassLevel();
   void NextLevel();
   void Replay();
   void OnEndgameShow();
@@ -144,6 +151,7 @@ class UIManager : public engine::Component, public LevelHud {
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
   bool connectionInterrupted_ = true;
+  int levelInPlay_ = 0;
   int undoCount = 3;
   bool cacheDir = false;
   static inline engine::Ref<UIManager> instance_;

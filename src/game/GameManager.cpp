@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include <cmath>
+
 #include "ads/AdsMAXHelper.h"
 #include "analytics/KestroHelper.h"
 #include "engine/runtime/Engine.h"
@@ -41,6 +43,10 @@ Theme GameManager::ThemeForLevel(int level) {
   return ThemeList.empty() ? Theme::Dog : ThemeList[index];
 }
 
+float GameManager::TimeLimitFor(size_t blockCount) {
+  return std::ceil(kSecondsPerBlock * static_cast<float>(blockCount));
+}
+
 void GameManager::Start() { StartCoroutine(StartSequence()); }
 
 engine::Routine GameManager::StartSequence() {
@@ -52,6 +58,9 @@ engine::Routine GameManager::StartSequence() {
   KestroHelper::EnterLevel(level);
   KestroHelper::LogScreenView("GamePlay");
   limitTime = level % 10 == 0;
+  // A clock that starts at nothing would lose the level the moment its blocks
+  // appear, at every retry: such a level gets the time its blocks need.
+  if (limitTime && !(timeLimit > 0)) timeLimit = TimeLimitFor(blocks.size());
   // A block missing from the list is a level authoring slip: say so and play on.
   if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size())
     engine::Log::Error("Error");

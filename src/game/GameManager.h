@@ -93,6 +93,11 @@ class GameManager : public engine::Component {
   static engine::Transform* hand();
   // The theme of a level number: 15 levels each of Dog, Mario, Grandma, in turn.
   static Theme ThemeForLevel(int level);
+  // The time of a timed level whose scene sets none (a level above 50 plays
+  // a scene that is no tenth level): the shipped tenth levels' own rule,
+  // seconds a block, rounded up.
+  static constexpr float kSecondsPerBlock = 4.5f;
+  static float TimeLimitFor(size_t blockCount);
 
   void Start() override;
   void Update() override;

@@ -20,6 +20,9 @@ void GameManager::LogEventEnd(bool isWin) {
 
 engine::Routine GameManager::DoAnimDone() {
   LogEventEnd(true);
+  // A player who closes the game on the win popup, or during the ad after
+  // it, has still won.
+  if (LevelHud* hud = Hud()) hud->KeepWin();
   triggerGoal = false;
   themeManager->MoveAnim();
   while (!triggerGoal) {

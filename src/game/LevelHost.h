@@ -13,7 +13,8 @@ class LevelHost {
 
   // The HUD, or none when the start-up scene was never loaded.
   virtual LevelHud* Hud() { return nullptr; }
-  // The player record's currentLevel and enableHandReview.
+  // The level being played (the player's level, or the one replayed) and the
+  // player record's enableHandReview.
   virtual int CurrentLevel() { return 1; }
   virtual bool EnableHandReview() { return false; }
   virtual void PlaySFX(SoundFx soundName) {}

@@ -22,6 +22,9 @@ class LevelHud {
   virtual void SetLimit(bool isLimit, float time) = 0;
   virtual void SetTimeLeft(float time) = 0;
   virtual void SetDirectional(bool isenable) = 0;
+  // The last drop filled the gap: the level is won from this moment, kept
+  // before its sequence plays and its popup shows.
+  virtual void KeepWin() {}
   virtual void Win() = 0;
   virtual void Lose() = 0;
   // The level was lost because its time ran out: the fail popup says so.

@@ -74,8 +74,9 @@ HttpResponse HttpRequest::Get(const std::string& url, const HttpLimits& limits) 
   return Send({"GET", url, "", ""}, limits);
 }
 
-HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body, const HttpLimits& limits) {
-  return Send({"POST", url, body, "application/json"}, limits);
+HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                               const HttpLimits& limits) {
+  return Send({"POST", url, body, contentType}, limits);
 }
 
 }  // namespace sdk

@@ -28,8 +28,8 @@ struct ServicesSettings {
   // post, so one post carries what was recorded meanwhile; how often the
   // uploader looks again while the network is off; one deadline for a post
   // (generous: it runs beside the game, and a post given up too soon is sent
-  // again); and the retry back-off after a failed batch (doubling from min up
-  // to max).
+  // again); the retry back-off after a failed batch (doubling from min up
+  // to max); and how long the quit may wait for the last posts.
   size_t uploadBatchSize = 100;
   std::chrono::milliseconds uploadDelay{2000};
   std::chrono::milliseconds uploadInterval{2000};
@@ -37,6 +37,7 @@ struct ServicesSettings {
   size_t uploadPruneAbove = 256 << 10;  // bytes of events file before uploaded events are pruned
   std::chrono::milliseconds uploadRetryMin{1000};
   std::chrono::milliseconds uploadRetryMax{60000};
+  std::chrono::milliseconds uploadQuitDeadline{2000};
 
   static ServicesSettings& Current() {
     static ServicesSettings settings;

@@ -48,6 +48,18 @@ TEST(Autoplay, QuickDropsWinEveryLevelToo) {
   EXPECT_EQ(run.err.find("was refused"), std::string::npos) << run.err;
 }
 
+// Past level 50 each level plays a scene drawn from 30 to 49, most of which
+// set no time of their own: every tenth level must still get a clock it can
+// be won against. The seeds draw other scenes for the same levels.
+TEST(Autoplay, TheSolversDropsWinEveryLevelPastFiftyWhateverSceneIsDrawn) {
+  for (const char* seed : {"1", "2", "3", "7"}) {
+    const auto run = RunGapfill({"autoplay", "--levels", "51-150", "--seed", seed});
+    EXPECT_EQ(run.exitCode, 0) << "seed " << seed << ": " << run.err;
+    EXPECT_NE(run.out.find("100 attempts, 100 won, 0 lost, 0 skipped"), std::string::npos)
+        << "seed " << seed << ": " << run.out;
+  }
+}
+
 TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
   gapfill::test::TempDir dir;
   const auto run = RunGapfill({"autoplay", "--levels", "29-31", "--data-dir", dir.path().string()});

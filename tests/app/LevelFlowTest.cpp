@@ -286,6 +286,38 @@ TEST_F(LevelFlowTest, WinFadesItsPopupInAndNextGoesOnBeforeTheInterstitialLevel)
   EXPECT_EQ(Level(), 3) << "the new level is saved";
 }
 
+// The win is saved as the level is won, before its popup: NEXT (or a skip)
+// then moves on once, the interstitial gate still counts the level just
+// played, and a restart replays the won level, not the next one.
+TEST_F(LevelFlowTest, AWinIsSavedAtOnceAndNextMovesOnOnce) {
+  UseConfig(R"({"show_inter_at_level": "3", "interstitial_time_gap": "0", "rw_inter_time_gap": "0"})");
+  PlayerDataService::Instance()->enableRewardAds = false;
+  BootAt(2);
+  for (const char* button : {"NextButton", "SkipButton"}) {
+    SCOPED_TRACE(button);
+    Enter(2);
+    hud().KeepWin();
+    EXPECT_NE(store().GetString("P_PLAYER_DATA").find("\"currentLevel\":3,"), std::string::npos);
+    EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 2") << "the level on the screen";
+    EXPECT_EQ(hud().LevelInPlay(), 2);
+    hud().Win();
+    Click(button);
+    EXPECT_FALSE(InterstitialShowing()) << "level 2 is below the interstitial level";
+    ASSERT_TRUE(WaitForScene("Level3", 0.1f));
+    EXPECT_EQ(Level(), 3);
+    EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 3");
+  }
+  Enter(4);
+  hud().KeepWin();
+  hud().Win();
+  Click("RestartButton");
+  Step();
+  EXPECT_TRUE(InterstitialShowing()) << "level 4 is past the interstitial level";
+  ASSERT_TRUE(WaitForScene("Level4", 20));
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 4");
+  EXPECT_EQ(Level(), 5) << "the win stays kept";
+}
+
 TEST_F(LevelFlowTest, EndOfLevelPopupsSwapTheBannerForTheNativePanelWhenItHasContent) {
   UseAdSettings(R"({"initLatency": 0.1, "formats": {"native": {"fillRate": 0}}})");
   BootAt(3);

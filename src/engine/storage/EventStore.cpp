@@ -199,6 +199,27 @@ std::optional<uint64_t> DropTornTail(int fd, const std::filesystem::path& path) 
   return *whole;
 }
 
+// One line of the upload cursors: a service and its upload state (fields
+// that are missing are those of a fresh start), or none when it is not one.
+std::optional<std::pair<std::string, EventStore::UploadState>> ReadCursorLine(std::string_view line) {
+  auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  auto service = j.find("service"), through = j.find("through");
+  if (service == j.end() || !service->is_string() || through == j.end() || !through->is_number_unsigned())
+    return std::nullopt;
+  EventStore::UploadState state;
+  state.through = through->get<uint64_t>();
+  const auto number = [&](const char* key, auto& into) {
+    auto it = j.find(key);
+    if (it != j.end() && it->is_number_integer() && *it >= 0) into = it->get<std::decay_t<decltype(into)>>();
+  };
+  number("set_aside", state.setAside);
+  number("pause_end_ms", state.pauseEndMs);
+  number("pause_ms", state.pauseMs);
+  number("backoff_ms", state.backoffMs);
+  return std::make_pair(service->get<std::string>(), state);
+}
+
 bool FsyncDir(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -304,11 +325,11 @@ void EventStore::OpenCursors() {
   if (fd < 0) return;  // nothing uploaded yet; created on the first mark
   if (auto whole = DropTornTail(fd, file)) {
     ForEachLine(fd, *whole, [&](std::string_view line) {
-      auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
-      if (j.is_object() && j.contains("service") && j["service"].is_string() && j.contains("through") &&
-          j["through"].is_number_unsigned()) {
-        uint64_t& mark = uploaded_[j["service"].get<std::string>()];
-        mark = std::max(mark, j["through"].get<uint64_t>());
+      if (auto read = ReadCursorLine(line)) {
+        UploadState& state = uploaded_[read->first];
+        const uint64_t through = std::max(state.through, read->second.through);
+        state = read->second;
+        state.through = through;
       }
       ++cursorLines_;
       return true;
@@ -454,26 +475,41 @@ std::vector<EventRecord> EventStore::ReadBatch(std::string_view service, uint64_
   return out;
 }
 
-uint64_t EventStore::UploadedThrough(std::string_view service) const {
+EventStore::UploadState EventStore::Upload(std::string_view service) const {
   std::lock_guard lock(cursorMutex_);
   auto it = uploaded_.find(service);
-  return it == uploaded_.end() ? 0 : it->second;
+  return it == uploaded_.end() ? UploadState{} : it->second;
+}
+
+bool EventStore::SaveUpload(std::string_view service, const UploadState& wanted) {
+  std::lock_guard lock(cursorMutex_);
+  UploadState state = wanted;
+  auto it = uploaded_.find(service);
+  const UploadState old = it == uploaded_.end() ? UploadState{} : it->second;
+  state.through = std::max(old.through, std::min(state.through, LastSequence()));
+  if (state == old) return true;
+  if (IsPersistent() && !AppendCursor(CursorLine(service, state))) return false;
+  uploaded_[std::string(service)] = state;
+  if (cursorLines_ > 1000) CompactCursors();
+  return true;
 }
 
 bool EventStore::MarkUploaded(std::string_view service, uint64_t throughSequence) {
-  std::lock_guard lock(cursorMutex_);
-  throughSequence = std::min(throughSequence, LastSequence());
-  auto it = uploaded_.find(service);
-  if (throughSequence == 0 || (it != uploaded_.end() && it->second >= throughSequence)) return true;
-  if (IsPersistent()) {
-    ojson line;
-    line["service"] = service;
-    line["through"] = throughSequence;
-    if (!AppendCursor(line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n")) return false;
-  }
-  uploaded_[std::string(service)] = throughSequence;
-  if (cursorLines_ > 1000) CompactCursors();
-  return true;
+  UploadState state = Upload(service);
+  state.through = throughSequence;
+  return SaveUpload(service, state);
+}
+
+std::string EventStore::CursorLine(std::string_view service, const UploadState& state) {
+  ojson line;
+  line["service"] = service;
+  line["through"] = state.through;
+  // Only what differs from a fresh start: the lines of earlier runs read the same.
+  if (state.setAside) line["set_aside"] = state.setAside;
+  if (state.pauseEndMs) line["pause_end_ms"] = state.pauseEndMs;
+  if (state.pauseMs) line["pause_ms"] = state.pauseMs;
+  if (state.backoffMs) line["backoff_ms"] = state.backoffMs;
+  return line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
 }
 
 bool EventStore::AppendCursor(const std::string& line) {
@@ -499,12 +535,7 @@ bool EventStore::CompactCursors() {
   auto file = CursorFileFor(path_);
   auto temp = std::filesystem::path(file.string() + ".tmp");
   std::string text;
-  for (auto& [service, through] : uploaded_) {
-    ojson line;
-    line["service"] = service;
-    line["through"] = through;
-    text += line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
-  }
+  for (const auto& [service, state] : uploaded_) text += CursorLine(service, state);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   bool ok = fd >= 0 && WriteAll(fd, text) && fdatasync(fd) == 0;
   if (fd >= 0) ::close(fd);

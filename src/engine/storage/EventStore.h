@@ -60,11 +60,26 @@ class EventStore {
   std::vector<EventRecord> ReadPending(std::string_view service, size_t maxCount) const {
     return ReadBatch(service, UploadedThrough(service), maxCount);
   }
-  // The last sequence number of `service` marked uploaded (0 for none).
-  uint64_t UploadedThrough(std::string_view service) const;
-  // Marks every event of `service` up to `throughSequence` uploaded. The mark
-  // is synced to disk before this returns, so call it from the uploader's
+  // What the uploader of a service keeps across runs, beside the events.
+  struct UploadState {
+    uint64_t through = 0;   // the last sequence taken by the collector or set aside
+    uint64_t setAside = 0;  // events the collector refused even one at a time
+    // The pause the uploader is in (wall clock, ms since 1970), and its
+    // length as it began: a clock set back cannot make it longer than that.
+    int64_t pauseEndMs = 0;
+    int64_t pauseMs = 0;
+    int64_t backoffMs = 0;  // the next pause after a failure (0: the shortest)
+    bool operator==(const UploadState&) const = default;
+  };
+  UploadState Upload(std::string_view service) const;
+  // Saves the state of `service`'s uploads; `through` never goes back. It is
+  // synced to disk before this returns, so call it from the uploader's
   // thread, not the main thread. False when it could not be saved.
+  bool SaveUpload(std::string_view service, const UploadState& state);
+
+  // The last sequence number of `service` marked uploaded (0 for none).
+  uint64_t UploadedThrough(std::string_view service) const { return Upload(service).through; }
+  // Marks every event of `service` up to `throughSequence` uploaded.
   bool MarkUploaded(std::string_view service, uint64_t throughSequence);
   // Drops the events of `service` marked uploaded from the file, once it has
   // grown to `minBytes` and to twice what the last pruning left (so the cost
@@ -104,6 +119,7 @@ class EventStore {
   void OpenForRecording();
   void OpenCursors();
   bool AppendCursor(const std::string& line);
+  static std::string CursorLine(std::string_view service, const UploadState& state);
   bool CompactCursors();
   // With mutex_ held. Appends one whole line, or nothing: 0, or the errno.
   int Append(const std::string& line);
@@ -137,7 +153,7 @@ class EventStore {
   mutable std::mutex cursorMutex_;
   int cursorFd_ = -1;
   size_t cursorLines_ = 0;
-  std::map<std::string, uint64_t, std::less<>> uploaded_;
+  std::map<std::string, UploadState, std::less<>> uploaded_;
 };
 
 }  // namespace engine

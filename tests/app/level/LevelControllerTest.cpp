@@ -2,6 +2,7 @@
 // by level, retries, pause, the idle hint, extra time and the walk-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -41,6 +42,23 @@ TEST_F(LevelControllerTest, ThemeAndTimeLimitFollowTheLevel) {
     EXPECT_TRUE(Shown(std::string("House") + look[static_cast<int>(c.theme)]));
     EXPECT_TRUE(Shown(std::string("Toilet") + look[static_cast<int>(c.theme)]));
   }
+}
+
+// A level above 50 plays a scene that may be no tenth level and so set no
+// time: its clock would start at nothing and lose the level as its blocks
+// appear. It gets the time its blocks need; a scene's own time stands.
+TEST_F(LevelControllerTest, ATimedLevelWhoseSceneSetsNoTimeGetsTheTimeItsBlocksNeed) {
+  Play("PlainGrid", 60);
+  WaitForPlay();
+  const float given = GameManager::TimeLimitFor(gm().blocks.size());
+  EXPECT_EQ(given, std::ceil(4.5f * gm().blocks.size()));
+  EXPECT_NEAR(gm().timeLimit, given, 0.5f) << "the blocks have just appeared";
+  StepSeconds(gm().timeLimit - 0.5f);
+  EXPECT_FALSE(gm().isEndGame) << "the clock ran out early";
+  EXPECT_EQ(Find("TimeLabel")->GetComponent<engine::Text>()->text, "1");
+  Play("TimedPair", 70);
+  Step();
+  EXPECT_EQ(gm().timeLimit, 6) << "the scene's own time";
 }
 
 TEST_F(LevelControllerTest, WalkInEndsAtTheBreakPointWithTheCameraFollowing) {
