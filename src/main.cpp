@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", launch.screenshotPath, "Save a PNG of the window after --seconds");
   app.add_option("--config-url", launch.configUrl, "Remote configuration address");
   app.add_option("--analytics-url", launch.analyticsUrl, "Analytics upload address");
+  app.add_option(
+         "--analytics-format", launch.analyticsFormat,
+         "Uploads as json batches or as ClickHouse's jsoneachrow rows (default: what the address asks "
+         "for: rows when its query says FORMAT JSONEachRow, else json)")
+      ->check(CLI::IsMember({"json", "jsoneachrow"}));
   app.add_option("--conversion-data", launch.conversionDataPath, "Install conversion data for attribution")
       ->check(CLI::ExistingFile);
   app.add_option("--ad-network", launch.adNetworkPath, "Ad network settings file")->check(CLI::ExistingFile);
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
     // The services' options hold for every command that runs the game.
     autoplay.launch.configUrl = launch.configUrl;
     autoplay.launch.analyticsUrl = launch.analyticsUrl;
+    autoplay.launch.analyticsFormat = launch.analyticsFormat;
     autoplay.launch.conversionDataPath = launch.conversionDataPath;
     autoplay.launch.adNetworkPath = launch.adNetworkPath;
     return RunAutoplayCommand(std::move(autoplay), std::cout, std::cerr);

@@ -175,6 +175,7 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   sdk::ServicesSettings& serviceSettings = sdk::ServicesSettings::Current();
   serviceSettings.configUrl = options_.configUrl;
   serviceSettings.analyticsUrl = options_.analyticsUrl;
+  serviceSettings.analyticsFormat = options_.analyticsFormat;
   serviceSettings.conversionDataPath = options_.conversionDataPath;
   sdk::Services services(serviceSettings);
 

@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::string screenshotPath;
   std::string configUrl;
   std::string analyticsUrl;
+  std::string analyticsFormat;  // json or jsoneachrow; empty: as the address asks
   std::string conversionDataPath;
   std::string adNetworkPath;
 };
