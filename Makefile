@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play test test-shuffled deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
+.PHONY: play test test-deps operators-bench test-shuffled deps configure game build install sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,8 +36,21 @@ play: game
 	  echo "No display: the built-in player plays levels 1-50 headless (gapfill autoplay --levels 1-50)"; \
 	  ./build/release/gapfill autoplay --levels 1-50; fi
 
-test: build
+# The tests' own packages beyond the game's: ClickHouse for the operator's test
+# (where it cannot be installed, that test is skipped and says why).
+test-deps:
+	@bash scripts/install-deps.sh --clickhouse
+
+test: test-deps build
 	@ctest --test-dir build/release --output-on-failure -j$(JOBS)
+
+# The operator's side at scale (tools/operators_bench.py): the uploader's events a
+# second into a ClickHouse of our own, a crowd of CROWD_INSTALLS simulated installs
+# into it, the report's time on them and its pictures in CROWD_OUT.
+CROWD_INSTALLS ?= 1000
+CROWD_OUT ?= build/operators
+operators-bench: test-deps build
+	@python3 tools/operators_bench.py build/release --installs $(CROWD_INSTALLS) --jobs $(JOBS) --out $(CROWD_OUT)
 
 # Every test program whole and in a shuffled order (SHUFFLE_SEED=N replays one order).
 test-shuffled: build

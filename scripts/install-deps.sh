@@ -7,14 +7,20 @@
 #                                    a deb-src entry for apt where none is set (so
 #                                    Debian's sources of the web build's libraries can be fetched),
 #                                    and the browser tests' npm packages under web/test/
+#   scripts/install-deps.sh --clickhouse  also ClickHouse's server and client, for the operator's
+#                                    test alone (make test; the game never needs them). Where
+#                                    they cannot be installed it says so and goes on: that test
+#                                    is then skipped
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 WEB=0
+CLICKHOUSE=0
 for arg in "$@"; do
   case "$arg" in
     --web) WEB=1 ;;
-    *) echo "usage: $0 [--web]" >&2; exit 2 ;;
+    --clickhouse) CLICKHOUSE=1 ;;
+    *) echo "usage: $0 [--web] [--clickhouse]" >&2; exit 2 ;;
   esac
 done
 
@@ -70,4 +76,12 @@ fi
 if [ "$WEB" -eq 1 ] && [ ! -d web/test/node_modules/puppeteer-core ]; then
   echo "installing the browser tests' npm packages (web/test)"
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+if [ "$CLICKHOUSE" -eq 1 ] && ! command -v clickhouse-server >/dev/null && [ ! -x /usr/sbin/clickhouse-server ]; then
+  echo "installing: clickhouse-server clickhouse-client (for the operator's test)"
+  [ "$updated" -eq 1 ] || [ ${#missing[@]} -gt 0 ] || $SUDO apt-get update -qq || true
+  if ! $SUDO apt-get install -y -qq --no-install-recommends clickhouse-server clickhouse-client; then
+    echo "ClickHouse could not be installed: the operator's test (ClickHouse.InstallsIntoARealServer) will be skipped" >&2
+  fi
 fi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 
 namespace {
 
@@ -28,7 +29,7 @@ double LevelPlot::X(double level) const { return kLeft + (level - 0.5) / lastLev
 double LevelPlot::Y(double value) const { return kTop + kPlotH - value / top_ * kPlotH; }
 double LevelPlot::ColumnWidth() const { return kPlotW / lastLevel_; }
 
-void LevelPlot::Begin(std::ostream& s, const std::string& yLabel, const std::string& tickSuffix) const {
+void LevelPlot::Begin(std::ostream& s, const std::string& yLabel, int tickDecimals) const {
   s.setf(std::ios::fixed);
   s.precision(1);
   s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
@@ -44,7 +45,7 @@ void LevelPlot::Begin(std::ostream& s, const std::string& yLabel, const std::str
   for (double v = 0; v <= top_ + step_ / 1000; v += step_) {
     s << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Y(v) << "\" y2=\"" << Y(v)
       << "\" stroke=\"#ccc\"/>\n<text x=\"" << kLeft - 6 << "\" y=\"" << Y(v) + 4 << "\" text-anchor=\"end\">"
-      << v << tickSuffix << "</text>\n";
+      << std::setprecision(tickDecimals) << v << std::setprecision(1) << "</text>\n";
   }
   for (int l = 5; l <= lastLevel_; l += 5)
     s << "<text x=\"" << X(l) << "\" y=\"" << kHeight - kBottom + 16 << "\" text-anchor=\"middle\">" << l

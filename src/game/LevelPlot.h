@@ -16,9 +16,10 @@ class LevelPlot {
   double ColumnWidth() const;
   double Bottom() const { return Y(0); }
 
-  // The svg's opening, the stretches, the grid and the axes' labels; each grid
-  // line is labelled with its value through `tick` (plain numbers when empty).
-  void Begin(std::ostream& s, const std::string& yLabel, const std::string& tickSuffix = "") const;
+  // The svg's opening, the stretches, the grid and the axes' labels, each grid
+  // line labelled with its value to `tickDecimals` places. Leaves `s` writing
+  // numbers to one place.
+  void Begin(std::ostream& s, const std::string& yLabel, int tickDecimals = 1) const;
   static void End(std::ostream& s);
 
  private:

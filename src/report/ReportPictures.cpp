@@ -84,7 +84,7 @@ std::string FunnelSvg(const ReportFigures& figures) {
   const Scale scale = ScaleFor(static_cast<double>(most));
   const LevelPlot plot(LastLevel(figures), scale.top, scale.step);
   std::ostringstream s;
-  plot.Begin(s, "installs");
+  plot.Begin(s, "installs", 0);
   for (const LevelFigures& l : figures.levels) {
     const std::string at = "level " + std::to_string(l.level) + ": ";
     Bar(s, plot, l.level, static_cast<double>(l.installs), kLight,
@@ -143,7 +143,7 @@ std::string StopsSvg(const ReportFigures& figures) {
   const Scale scale = ScaleFor(static_cast<double>(most));
   const LevelPlot plot(LastLevel(figures), scale.top, scale.step);
   std::ostringstream s;
-  plot.Begin(s, "installs whose furthest level it is");
+  plot.Begin(s, "installs whose furthest level it is", 0);
   for (const LevelFigures& l : figures.levels) {
     const std::string at = "level " + std::to_string(l.level) + ": ";
     Bar(s, plot, l.level, static_cast<double>(l.stopped), kLight,
