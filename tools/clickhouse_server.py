@@ -92,9 +92,10 @@ class ClickHouse:
         self.stop()
 
     def start(self):
-        binary = shutil.which(SERVER) or (f"/usr/sbin/{SERVER}" if os.path.exists(f"/usr/sbin/{SERVER}") else None)
-        if not binary:
-            raise Unavailable(f"{SERVER} is not installed (scripts/install-deps.sh --clickhouse installs it)")
+        # $GAPFILL_CLICKHOUSE_SERVER names another build of the server.
+        binary = os.environ.get("GAPFILL_CLICKHOUSE_SERVER") or shutil.which(SERVER) or f"/usr/sbin/{SERVER}"
+        if not os.access(binary, os.X_OK):
+            raise Unavailable(f"{binary} is not installed (scripts/install-deps.sh --clickhouse installs it)")
         os.makedirs(self.folder, exist_ok=True)
         # Another program may take a port between our look and the server's bind:
         # the server then exits, and another pair is tried.

@@ -5,7 +5,9 @@
   2. a crowd of simulated installs (tools/crowd.py) uploading into it, then what a row
      costs once merged (bytes a row, compressed and not, from system.parts);
   3. the report's time on the crowd (three runs of gapfill report --clickhouse), and its
-     table and pictures in --out.
+     table and pictures in --out, and the same report from the installs' own files;
+  4. a crowd of random players who never give up (--random-installs), whose measured
+     difficulty is the difficulty curve's own measure: its report in --out/random.
 
   tools/operators_bench.py BUILD [--installs N] [--jobs J] [--out DIR] [--seed S]"""
 import argparse
@@ -30,6 +32,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
     parser.add_argument("--out", default="build/operators")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--random-installs", type=int, default=300)
     args = parser.parse_args()
     gapfill = os.path.join(args.build, "gapfill")
     work = tempfile.mkdtemp(prefix="gapfill-operators-")
@@ -76,6 +79,30 @@ def main():
             print(f"operators: gapfill report --events on the {len(folders)} data folders: {seconds:.2f} s; "
                   f"{'the same report' if same else 'a DIFFERENT report (were events pruned after upload?)'}")
             print(open(os.path.join(args.out, "report.txt")).read())
+
+            # The report on a larger table: the crowd's rows copied under 50 installation ids each.
+            ch.query("INSERT INTO gapfill_events SELECT concat(installation_id, '-', toString(copy + 1)), sequence, "
+                     "time, service, kind, name, params FROM gapfill_events ARRAY JOIN range(49) AS copy",
+                     timeout=600)
+            big = int(ch.query("SELECT count() FROM gapfill_events"))
+            times = []
+            for _ in range(3):
+                start = time.monotonic()
+                subprocess.run([gapfill, "report", "--clickhouse", ch.url], check=True, stdout=subprocess.DEVNULL)
+                times.append(time.monotonic() - start)
+            times.sort()
+            print(f"operators: gapfill report on {big} rows (the crowd 50 times): {times[0]:.2f} s, "
+                  f"{times[1]:.2f} s, {times[2]:.2f} s (three runs)")
+        if args.random_installs:
+            folder = os.path.join(work, "random")
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "crowd.py"), gapfill, "--installs",
+                            str(args.random_installs), "--jobs", str(args.jobs), "--seed", str(args.seed + 1),
+                            "--solvers", "0", "--give-up", "1000000-1000000", "--dir", folder], check=True)
+            out = os.path.join(args.out, "random")
+            subprocess.run([gapfill, "report", "--events", *sorted(
+                os.path.join(folder, f) for f in os.listdir(folder) if not f.endswith(".out")), "--out", out],
+                check=True, stdout=subprocess.DEVNULL)
+            print(f"operators: the random players' report is in {out}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
