@@ -22,3 +22,4 @@ void AppLevelHost::PlaySFX(SoundFx soundName) { AudioManager::PlaySFX(soundName)
 void AppLevelHost::PlayLoop(SoundFx soundName) { AudioManager::PlayLoop(soundName); }
 void AppLevelHost::StopLoop() { AudioManager::StopLoop(); }
 void AppLevelHost::Medium() { VibrateManager::Medium(); }
+void AppLevelHost::Light() { VibrateManager::Light(); }

@@ -7,13 +7,13 @@
 
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/render/Camera.h"
-#include "engine/runtime/Engine.h"
-#include "engine/ui/FadeGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/UILocator.h"
+#include "engine/ui/FadeGroup.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -181,7 +181,7 @@ void AutoPlayer::Think(GameManager& gm) {
     phase_ = Phase::Outcome;
     return;
   }
-  if (!gm.GameStart() || (hud && hud->Pause)) return;
+  if (!gm.GameStart() || (hud && hud->Pause.IsHeld())) return;
   if (options_.policy == AutoplayOptions::Policy::Random && !gm.addedBlocks.empty()) {
     // Undo now and then, and always after a run of refused drops; give the
     // attempt up (restart, or skip after the last) when undoing gets nowhere.
@@ -280,7 +280,7 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
       ++dragFrames_;
       if (options_.drop == AutoplayOptions::Drop::Quick) {
         // Straight to the place the cell takes at full size, and let go next frame.
-        const engine::Vector3 fullSize = root->position() + cell->localPosition;
+        const engine::Vector3 fullSize = root->position() + cell->localPosition();
         PointerTo(pointerWorld_ + (move_.target - fullSize), false, false);
         phase_ = Phase::Release;
         break;
@@ -337,7 +337,8 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         // The level ended as the attempt was given up: the HUD's button lies
         // under the popup now, so the popup is answered instead.
         phase_ = Phase::Outcome;
-      } else if (Now() - phaseSince_ > kRetapSeconds && !sdk::AdNetwork::Showing() && !(hud && hud->Pause)) {
+      } else if (Now() - phaseSince_ > kRetapSeconds && !sdk::AdNetwork::Showing() &&
+                 !(hud && hud->Pause.IsHeld())) {
         Tap(tapped_);
       }
       break;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/CharConv.h"
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
 #include "analytics/KestroHelper.h"
@@ -13,20 +12,24 @@
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
 #include "engine/core/Application.h"
-#include "engine/ui/FadeGroup.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/sched/Routine.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FadeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Network.h"
-#include "engine/sched/MainThreadDispatcher.h"
-#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Time.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/UITween.h"
 #include "game/GameManager.h"
-#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(UIManager)
 
@@ -99,9 +102,8 @@ void UIManager::ListenToSaving() {
         SetShown(ui->saveNotice.get(), false);
         return;
       }
-      SetText(ui->txtSaveNotice.get(), block == engine::SaveBlock::StorageFull
-                                           ? kStorageFullNotice
-                                           : kNotWritableNotice);
+      SetText(ui->txtSaveNotice.get(),
+              block == engine::SaveBlock::StorageFull ? kStorageFullNotice : kNotWritableNotice);
       ui->FadeIn(ui->saveNotice.get());
     });
   });
@@ -149,10 +151,11 @@ engine::Routine UIManager::CheckInternetConnection() {
 void UIManager::CheckConnection() {
   if (Config().internet_connection && !engine::Network::IsReachable()) {
     connectionInterrupted_ = true;
-    Pause = true;
+    Pause.Take(noInternetHold_, PauseBy::NoInternet);
     SetShown(noInternetPopup.get(), true);
   } else if (connectionInterrupted_) {
-    Pause = false;
+    // Its own hold only: a popup or an ad that holds the level holds it still.
+    Pause.Release(noInternetHold_);
     connectionInterrupted_ = false;
     SetShown(noInternetPopup.get(), false);
     SetText(txtNoInternet.get(), kNoInternetHelp);
@@ -197,11 +200,15 @@ void UIManager::SetLimit(bool isLimit, float time) {
 }
 
 void UIManager::SetTimeLeft(float time) {
-  SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
   // The last seconds turn the countdown red.
+  const ShownTime shown{txtTimeLimit.get(), static_cast<int>(std::ceil(time)),
+                        time > 0 && time <= kWarnSeconds};
+  if (shown == shownTime_) return;
+  shownTime_ = shown;
+  SetText(txtTimeLimit.get(), std::to_string(shown.seconds));
   if (!txtTimeLimit || !txtTimeLimit->transform()->parent()) return;
   if (auto* panel = txtTimeLimit->transform()->parent()->gameObject()->GetComponent<engine::Image>())
-    panel->color = time > 0 && time <= kWarnSeconds ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
+    panel->color = shown.warn ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
 }
 
 void UIManager::SetDirectional(bool isenable) {
@@ -210,10 +217,53 @@ void UIManager::SetDirectional(bool isenable) {
   SetShownObject(directionalObj.get(), isenable);
 }
 
-void UIManager::ShowHint(const std::string& text, const std::string& icon) {
+void UIManager::ShowHint(const std::string& text, const std::string& icon,
+                         const std::vector<Span>& keepClear) {
   SetText(txtHint.get(), text);
   if (engine::Image* image = hintIcon.get()) image->sprite = engine::Sprite{icon};
+  PlaceHintCard(keepClear);
   SetShownObject(hintCard.get(), true);
+}
+
+void UIManager::PlaceHintCard(const std::vector<Span>& keepClear) {
+  // The card and its area are children of the HUD's canvas, anchored at its
+  // centre: their local positions and sizes are canvas units.
+  engine::GameObject* card = hintCard.get();
+  engine::GameObject* area = hintArea.get();
+  auto* canvas = GetComponent<engine::Canvas>();
+  engine::Camera* camera = engine::Camera::main();
+  auto* cardRect = card ? card->GetComponent<engine::RectTransform>() : nullptr;
+  auto* areaRect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+  if (!canvas || !camera || !cardRect || !areaRect) return;
+  constexpr float kClearance = 12;  // canvas units between the card and what it leaves in view
+  auto canvasY = [&](float worldY) {
+    const engine::Vector3 screen = camera->WorldToScreenPoint({0, worldY, 0});
+    return canvas->ScreenToCanvas({screen.x, screen.y}).y;
+  };
+  const float half = cardRect->size.y / 2;
+  auto covered = [&](float y) {
+    float sum = 0;
+    for (const Span& s : keepClear) {
+      const float lo = std::max(y - half, canvasY(s.bottom) - kClearance);
+      const float hi = std::min(y + half, canvasY(s.top) + kClearance);
+      sum += std::max(0.0f, hi - lo);
+    }
+    return sum;
+  };
+  // From the top of the area down, the first place that covers nothing; where
+  // every place covers something, the one that covers least.
+  const float areaY = area->transform()->localPosition().y;
+  const float top = areaY + areaRect->size.y / 2 - half, bottom = areaY - areaRect->size.y / 2 + half;
+  float best = top, least = covered(top);
+  for (float y = top; y >= bottom && least > 0; y -= 10) {
+    if (const float c = covered(y); c < least) {
+      best = y;
+      least = c;
+    }
+  }
+  engine::Vector3 at = card->transform()->localPosition();
+  at.y = best;
+  card->transform()->SetLocalPosition(at);
 }
 
 void UIManager::HideHint() { SetShownObject(hintCard.get(), false); }
@@ -225,17 +275,18 @@ void UIManager::UndoClick() {
     UpdateUndoCount();
     if (OnUndo) OnUndo();
   } else if (Player().enableRewardAds) {
-    Pause = true;
+    LevelPause::Hold hold = 0;
+    Pause.Take(hold, PauseBy::RewardedAd);
     ShowLoading();
     engine::Ref<UIManager> self(this);
     AdsMAXHelper::Instance()->ShowRewardedAd(
-        [self](bool complete) {
+        [self, hold](bool complete) mutable {
           UIManager* ui = self.get();
           if (!ui) return;
           if (complete) ui->ResetUndoCount();
           ui->HideLoading();
           if (ui->OnUndo) ui->OnUndo();
-          ui->Pause = false;
+          ui->Pause.Release(hold);
         },
         "undo");
   } else {
@@ -251,14 +302,15 @@ void UIManager::AddtimeClick() {
     if (OnAddTime) OnAddTime();
     return;
   }
-  Pause = true;
+  LevelPause::Hold hold = 0;
+  Pause.Take(hold, PauseBy::RewardedAd);
   engine::Ref<UIManager> self(this);
   AdsMAXHelper::Instance()->ShowRewardedAd(
-      [self](bool complete) {
+      [self, hold](bool complete) mutable {
         UIManager* ui = self.get();
         if (!ui) return;
         if (complete && ui->OnAddTime) ui->OnAddTime();
-        ui->Pause = false;
+        ui->Pause.Release(hold);
       },
       "more_time");
 }
@@ -299,8 +351,8 @@ void UIManager::SkipLevel_Click() {
 }
 
 void UIManager::SettingClick() {
-  Pause = true;
   hideAll();
+  Pause.Take(settingsHold_, PauseBy::Settings);
   KestroHelper::LogScreenView("SettingPopup");
   FadeIn(settingPopup.get());
 }
@@ -354,9 +406,7 @@ void UIManager::Win() {
   KestroHelper::LogScreenView("WinPopup");
 }
 
-void UIManager::LoseTimeUp() {
-  ShowFail(kTimeRanOut);
-}
+void UIManager::LoseTimeUp() { ShowFail(kTimeRanOut); }
 
 void UIManager::Lose() { ShowFail(kGapNotFilled); }
 
@@ -379,7 +429,10 @@ void UIManager::hideAll() {
   SetShown(failPopup.get(), false);
   SetShown(winPopup.get(), false);
   SetShown(settingPopup.get(), false);
+  OnSettingsHidden();
 }
+
+void UIManager::OnSettingsHidden() { Pause.Release(settingsHold_); }
 
 void UIManager::FadeIn(engine::FadeGroup* popup) {
   if (!popup) return;

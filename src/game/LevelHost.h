@@ -20,8 +20,9 @@ class LevelHost {
   virtual void PlaySFX(SoundFx soundName) {}
   virtual void PlayLoop(SoundFx soundName) {}
   virtual void StopLoop() {}
-  // A medium haptic pulse.
+  // A medium haptic pulse (a block snaps in) and a light one (a drop is refused).
   virtual void Medium() {}
+  virtual void Light() {}
 
   // The installed host, or the one that does nothing.
   static LevelHost& Current() {

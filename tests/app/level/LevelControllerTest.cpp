@@ -76,7 +76,7 @@ TEST_F(LevelControllerTest, WalkInEndsAtTheBreakPointWithTheCameraFollowing) {
   EXPECT_FALSE(Shown("BreakPoint"));
   EXPECT_EQ(Anim("Dog"), "idle");
   EXPECT_TRUE(Shown("V1"));
-  EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-4);
+  EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-4);
   EXPECT_GT(gm().playTime, 1.0f) << "play time counts the walk-in";
 }
 
@@ -136,14 +136,15 @@ TEST_F(LevelControllerTest, ARestartDuringTheWalkInStartsAtThisLevelsStart) {
 TEST_F(LevelControllerTest, PauseFreezesPlayTimeTimerAndHint) {
   Play("TimedPair", 10);
   WaitForPlay();
-  hud().Pause = true;
+  LevelPause::Hold settings = 0;
+  hud().Pause.Take(settings, PauseBy::Settings);
   const float played = gm().playTime, left = gm().timeLimit, hint = gm().directional_countdown;
   StepSeconds(8);
   EXPECT_EQ(gm().playTime, played);
   EXPECT_EQ(gm().timeLimit, left);
   EXPECT_EQ(gm().directional_countdown, hint);
   EXPECT_FALSE(gm().isEndGame);
-  hud().Pause = false;
+  hud().Pause.Release(settings);
   Step();
   EXPECT_GT(gm().playTime, played);
   EXPECT_LT(gm().timeLimit, left);
