@@ -98,10 +98,10 @@ TEST(Autoplay, APlayerWhoGivesUpQuitsAfterThatManyLossesInARow) {
       std::regex_search(run.out, m, std::regex(R"(gave up at level (\d+) after 4 attempts lost in a row)")))
       << run.out;
   const std::string last = "level " + m[1].str() + ": lost";
-  const size_t lines = static_cast<size_t>(Count(run.out, "level ")) - 1;  // the summary names a level too
-  std::vector<std::string> attempts;
+  std::vector<std::string> attempts;  // one line an attempt, before the summary
   std::istringstream in(run.out);
-  for (std::string line; std::getline(in, line) && attempts.size() < lines;) attempts.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("level ", 0) == 0) attempts.push_back(line);
   ASSERT_GE(attempts.size(), 4u);
   for (size_t i = attempts.size() - 4; i < attempts.size(); ++i)
     EXPECT_NE(attempts[i].find(": lost"), std::string::npos) << attempts[i];
