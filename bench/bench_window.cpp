@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -169,20 +170,24 @@ BENCHMARK(BM_LevelFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
-double ResidentMb(pid_t pid) {
+// A line of /proc/PID/status in MB: "VmRSS" the resident size now, "VmHWM"
+// the most it has been (the kernel's own mark, which no sampling misses).
+double StatusMb(pid_t pid, const std::string& key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
   return 0;
 }
 
 // What a process did, seen from outside: its CPU time (all threads) and
-// resident size every quarter second, and when each line of its log came.
+// resident size every quarter second, its resident high-water mark, and
+// when each line of its log came.
 struct Watched {
   struct Sample {
     double at, cpuMs, rssMb;  // seconds since the spawn
   };
   std::vector<Sample> samples;
+  double peakMb = 0;  // the most it was resident: VmHWM, and at its end the kernel's count of it
   std::vector<std::pair<double, std::string>> lines;
   bool started = false;
   // When the first line holding `text` came; negative when none did.
@@ -233,7 +238,8 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   auto sample = [&] {
     timespec ts{};
     if (!haveClock || clock_gettime(cpu, &ts) != 0) return;
-    w.samples.push_back({Seconds(t0, Clock::now()), ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, ResidentMb(pid)});
+    w.samples.push_back({Seconds(t0, Clock::now()), ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, StatusMb(pid, "VmRSS")});
+    w.peakMb = std::max(w.peakMb, StatusMb(pid, "VmHWM"));
   };
   sample();
   std::string partial;
@@ -243,6 +249,7 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   while (true) {
     const auto now = Clock::now();
     if (!told && seen && (!done || done())) {
+      w.peakMb = std::max(w.peakMb, StatusMb(pid, "VmHWM"));
       kill(pid, SIGTERM);
       told = true;
     }
@@ -252,6 +259,7 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
       continue;
     }
     if (!told && Seconds(t0, now) > limit) {
+      w.peakMb = std::max(w.peakMb, StatusMb(pid, "VmHWM"));
       kill(pid, SIGTERM);
       told = true;
     }
@@ -269,7 +277,8 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   }
   close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid) w.peakMb = std::max(w.peakMb, static_cast<double>(usage.ru_maxrss) / 1024);
   return w;
 }
 
@@ -328,18 +337,27 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
   // lost the level and measured its fail popup instead.)
   std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\n"
                            "drag @Block1 0 -0.5 0.5\nwait 3\n";
-  std::vector<double> bareCpu, bareRss, gameCpu, worst, gameRss, gamePeakRss, median, p99, slowest;
+  std::vector<double> bareCpu, bareRss, barePeak, changedCpu, gameCpu, worst, gameRss, gamePeakRss, gamePeak, median,
+      p99, slowest;
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
-      const Watched bare = Watch(BARE_LOOP_BINARY, {"10"});
-      const double shown = bare.When("First frame presented");
-      if (shown < 0) {
-        state.SkipWithError("the bare loop presented no frame");
-        return;
+      // The two bare loops: the whole window every frame, and only what changed.
+      for (const char* loop : {"whole", "changed"}) {
+        const Watched bare = Watch(BARE_LOOP_BINARY, {"10", loop});
+        const double shown = bare.When("First frame presented");
+        if (shown < 0) {
+          state.SkipWithError("the bare loop presented no frame");
+          return;
+        }
+        const CpuFigures b = Between(bare, shown + 1, 1e9);
+        if (loop == std::string("changed")) {
+          changedCpu.push_back(b.perSecond);
+          continue;
+        }
+        bareCpu.push_back(b.perSecond);
+        bareRss.push_back(b.medianRss);
+        barePeak.push_back(bare.peakMb);
       }
-      const CpuFigures b = Between(bare, shown + 1, 1e9);
-      bareCpu.push_back(b.perSecond);
-      bareRss.push_back(b.medianRss);
 
       const auto dir = data.path / ("run" + std::to_string(round));
       const Watched game =
@@ -366,19 +384,26 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
       worst.push_back(g.worstSlice);
       gameRss.push_back(g.medianRss);
       gamePeakRss.push_back(g.peakRss);
+      gamePeak.push_back(game.peakMb);
       median.push_back(m);
       p99.push_back(p);
       slowest.push_back(s);
     }
   }
-  const double bc = Median(bareCpu), br = Median(bareRss);
+  const double bc = Median(bareCpu), br = Median(bareRss), cc = Median(changedCpu);
   state.counters["bare_cpu_ms_per_s"] = bc;
+  state.counters["changed_bare_cpu_ms_per_s"] = cc;
   state.counters["cpu_ms_per_s"] = Median(gameCpu);
   state.counters["cpu_ratio"] = Median(gameCpu) / bc;
+  state.counters["cpu_ratio_to_changed"] = Median(gameCpu) / cc;
   state.counters["worst_slice_ratio"] = Median(worst) / bc;
   state.counters["bare_rss_mb"] = br;
   state.counters["rss_mb"] = Median(gameRss);
-  state.counters["rss_peak_over_bare_mb"] = Median(gamePeakRss) - br;
+  // Sampled every quarter second (which misses short peaks), and the true
+  // peak: the high-water marks of the game and the bare loop.
+  state.counters["rss_sampled_peak_over_bare_mb"] = Median(gamePeakRss) - br;
+  state.counters["bare_peak_mb"] = Median(barePeak);
+  state.counters["peak_over_bare_mb"] = Median(gamePeak) - Median(barePeak);
   state.counters["frame_median_ms"] = Median(median);
   state.counters["frame_p99_ms"] = Median(p99);
   state.counters["frame_slowest_ms"] = *std::max_element(slowest.begin(), slowest.end());
