@@ -14,30 +14,30 @@
 #include "app/FrameDriver.h"
 #include "app/LayerWiring.h"
 #include "app/ScriptTargets.h"
-#include "content/GameArt.h"
-#include "content/RegisterGameArt.h"
 #include "engine/audio/AudioBackend.h"
-#include "engine/audio/SdlAudioBackend.h"
-#include "engine/core/Application.h"
 #include "engine/core/BuildId.h"
 #include "engine/core/DataDir.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
+#include "engine/storage/EventStore.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "engine/runtime/InputScript.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Network.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneError.h"
-#include "engine/platform/Network.h"
-#include "engine/platform/SdlWindow.h"
-#include "engine/platform/StopSignal.h"
-#include "engine/platform/WebOpener.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/render/ArtCache.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/TextureAtlas.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineComponents.h"
-#include "engine/runtime/HeadlessRunner.h"
-#include "engine/runtime/InputScript.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/WebOpener.h"
 #include "engine/runtime/WindowRunner.h"
-#include "engine/storage/EventStore.h"
-#include "engine/storage/KeyValueStore.h"
+#include "content/GameArt.h"
+#include "content/RegisterGameArt.h"
+#include "engine/core/Application.h"
+#include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
@@ -64,11 +64,10 @@ void GameHost::SayWindowOpened() {
 #ifndef __EMSCRIPTEN__  // in a page the window is the page, in plain sight
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
-  std::cerr
-      << "gapfill: the game window is open on display " << (display ? display : "?")
-      << "; close it, or press Ctrl+C here, to quit.\n"
-      << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
-         " saves a picture of the window instead.\n";
+  std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
+            << "; close it, or press Ctrl+C here, to quit.\n"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+               " saves a picture of the window instead.\n";
 #endif
 }
 
@@ -90,7 +89,7 @@ int GameHost::Run() {
 #endif
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
-#ifndef __EMSCRIPTEN__                // a page's canvas has its size only once the page has laid it out
+#ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
   artScale_ = engine::SdlRenderBackend::ArtScaleFor(engine::SdlWindow::LetterboxFor(windowOptions));
   windowOptions.onVideoStarted = [this] { StartArt(); };
 #endif
@@ -259,8 +258,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
     allArt.wait_for(std::chrono::seconds(2));
 #endif
     std::string why;
-    auto backend =
-        engine::SdlAudioBackend::Open(sounds_.valid() ? sounds_.get() : content::GameSounds(), &why);
+    auto backend = engine::SdlAudioBackend::Open(sounds_.valid() ? sounds_.get() : content::GameSounds(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
   };
