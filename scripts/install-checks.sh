@@ -30,6 +30,14 @@ check() {
 [ -z "$(ls -A "$root")" ] || { echo "the source tree is still visible"; exit 1; }
 
 data="$work/home/.local/share/gapfill"
+# Installed at the default prefix, the game sits beside the data folder, not
+# in it: removing the folder (the way to forget everything) leaves the game.
+home_game="$work/home/.local/bin/gapfill"
+check "the default install saves" 0 "" -- "$home_game" prefs set x 1
+check "the saves are in the data folder" 0 "" -- test -f "$data/prefs.db"
+rm -rf "$data"
+check "a data folder removed leaves the game" 0 "Level3: winnable" -- "$home_game" solve 3
+check "and it plays on" 0 "" -- "$home_game" --headless --seconds 3
 check "help names the data folder" 0 "$data" -- gapfill --help
 check "solve every level" 0 "50 of 50 levels can be won" -- gapfill solve
 check "solve one level" 0 "Level3: winnable" -- gapfill solve 3

@@ -14,7 +14,8 @@ shot() {
   "$gapfill" prefs --data-dir "$data" set P_PLAYER_DATA \
     "{\"currentLevel\":$3,\"enableSound\":true,\"enableVibrate\":true,\"enableInterAds\":true,\"enableRewardAds\":true,\"enableHandReview\":false}" >/dev/null
   printf '%b' "$4" >"$work/$1.txt"
-  "$gapfill" --screenshot "$out/$1.png" --seconds "$2" --seed 7 --network on --data-dir "$data" \
+  "$gapfill" --screenshot "$out/$1.png" --seconds "$2" --seed 7 --network on --window 540x960 \
+    --data-dir "$data" \
     --script "$work/$1.txt" >/dev/null 2>&1
   echo "$out/$1.png"
 }

@@ -72,7 +72,11 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
   } else if (fetchTask.IsFaulted()) {
     std::string reason;
     for (const sdk::TaskError& e : fetchTask.Errors()) reason += (reason.empty() ? "" : "; ") + e.text;
-    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason);
+    // Without an address there is nothing to fetch, and the built-in
+    // configuration holds as it should: no error to show a player.
+    const bool asked = sdk::RemoteConfig::DefaultInstance().HasAddress();
+    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason,
+                       asked ? engine::LogLevel::Warning : engine::LogLevel::Info);
   } else if (fetchTask.IsCompleted()) {
     engine::Log::Info("[RemoteConfig] Fetch completed successfully!");
     error = false;

@@ -51,6 +51,9 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
       T record;
       ConfigRecordReader reader(text);
       record.Fields(reader);
+      // One odd value falls back alone, and says so.
+      for (const std::string& unread : reader.Unread())
+        engine::Log::Warning("ParseConfig: " + unread + "; it keeps its default");
       return record;
     } catch (const std::exception& e) {
       engine::Log::Info(std::string("ParseConfig: error: ") + e.what());

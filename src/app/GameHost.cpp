@@ -66,7 +66,7 @@ void GameHost::SayWindowOpened() {
   if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
   std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
             << "; close it, or press Ctrl+C here, to quit.\n"
-            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 10'"
                " saves a picture of the window instead.\n";
 #endif
 }
@@ -90,8 +90,12 @@ int GameHost::Run() {
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
 #ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
-  artScale_ = engine::SdlRenderBackend::ArtScaleFor(engine::SdlWindow::LetterboxFor(windowOptions));
-  windowOptions.onVideoStarted = [this] { StartArt(); };
+  PlaceWindow(windowOptions);
+  windowOptions.onVideoStarted = [this, &windowOptions] {
+    artScale_ = engine::SdlRenderBackend::ArtScaleFor(
+        engine::SdlWindow::LetterboxFor(engine::SdlWindow::Resolve(windowOptions)));
+    StartArt();
+  };
 #endif
   std::string why;
   auto window = engine::SdlWindow::Open(windowOptions, &why);
@@ -100,11 +104,48 @@ int GameHost::Run() {
       engine::Log::Error("No display can be opened (" + why + "): no screenshot can be taken");
       return 1;
     }
+    if (!options_.secondsGiven && options_.scriptPath.empty()) {
+      engine::Log::Warning("No display can be opened (" + why +
+                           "): the built-in player plays levels 1 to 50 headless instead (gapfill autoplay)");
+      return kNoDisplay;
+    }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
   } else if (!screenshot) {
     SayWindowOpened();
   }
   return RunWith(window.get());
+}
+
+// The window opens at the size asked for on the command line, or where the
+// player left it last time, or at the largest size that fits the screen.
+void GameHost::PlaceWindow(engine::SdlWindow::Options& window) {
+  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
+  std::optional<engine::WindowPlace> kept;
+  if (dir.ok()) {
+    placeFile_ = dir.path / engine::WindowPlace::kFileName;
+    std::string why;
+    kept = engine::WindowPlace::Read(placeFile_, why);
+    if (!why.empty())
+      engine::Log::Warning("The window's last place is not used (" + placeFile_.string() + ": " + why + ")");
+  }
+  if (options_.window) {
+    window.place = options_.window;
+    if (kept) {
+      window.place->x = kept->x;
+      window.place->y = kept->y;
+    }
+  } else if (kept) {
+    window.place = kept;
+  } else {
+    window.fitDisplay = true;
+  }
+}
+
+void GameHost::KeepWindowPlace(const engine::SdlWindow& window) {
+  // A screenshot run shows nobody a window: it leaves the player's place alone.
+  if (placeFile_.empty() || !options_.screenshotPath.empty()) return;
+  std::string why;
+  if (!window.place().Write(placeFile_, why)) engine::Log::Warning("The window's place is not kept: " + why);
 }
 
 void GameHost::StartArt() {
@@ -286,6 +327,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
       uploader->PostNow();
   });
   const int result = runner.Run();
+  KeepWindowPlace(window);
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
   engine.SetAudioBackend(nullptr);
   return result;

@@ -17,13 +17,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
 #include "engine/sched/MainThreadDispatcher.h"
 #include "engine/sched/Routine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITween.h"
 #include "game/GameManager.h"
@@ -214,10 +217,53 @@ void UIManager::SetDirectional(bool isenable) {
   SetShownObject(directionalObj.get(), isenable);
 }
 
-void UIManager::ShowHint(const std::string& text, const std::string& icon) {
+void UIManager::ShowHint(const std::string& text, const std::string& icon,
+                         const std::vector<Span>& keepClear) {
   SetText(txtHint.get(), text);
   if (engine::Image* image = hintIcon.get()) image->sprite = engine::Sprite{icon};
+  PlaceHintCard(keepClear);
   SetShownObject(hintCard.get(), true);
+}
+
+void UIManager::PlaceHintCard(const std::vector<Span>& keepClear) {
+  // The card and its area are children of the HUD's canvas, anchored at its
+  // centre: their local positions and sizes are canvas units.
+  engine::GameObject* card = hintCard.get();
+  engine::GameObject* area = hintArea.get();
+  auto* canvas = GetComponent<engine::Canvas>();
+  engine::Camera* camera = engine::Camera::main();
+  auto* cardRect = card ? card->GetComponent<engine::RectTransform>() : nullptr;
+  auto* areaRect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+  if (!canvas || !camera || !cardRect || !areaRect) return;
+  constexpr float kClearance = 12;  // canvas units between the card and what it leaves in view
+  auto canvasY = [&](float worldY) {
+    const engine::Vector3 screen = camera->WorldToScreenPoint({0, worldY, 0});
+    return canvas->ScreenToCanvas({screen.x, screen.y}).y;
+  };
+  const float half = cardRect->size.y / 2;
+  auto covered = [&](float y) {
+    float sum = 0;
+    for (const Span& s : keepClear) {
+      const float lo = std::max(y - half, canvasY(s.bottom) - kClearance);
+      const float hi = std::min(y + half, canvasY(s.top) + kClearance);
+      sum += std::max(0.0f, hi - lo);
+    }
+    return sum;
+  };
+  // From the top of the area down, the first place that covers nothing; where
+  // every place covers something, the one that covers least.
+  const float areaY = area->transform()->localPosition().y;
+  const float top = areaY + areaRect->size.y / 2 - half, bottom = areaY - areaRect->size.y / 2 + half;
+  float best = top, least = covered(top);
+  for (float y = top; y >= bottom && least > 0; y -= 10) {
+    if (const float c = covered(y); c < least) {
+      best = y;
+      least = c;
+    }
+  }
+  engine::Vector3 at = card->transform()->localPosition();
+  at.y = best;
+  card->transform()->SetLocalPosition(at);
 }
 
 void UIManager::HideHint() { SetShownObject(hintCard.get(), false); }

@@ -41,6 +41,9 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::FadeGroup> saveNotice;
   engine::Ref<engine::Text> txtSaveNotice;  // why, and when it is saved again
   engine::Ref<engine::GameObject> hintCard;
+  // Where the hint card may go (between the top and bottom rows of buttons):
+  // as high in it as leaves the blocks and the gap in view.
+  engine::Ref<engine::GameObject> hintArea;
   engine::Ref<engine::Text> txtHint;
   engine::Ref<engine::Image> hintIcon;
   engine::Ref<engine::GameObject> addTimeBtn;
@@ -69,6 +72,7 @@ class UIManager : public engine::Component, public LevelHud {
     v("saveNotice", saveNotice);
     v("txtSaveNotice", txtSaveNotice);
     v("hintCard", hintCard);
+    v("hintArea", hintArea);
     v("txtHint", txtHint);
     v("hintIcon", hintIcon);
     v("addTimeBtn", addTimeBtn);
@@ -96,7 +100,8 @@ class UIManager : public engine::Component, public LevelHud {
   static constexpr engine::Color kTimerColour{0.2f, 0.2f, 0.25f, 1};
   static constexpr const char* kGapNotFilled = "The gap is not filled.";
   static constexpr const char* kTimeRanOut = "Time's up! The clock ran out.";
-  void ShowHint(const std::string& text, const std::string& icon) override;
+  void ShowHint(const std::string& text, const std::string& icon,
+                const std::vector<Span>& keepClear) override;
   void HideHint() override;
 
   // Button handlers.
@@ -149,6 +154,7 @@ class UIManager : public engine::Component, public LevelHud {
   void FadeIn(engine::FadeGroup* popup);
   static void SetShown(engine::FadeGroup* popup, bool shown);
 
+  void PlaceHintCard(const std::vector<Span>& keepClear);
   void CheckConnection();
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();

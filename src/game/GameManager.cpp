@@ -61,9 +61,14 @@ engine::Routine GameManager::StartSequence() {
   // A clock that starts at nothing would lose the level the moment its blocks
   // appear, at every retry: such a level gets the time its blocks need.
   if (limitTime && !(timeLimit > 0)) timeLimit = TimeLimitFor(blocks.size());
-  // A block missing from the list is a level authoring slip: say so and play on.
-  if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size())
-    engine::Log::Error("Error");
+  // A block missing from the list is a level authoring slip: say so, with
+  // what differs, and play on.
+  if (const size_t inScene = engine::Engine::Current()->FindObjectsOfType<Block>().size();
+      inScene != blocks.size())
+    engine::Log::Write(engine::LogLevel::Error, "Error",
+                       "the scene holds " + std::to_string(inScene) + " blocks and its GameManager lists " +
+                           std::to_string(blocks.size()),
+                       engine::LogLevel::Warning);
   Host().StopLoop();
 
   LevelHud* hud = Hud();

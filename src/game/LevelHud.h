@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/LevelPause.h"
 
@@ -33,7 +34,13 @@ class LevelHud {
   virtual void Lose() = 0;
   // The level was lost because its time ran out: the fail popup says so.
   virtual void LoseTimeUp() { Lose(); }
-  // A level's one-time hint (MechanicHint): words and a picture, until hidden.
-  virtual void ShowHint(const std::string& text, const std::string& icon) {}
+  // A stretch of world height, bottom to top.
+  struct Span {
+    float bottom, top;
+  };
+  // A level's one-time hint (MechanicHint): words and a picture, until
+  // hidden, on a card that leaves the heights in `keepClear` in view.
+  virtual void ShowHint(const std::string& text, const std::string& icon,
+                        const std::vector<Span>& keepClear) {}
   virtual void HideHint() {}
 };

@@ -6,10 +6,11 @@
 // never shows again, not on a retry and not after a restart of the app.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/LevelPause.h"
+#include "game/LevelHud.h"
 
 class GameManager;
 
@@ -40,6 +41,8 @@ class MechanicHint : public engine::Component {
 
  private:
   void Hide();
+  // What the card must leave in view: the blocks and the gap.
+  std::vector<LevelHud::Span> KeepClear() const;
   enum class Phase { Waiting, Shown, Done };
   Phase phase_ = Phase::Done;
   float shownFor_ = 0;

@@ -10,8 +10,11 @@
 #include "app/UIManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -213,6 +216,43 @@ TEST_F(LevelFlowTest, APauseHeldBySeveralIsFreedOnlyWhenTheLastLetsGo) {
   Click("SettingButton");
   Enter(3);
   EXPECT_FALSE(hud().Pause.IsHeld());
+}
+
+// Each shipped level with a one-time hint: the card leaves every block (at its
+// full size) and every cell of the gap in view. On level 15 it hid a block
+// whole and cut three.
+TEST_F(LevelFlowTest, TheHintCardLeavesEveryBlockAndTheGapInView) {
+  BootAt(2);
+  for (int level : {5, 6, 8, 10, 13, 15}) {
+    SCOPED_TRACE(level);
+    const std::string name = "Level" + std::to_string(level);
+    std::ifstream file(std::string(GAPFILL_ASSETS_DIR) + "/scenes/" + name + ".json");
+    engine().RegisterSceneText(name, std::string(std::istreambuf_iterator<char>(file), {}));
+    Enter(level);
+    ASSERT_TRUE(StepUntil([&] { return Shown("MechanicHintCard"); }, 20));
+    GameManager* gm = engine().FindObjectOfType<GameManager>();
+    auto* canvas = hud().GetComponent<engine::Canvas>();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(gm && canvas && camera);
+    auto canvasY = [&](float worldY) {
+      const engine::Vector3 s = camera->WorldToScreenPoint({0, worldY, 0});
+      return canvas->ScreenToCanvas({s.x, s.y}).y;
+    };
+    const engine::GameObject* card = Object("MechanicHintCard");
+    const float half = card->GetComponent<engine::RectTransform>()->size.y / 2;
+    const float cardLo = card->transform()->localPosition().y - half, cardHi = cardLo + 2 * half;
+    auto clear = [&](engine::Vector3 centre, float halfHeight) {
+      return canvasY(centre.y + halfHeight) <= cardLo || canvasY(centre.y - halfHeight) >= cardHi;
+    };
+    for (const auto& b : gm->blocks) {
+      const float scale = b->normalScale().y, halfCell = std::abs(b->margin.y) * scale / 2;
+      for (engine::Transform* cell : b->transform()->children())
+        EXPECT_TRUE(clear(b->position() + cell->localPosition() * scale, halfCell)) << b->gameObject()->name;
+    }
+    for (const auto& tile : gm->hold->tiles)
+      EXPECT_TRUE(clear(tile->transform()->position(), std::abs(gm->hold->margin.y) / 2))
+          << "a cell of the gap";
+  }
 }
 
 // Level 10's clock runs out with a block placed: the level has ended, so the

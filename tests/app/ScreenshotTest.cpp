@@ -120,7 +120,7 @@ PngImage Shoot(const std::string& data, const std::string& png, float seconds,
   const std::string script = png + ".txt";
   std::ofstream(script) << scriptText;
   auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(seconds), "--seed", "7", "--network",
-                       "on", "--data-dir", data, "--script", script});
+                       "on", "--data-dir", data, "--script", script, "--window", "540x960"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return PngImage(png);
 }

@@ -47,11 +47,14 @@ class RecordingShell : public LevelHost, public LevelHud {
   }
   void Win() override { calls.push_back("Win"); }
   void Lose() override { calls.push_back("Lose"); }
-  void ShowHint(const std::string& text, const std::string& icon) override {
+  void ShowHint(const std::string& text, const std::string& icon,
+                const std::vector<Span>& keepClear) override {
+    this->keepClear = keepClear;
     calls.push_back("ShowHint " + text + " " + icon);
   }
   void HideHint() override { calls.push_back("HideHint"); }
   int timeReports = 0;
+  std::vector<Span> keepClear;
 };
 
 class LevelHostTest : public LevelDriver<HeadlessFixture> {

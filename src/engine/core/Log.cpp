@@ -88,7 +88,9 @@ std::string Log::Excerpt(std::string_view text, size_t max) {
 
 void Log::Write(LogLevel level, std::string_view raw) { Write(level, raw, {}); }
 
-void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) { Write(level, raw, reason, level); }
+
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason, LogLevel shown) {
   const bool clean = std::none_of(raw.begin(), raw.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
@@ -101,9 +103,9 @@ void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
   const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + Escaped(reason) + ")";
   // Flushed line by line: a run that is killed still leaves its log.
   if (s.file.is_open()) s.file << "[" << LevelName(level) << "] " << line << std::endl;
-  if (!s.console || level < s.consoleLowest) return;
+  if (!s.console || shown < s.consoleLowest) return;
   auto& logger = Console(s);
-  switch (level) {
+  switch (shown) {
     case LogLevel::Info: logger.info("{}", line); break;
     case LogLevel::Warning: logger.warn("{}", line); break;
     case LogLevel::Error: logger.error("{}", line); break;
