@@ -61,7 +61,7 @@ cannot() {
 }
 
 if ! command -v dpkg-query >/dev/null; then
-  cannot "cannot check the packages $WHAT needs: no dpkg-query (not a Debian system?). They are: ${PACKAGES[*]}"
+  cannot "cannot check the packages for $WHAT: no dpkg-query (not a Debian system?). They are: ${PACKAGES[*]}"
 fi
 
 SUDO=""
@@ -95,13 +95,15 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "install-deps: $WHAT needs these Debian packages, not installed yet: ${missing[*]}"
+  echo "install-deps: Debian packages for $WHAT not installed yet: ${missing[*]}"
   if ! can_install; then
     cannot "cannot install them here (no apt-get, or not root and no sudo): install them, or their libraries, by other means"
   fi
   echo "install-deps: installing them: $SUDO apt-get install --no-install-recommends ${missing[*]}"
   [ "$updated" -eq 1 ] || $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+else
+  echo "install-deps: the ${#PACKAGES[@]} Debian packages for $WHAT are installed"
 fi
 
 if [ "$WEB" -eq 1 ] && [ ! -d web/test/node_modules/puppeteer-core ]; then
