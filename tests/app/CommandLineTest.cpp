@@ -99,7 +99,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       // A command misspelt, made up or left without its value.
       {{"sovle", "7"}, 2, "gapfill: 'sovle' is not a command; did you mean 'solve'?"},
       {{"sovle", "7"}, 2,
-       "The commands are prefs, events, author, solve, autoplay, help; 'gapfill' alone opens the game's window."},
+       "The commands are prefs, events, author, solve, autoplay, report, help; 'gapfill' alone opens the game's window."},
       {{"auto"}, 2, "gapfill: 'auto' is not a command; did you mean 'autoplay'?"},
       {{"play"}, 2, "gapfill: 'play' is not a command: 'gapfill' alone opens the game's window and plays"},
       {{"help", "nope"}, 2, "gapfill: 'nope' is not a command"},
