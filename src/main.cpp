@@ -292,7 +292,9 @@ int main(int argc, char** argv) {
   reportCmd->add_flag("--sql", report.sql, "Print the report's queries for the table, and stop");
 
   // Listed with the commands; `gapfill help [COMMAND]` is read as `gapfill [COMMAND] --help` below.
-  app.add_subcommand("help", "Print this help, or a command's (gapfill help solve)");
+  auto* helpCmd = app.add_subcommand("help", "Print this help, or a command's (gapfill help solve)");
+  // One command a run: a second command's name is a word out of place.
+  app.require_subcommand(0, 1);
 
   for (CLI::App* sub : {prefsCmd, eventsCmd, authorCmd, solveCmd, autoplayCmd, reportCmd}) sub->allow_extras();
   app.footer(kExamples);  // after the commands, which would inherit it
@@ -335,6 +337,10 @@ int main(int argc, char** argv) {
     return UsageError(sub, MissingValue(app, sub, e.what()));
   }
   for (const CLI::App* s : app.get_subcommands()) sub = s;
+  if (sub == helpCmd) {  // after the run's options: gapfill --seed 3 help
+    std::cout << app.get_formatter()->make_help(&app, "gapfill", CLI::AppFormatMode::Normal);
+    return 0;
+  }
   for (const CLI::App* a : {static_cast<const CLI::App*>(&app), sub}) {
     if (a && !a->remaining().empty()) return Unexpected(app, sub, a->remaining().front());
   }

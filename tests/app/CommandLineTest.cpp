@@ -106,6 +106,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       {{"--sede", "4"}, 2, "gapfill: there is no option --sede; did you mean --seed?"},
       {{"solve", "3", "--bogus"}, 2, "gapfill solve: there is no option --bogus"},
       {{"autoplay", "foo"}, 2, "gapfill autoplay: unexpected 'foo'"},
+      {{"autoplay", "solve"}, 2, "gapfill autoplay: unexpected 'solve'"},  // one command a run
       {{"--headless", "--seconds"}, 2,
        "gapfill: --seconds needs a value: seconds of play (headless, or before a screenshot)"},
       {{"autoplay", "--levels"}, 2, "gapfill autoplay: --levels needs a value: A-B: the levels to play (default 1-50)"},
