@@ -24,6 +24,7 @@
 #include "engine/render/ArtCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/LetterboxBars.h"
 #include "engine/platform/Letterbox.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteArt.h"
@@ -117,6 +118,7 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<Overlay> overlays_;
   DrawList list_;
   FramePainter painter_;
+  LetterboxBars bars_;  // the bars beside the design screen, in its edges' colours
   bool keepsPicture_ = false;
   int renderResets_ = 0;
   float artScale_ = 1;
