@@ -217,6 +217,7 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   sdk::ServicesSettings& serviceSettings = sdk::ServicesSettings::Current();
   serviceSettings.configUrl = options_.configUrl;
   serviceSettings.analyticsUrl = options_.analyticsUrl;
+  serviceSettings.analyticsFormat = options_.analyticsFormat;
   serviceSettings.conversionDataPath = options_.conversionDataPath;
   sdk::Services services(serviceSettings);
 
@@ -291,13 +292,19 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
 #else
   constexpr auto kAudioLaunch = std::launch::async;
 #endif
-  auto openAudio = [this]() -> std::unique_ptr<engine::AudioBackend> {
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
+  // On the desktop made once the start's art is all in its textures: made
+  // beside its painting or reading, the sounds' buffers added to the start's
+  // peak. (In a page the frame that asks for them is the art's own thread.)
+  auto openAudio = [this, allArt = renderer->allArtTaken()]() -> std::unique_ptr<engine::AudioBackend> {
+#ifndef __EMSCRIPTEN__
+    allArt.wait_for(std::chrono::seconds(2));
+#endif
     std::string why;
     auto backend = engine::SdlAudioBackend::Open(sounds_.valid() ? sounds_.get() : content::GameSounds(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
   };
-  auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (artCache_) renderer->UseCache(std::move(*artCache_), std::move(cachedArt_), artScale_);
   if (loadingArt_.valid()) renderer->UsePaintedAhead(std::move(loadingArt_), artScale_);

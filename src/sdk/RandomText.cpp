@@ -28,4 +28,13 @@ std::string RandomText::SecretHex(size_t length) {
   return out;
 }
 
+std::string RandomText::UniqueAlphanumeric(size_t length) {
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, kAlphanumeric.size() - 1);
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; ++i) out += kAlphanumeric[pick(device)];
+  return out;
+}
+
 }  // namespace sdk

@@ -14,6 +14,9 @@ class RandomText {
   static std::string Alphanumeric(size_t length);
   // A secret (tokens): unpredictable whatever the seed.
   static std::string SecretHex(size_t length);
+  // An identifier that must differ between installations whatever the seed
+  // (the operator's rows are keyed by it): from the entropy source too.
+  static std::string UniqueAlphanumeric(size_t length);
 };
 
 }  // namespace sdk

@@ -16,6 +16,9 @@ enum class RequestOutcome { Complete, Cancel, Fail };
 struct ServicesSettings {
   std::string configUrl;           // --config-url: remote configuration (GET, a JSON object)
   std::string analyticsUrl;        // --analytics-url: analytics upload (POST of JSON batches)
+  // --analytics-format: "json" (the collector's batches), "jsoneachrow"
+  // (ClickHouse's rows); empty: rows when the address asks for them.
+  std::string analyticsFormat;
   std::string conversionDataPath;  // --conversion-data: install conversion data for attribution
 
   DependencyStatus dependencyStatus = DependencyStatus::Available;

@@ -236,6 +236,30 @@ TEST(EventStore, ASecondRecorderOnTheSameFileKeepsItsEventsInMemory) {
   EXPECT_EQ(Names(ReadFile(file)), (std::vector<std::string>{"on disk"}));
 }
 
+// Opened without following links: a linked events file (or pruning file)
+// is neither cut nor appended to; its events are kept in memory instead.
+TEST(EventStore, ALinkedFileIsNotWrittenThrough) {
+  TempDir dir;
+  TempDir::Write(dir / "precious.txt", "line one\nline two");
+  const auto file = EventStore::FileIn(dir.path());
+  std::filesystem::create_symlink(dir / "precious.txt", file);
+  {
+    EventStore store(file);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(store.Record("analytics", "event", "e"), 1u);
+  }
+  EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "line one\nline two");
+
+  std::filesystem::remove(file);
+  EventStore store(file);
+  for (int i = 0; i < 50; ++i) store.Record("analytics", "event", "e");
+  ASSERT_TRUE(store.MarkUploaded("analytics", 50));
+  std::filesystem::create_symlink(dir / "precious.txt", EventStore::PruningFileFor(file));
+  EXPECT_FALSE(store.PruneUploaded("analytics", 0));
+  EXPECT_EQ(store.ReadAll().size(), 50u) << "the file is kept whole";
+  EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "line one\nline two");
+}
+
 TEST(EventStore, AMemoryStoreServesTheSameCalls) {
   EventStore store;
   store.Record("analytics", "event", "a");

@@ -28,7 +28,11 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string Errno(int err) { return std::strerror(err); }
+// A link is never followed in the data folder: it would have the store
+// write into what it points at.
+std::string Errno(int err) {
+  return err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -278,7 +282,7 @@ std::filesystem::path EventStore::CursorFileFor(const std::filesystem::path& fil
 }
 
 void EventStore::OpenForRecording() {
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     Log::Error("EventStore: cannot open " + path_.string() + " (" + Errno(errno) +
                "); events are kept in memory only for this run");
@@ -321,7 +325,7 @@ void EventStore::OpenForRecording() {
 void EventStore::OpenCursors() {
   if (!file_) return;
   auto file = CursorFileFor(path_);
-  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;  // nothing uploaded yet; created on the first mark
   if (auto whole = DropTornTail(fd, file)) {
     ForEachLine(fd, *whole, [&](std::string_view line) {
@@ -515,7 +519,7 @@ std::string EventStore::CursorLine(std::string_view service, const UploadState& 
 bool EventStore::AppendCursor(const std::string& line) {
   auto file = CursorFileFor(path_);
   if (cursorFd_ < 0) {
-    cursorFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    cursorFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (cursorFd_ < 0) {
       Log::Error("EventStore: cannot open " + file.string() + " (" + Errno(errno) + ")");
       return false;
@@ -536,7 +540,7 @@ bool EventStore::CompactCursors() {
   auto temp = std::filesystem::path(file.string() + ".tmp");
   std::string text;
   for (const auto& [service, state] : uploaded_) text += CursorLine(service, state);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   bool ok = fd >= 0 && WriteAll(fd, text) && fdatasync(fd) == 0;
   if (fd >= 0) ::close(fd);
   if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0 && FsyncDir(file.parent_path());
@@ -546,7 +550,7 @@ bool EventStore::CompactCursors() {
     return false;  // the long file still holds every mark
   }
   if (cursorFd_ >= 0) ::close(cursorFd_);
-  cursorFd_ = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  cursorFd_ = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   cursorLines_ = uploaded_.size();
   return true;
 }
@@ -578,7 +582,7 @@ bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
     limit = size_;
   }
   const std::filesystem::path temp = PruningFileFor(path_);
-  int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   auto fail = [&](const char* what) {
     Log::Warning(std::string("EventStore: cannot prune ") + path_.string() + " (" + what + ": " +
                  Errno(errno) + "); it is kept whole");
