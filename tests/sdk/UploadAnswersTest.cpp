@@ -84,9 +84,9 @@ TEST_F(UploadAnswersTest, OnlyAnAcknowledgementDeliversAndEachRefusalPausesAsItS
   struct Case {
     const char* what;
     Answer answer;
-    uint64_t through;   // of the three events, taken
-    int64_t pauseMs;    // then asked of the uploader (about)
-    int posts;          // made in all, the quit's included
+    uint64_t through;  // of the three events, taken
+    int64_t pauseMs;   // then asked of the uploader (about)
+    int posts;         // made in all, the quit's included
   };
   const auto inTwoHours = std::chrono::system_clock::now() + 2h;
   const Case cases[] = {
