@@ -98,9 +98,15 @@ TEST(Network, ThisMachineIsReadAgainWhenAnInterfaceChanges) {
     if (std::system("ip link add gf0 type veth peer name gf1 && ip addr add 192.0.2.7/24 dev gf0 && "
                     "ip link set gf1 up && ip link set gf0 up") != 0)
       _exit(77);
-    if (backend.QueryReachability() != NetworkReachability::ReachableViaLocalAreaNetwork) _exit(2);
+    // The kernel marks a link running a moment after it comes up, and says so then.
+    auto becomes = [&](NetworkReachability wanted) {
+      for (int i = 0; i < 300; ++i, usleep(10000))
+        if (backend.QueryReachability() == wanted) return true;
+      return false;
+    };
+    if (!becomes(NetworkReachability::ReachableViaLocalAreaNetwork)) _exit(2);
     if (std::system("ip link set gf0 down") != 0) _exit(77);
-    if (backend.QueryReachability() != NetworkReachability::NotReachable) _exit(3);
+    if (!becomes(NetworkReachability::NotReachable)) _exit(3);
     _exit(0);
   }
   int status = 0;
