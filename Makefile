@@ -11,7 +11,7 @@ WERROR_DEV := $(or $(WERROR),ON)
 WERROR_PLAY := $(or $(WERROR),OFF)
 
 .DEFAULT_GOAL := help
-.PHONY: help play test test-shuffled deps deps-game configure configure-game game build install uninstall sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
+.PHONY: help play test test-deps operators-bench test-shuffled deps deps-game configure configure-game game build install uninstall sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
 
 help:
 	@echo "gapfill: drag the blocks into the gap so the character can walk home"
@@ -19,7 +19,7 @@ help:
 	@echo "  make play         install the packages the game needs, build it and open its window"
 	@echo "  make test         install the test tools too, build everything and run every test"
 	@echo "  make install      put the game in PREFIX/bin (PREFIX=$(PREFIX)); make uninstall removes it"
-	@echo "  make bench        the benchmarks (docs/PERFORMANCE.md)"
+	@echo "  make bench        the benchmarks (docs/PERFORMANCE.md); make operators-bench: ClickHouse at scale (docs/OPERATORS.md)"
 	@echo "  make web          the web build; make web-serve serves it, make test-web tests it (docs/WEB.md)"
 	@echo "  make sanitize-test, tsan-test, clang-build, fuzz, soak, test-shuffled: more checks (docs/COMMANDS.md)"
 	@echo "  make clean        remove the build folder"
@@ -80,8 +80,21 @@ uninstall:
 play: game
 	@./build/release/gapfill
 
-test: build
+# The tests' own server beyond the packages: ClickHouse for the operator's test
+# (where it cannot be installed, that test is skipped and says why).
+test-deps:
+	@$(call install_deps,--clickhouse)
+
+test: test-deps build
 	@ctest --test-dir build/release --output-on-failure -j$(JOBS)
+
+# The operator's side at scale (tools/operators_bench.py): the uploader's events a
+# second into a ClickHouse of our own, a crowd of CROWD_INSTALLS simulated installs
+# into it, the report's time on them and its pictures in CROWD_OUT.
+CROWD_INSTALLS ?= 1000
+CROWD_OUT ?= build/operators
+operators-bench: test-deps build
+	@python3 tools/operators_bench.py build/release --installs $(CROWD_INSTALLS) --jobs $(JOBS) --out $(CROWD_OUT)
 
 # Every test program whole and in a shuffled order (SHUFFLE_SEED=N replays one order).
 test-shuffled: build

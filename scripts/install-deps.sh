@@ -9,18 +9,23 @@
 #                                    a deb-src entry for apt where none is set (so
 #                                    Debian's sources of the web build's libraries can be fetched),
 #                                    and the browser tests' npm packages under web/test/
+#   scripts/install-deps.sh --clickhouse  also ClickHouse's server and client, for the operator's
+#                                    test alone (make test; the game never needs them). Where
+#                                    they cannot be installed it says so and goes on: that test
+#                                    is then skipped
 # Where packages cannot be checked or installed (no apt, no sudo) it says so and
 # ends well: the build then finds the libraries wherever they are, or names the
 # one it misses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-WEB=0 GAME_ONLY=0
+WEB=0 GAME_ONLY=0 CLICKHOUSE=0
 for arg in "$@"; do
   case "$arg" in
     --web) WEB=1 ;;
     --game) GAME_ONLY=1 ;;
-    *) echo "usage: $0 [--game | --web]" >&2; exit 2 ;;
+    --clickhouse) CLICKHOUSE=1 ;;
+    *) echo "usage: $0 [--game | --web | --clickhouse]" >&2; exit 2 ;;
   esac
 done
 
@@ -104,4 +109,17 @@ fi
 if [ "$WEB" -eq 1 ] && [ ! -d web/test/node_modules/puppeteer-core ]; then
   echo "installing the browser tests' npm packages (web/test)"
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# Apart from the rest: the game and its other tests do not need it, and where it
+# cannot be had the one test that does is skipped.
+if [ "$CLICKHOUSE" -eq 1 ] && ! command -v clickhouse-server >/dev/null && [ ! -x /usr/sbin/clickhouse-server ]; then
+  if ! can_install; then
+    echo "install-deps: cannot install clickhouse-server here: the operator's test will be skipped" >&2
+  else
+    echo "install-deps: the operator's test needs clickhouse-server and clickhouse-client: installing them"
+    [ "$updated" -eq 1 ] || [ ${#missing[@]} -gt 0 ] || $SUDO apt-get update || true
+    $SUDO apt-get install -y --no-install-recommends clickhouse-server clickhouse-client ||
+      echo "install-deps: clickhouse-server could not be installed: the operator's test will be skipped" >&2
+  fi
 fi

@@ -2,11 +2,16 @@
 #include <CLI/CLI.hpp>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
 #include <iostream>
 #include <map>
 #include <set>
@@ -26,6 +31,7 @@
 #include "game/LevelAuthoring.h"
 #include "game/LevelName.h"
 #include "game/SolveCommand.h"
+#include "report/ReportCommand.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
 #include "sdk/CrashReports.h"
@@ -145,7 +151,59 @@ std::string MissingValue(const CLI::App& app, const CLI::App* sub, const std::st
 
 }  // namespace
 
+namespace {
+
+// Out of memory or threads, the game cannot go on: it says so in words and
+// ends with the exit code of a failed run. What it stored is safe already
+// (the store and the events file survive a process killed at any moment).
+// Nothing here allocates: there may be no memory left to do it with.
+void SayWhyItStops(std::exception_ptr error) {
+  const auto say = [](const char* text) {
+    if (::write(STDERR_FILENO, text, std::strlen(text)) < 0) return;
+  };
+  say("gapfill: the game stops: ");
+  try {
+    if (error) std::rethrow_exception(error);
+    say("an unexpected error");
+  } catch (const std::bad_alloc&) {
+    say("there is not enough memory");
+  } catch (const std::system_error& e) {
+    say("the system refused what it needs (");
+    say(e.what());
+    say(")");
+  } catch (const std::exception& e) {
+    say("an unexpected error (");
+    say(e.what());
+    say(")");
+  } catch (...) {
+    say("an unexpected error");
+  }
+  say("; what it saved is kept\n");
+}
+
+int Main(int argc, char** argv);
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // On another of the game's threads, where nothing catches it.
+  std::set_terminate([] {
+    SayWhyItStops(std::current_exception());
+    std::_Exit(1);
+  });
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    SayWhyItStops(std::current_exception());
+  } catch (const std::system_error&) {
+    SayWhyItStops(std::current_exception());
+  }
+  return 1;
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
 #ifdef __GLIBC__
   // Pictures and sound buffers are large and are freed in bursts (the art's
   // scratch pictures once uploaded): with a fixed threshold each one is its
@@ -203,6 +261,10 @@ int main(int argc, char** argv) {
           "WxH"));
   app.add_option("--config-url", launch.configUrl, "Remote configuration address");
   app.add_option("--analytics-url", launch.analyticsUrl, "Analytics upload address");
+  app.add_option("--analytics-format", launch.analyticsFormat,
+                 "Uploads as json batches or as ClickHouse's jsoneachrow rows (default: what the address asks "
+                 "for: rows when its query says FORMAT JSONEachRow, else json)")
+      ->check(CLI::IsMember({"json", "jsoneachrow"}));
   app.add_option("--conversion-data", launch.conversionDataPath, "Install conversion data for attribution")
       ->check(CLI::ExistingFile);
   app.add_option("--ad-network", launch.adNetworkPath, "Ad network settings file")->check(CLI::ExistingFile);
@@ -259,6 +321,10 @@ int main(int argc, char** argv) {
       ->add_option("--drop", autoplay.drop,
                    "settled: let go once a block has grown to full size; quick: let go at once, mid-grow")
       ->check(CLI::IsMember({"settled", "quick"}));
+  autoplayCmd
+      ->add_option("--give-up", autoplay.giveUp,
+                   "N: quit the game after N attempts lost in a row, as a player who gives up (default never)")
+      ->check(Number({.whole = true, .atLeast = 1, .atMost = 1000000}, "1 to 1000000"));
   auto* autoplaySeedOpt =
       autoplayCmd->add_option("--seed", autoplaySeed, "Seed of every random draw (default 1)")
           ->check(WholeNumber(0));
@@ -268,10 +334,26 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"on", "off"}));
   autoplayCmd->add_flag("--verbose", verbose, "Show the game's log lines too");
 
-  // Listed with the commands; `gapfill help [COMMAND]` is read as `gapfill [COMMAND] --help` below.
-  app.add_subcommand("help", "Print this help, or a command's (gapfill help solve)");
+  ReportArgs report;
+  auto* reportCmd = app.add_subcommand(
+      "report",
+      "The operator's view of the uploaded events: the per-level funnel, where installs stopped, ad "
+      "revenue; a short table, and pictures with --out");
+  reportCmd->add_option("--clickhouse", report.clickhouse, "ClickHouse's HTTP address (http://HOST:8123/)");
+  reportCmd->add_option("--table", report.table, "The table of the events (default gapfill_events)");
+  reportCmd->add_option("--events", report.events,
+                        "Instead of a server: data folders, their events.jsonl, or files of uploaded rows");
+  reportCmd->add_option(
+      "--out", report.out,
+      "Write report.txt, funnel.svg, winrate.svg, stops.svg and revenue.svg into this folder");
+  reportCmd->add_flag("--sql", report.sql, "Print the report's queries for the table, and stop");
 
-  for (CLI::App* sub : {prefsCmd, eventsCmd, authorCmd, solveCmd, autoplayCmd}) sub->allow_extras();
+  // Listed with the commands; `gapfill help [COMMAND]` is read as `gapfill [COMMAND] --help` below.
+  auto* helpCmd = app.add_subcommand("help", "Print this help, or a command's (gapfill help solve)");
+  // One command a run: a second command's name is a word out of place.
+  app.require_subcommand(0, 1);
+
+  for (CLI::App* sub : {prefsCmd, eventsCmd, authorCmd, solveCmd, autoplayCmd, reportCmd}) sub->allow_extras();
   app.footer(kExamples);  // after the commands, which would inherit it
 
   // The run's options that each command takes wherever they stand; the
@@ -283,7 +365,8 @@ int main(int argc, char** argv) {
       {solveCmd, {"--verbose"}},
       {autoplayCmd,
        {"--headless", "--verbose", "--seed", "--data-dir", "--network", "--config-url", "--analytics-url",
-        "--conversion-data", "--ad-network"}},
+        "--analytics-format", "--conversion-data", "--ad-network"}},
+      {reportCmd, {"--verbose"}},
   };
 
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -311,6 +394,10 @@ int main(int argc, char** argv) {
     return UsageError(sub, MissingValue(app, sub, e.what()));
   }
   for (const CLI::App* s : app.get_subcommands()) sub = s;
+  if (sub == helpCmd) {  // after the run's options: gapfill --seed 3 help
+    std::cout << app.get_formatter()->make_help(&app, "gapfill", CLI::AppFormatMode::Normal);
+    return 0;
+  }
   for (const CLI::App* a : {static_cast<const CLI::App*>(&app), sub}) {
     if (a && !a->remaining().empty()) return Unexpected(app, sub, a->remaining().front());
   }
@@ -338,6 +425,7 @@ int main(int argc, char** argv) {
                             sdk::CrashReports::kService,       ::Haptics::kService};
     return engine::RunEventsCommand(events, std::cout, std::cerr);
   }
+  if (*reportCmd) return RunReportCommand(report, std::cout, std::cerr);
   if (*authorCmd) {
     GameHost::RegisterAllComponents();
     return AuthorCommand(LevelSceneName(authorScene), authorPng, std::cout, std::cerr);
@@ -370,6 +458,7 @@ int main(int argc, char** argv) {
     // The services' options hold for every command that runs the game.
     args.launch.configUrl = launch.configUrl;
     args.launch.analyticsUrl = launch.analyticsUrl;
+    args.launch.analyticsFormat = launch.analyticsFormat;
     args.launch.conversionDataPath = launch.conversionDataPath;
     args.launch.adNetworkPath = launch.adNetworkPath;
     return RunAutoplayCommand(std::move(args), std::cout, std::cerr);
@@ -384,3 +473,5 @@ int main(int argc, char** argv) {
   // In a scratch folder: the player's saves are not the built-in player's.
   return code == GameHost::kNoDisplay ? playAutomatically(AutoplayArgs{}) : code;
 }
+
+}  // namespace

@@ -27,11 +27,11 @@ import sys
 ORDER = [
     "engine/core", "engine/sched", "engine/tween", "engine/physics", "engine/platform",
     "engine/ui", "engine/render", "engine/audio", "engine/storage", "engine/runtime",
-    "sdk/http", "sdk", "adtypes", "ads", "analytics", "content", "game", "app", "main",
+    "sdk/http", "sdk", "adtypes", "ads", "analytics", "content", "game", "report", "app", "main",
 ]
 RANK = {layer: i for i, layer in enumerate(ORDER)}
 # Siblings that must never use each other even though one is listed first.
-FORBIDDEN = {("analytics", "ads"), ("ads", "analytics")}
+FORBIDDEN = {("analytics", "ads"), ("ads", "analytics"), ("app", "report"), ("report", "app")}
 
 # Test fixtures sit at the layer they drive; the support library knows no game code.
 FIXTURE_LAYERS = {"gapfill_test_support": None, "gapfill_test_engine": "engine/runtime",
@@ -39,7 +39,7 @@ FIXTURE_LAYERS = {"gapfill_test_support": None, "gapfill_test_engine": "engine/r
                   "gapfill_test_app": "app"}
 # Each layer's tests build as their own program: test_<folder> may use that layer and what lies below.
 TEST_FOLDERS = {"engine": "engine/runtime", "content": "content", "sdk": "sdk", "ads": "ads",
-                "analytics": "analytics", "game": "game", "app": "app"}
+                "analytics": "analytics", "game": "game", "app": "app", "report": "report"}
 # Headers a target may read without linking their owner: the HTTP module implements the
 # interface its host (the services) declares, and is loaded by it at run time.
 INTERFACE_HEADERS = {"gapfill_http": {"src/sdk/HttpClientModule.h", "src/sdk/HttpRequest.h"}}

@@ -65,6 +65,8 @@ void AutoPlayer::Finish(bool ok, const std::string& why) {
   std::snprintf(played, sizeof played, "; %lld frames (%.0f s of game time)",
                 static_cast<long long>(engine_ ? engine_->frameCount() : 0), static_cast<double>(Now()));
   summary << played;
+  if (gaveUp_)
+    summary << "; gave up at level " << level_ << " after " << lostInRow_ << " attempts lost in a row";
   if (!notWon_.empty()) {
     summary << "; not won: level" << (notWon_.size() == 1 ? "" : "s");
     for (size_t i = 0; i < notWon_.size(); ++i) summary << (i == 0 ? " " : ", ") << notWon_[i];
@@ -186,7 +188,7 @@ void AutoPlayer::Think(GameManager& gm) {
     const bool stuck = refusedInRow_ >= kUndoAfterRefused;
     if (stuck && undos_ >= kUndosPerAttempt) {
       Report(false);
-      Retry(kHudRestart, kHudSkip);
+      if (!GivesUp()) Retry(kHudRestart, kHudSkip);
       return;
     }
     if (stuck || std::uniform_int_distribution<int>(0, 9)(rng_) == 0) {
@@ -354,9 +356,11 @@ void AutoPlayer::Report(bool win) {
   out_ << line << std::endl;  // a long run shows its progress
   if (win) {
     ++won_;
+    lostInRow_ = 0;
     return;
   }
   ++lost_;
+  ++lostInRow_;
   if (options_.policy == AutoplayOptions::Policy::Solve || attemptOfLevel_ >= kMaxAttempts)
     notWon_.push_back(level_);
 }
@@ -383,6 +387,13 @@ void AutoPlayer::Outcome(GameManager* gm) {
     Tap("NextButton");
   else if (options_.policy == AutoplayOptions::Policy::Solve)
     Finish(false, "level " + std::to_string(level_) + " was lost with the solver's sequence");
-  else
+  else if (!GivesUp())
     Retry("TryAgainButton", kPopupSkip);
+}
+
+bool AutoPlayer::GivesUp() {
+  if (options_.giveUp <= 0 || lostInRow_ < options_.giveUp) return false;
+  gaveUp_ = true;
+  Finish(true, "");
+  return true;
 }

@@ -130,6 +130,7 @@ void GameHost::PlaceWindow(engine::SdlWindow::Options& window) {
   }
   if (options_.window) {
     window.place = options_.window;
+    window.keepSize = true;
     if (kept) {
       window.place->x = kept->x;
       window.place->y = kept->y;
@@ -216,6 +217,7 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   sdk::ServicesSettings& serviceSettings = sdk::ServicesSettings::Current();
   serviceSettings.configUrl = options_.configUrl;
   serviceSettings.analyticsUrl = options_.analyticsUrl;
+  serviceSettings.analyticsFormat = options_.analyticsFormat;
   serviceSettings.conversionDataPath = options_.conversionDataPath;
   sdk::Services services(serviceSettings);
 

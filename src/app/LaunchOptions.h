@@ -22,6 +22,7 @@ struct LaunchOptions {
   std::optional<engine::WindowPlace> window;
   std::string configUrl;
   std::string analyticsUrl;
+  std::string analyticsFormat;  // json or jsoneachrow; empty: as the address asks
   std::string conversionDataPath;
   std::string adNetworkPath;
 };

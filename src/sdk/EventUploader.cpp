@@ -93,7 +93,7 @@ void EventUploader::Run() {
     // Let the events that follow the first one join its post.
     if (!Wait(SteadyClock::now() + settings_.uploadDelay, true)) break;
     if (!(caughtUp = UploadPending())) break;
-    store_.PruneUploaded(service_, settings_.uploadPruneAbove);
+    store_.Compact();  // as the services' retention says (sdk/Services.h)
   }
   bool more;
   {

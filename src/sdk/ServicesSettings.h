@@ -16,6 +16,9 @@ enum class RequestOutcome { Complete, Cancel, Fail };
 struct ServicesSettings {
   std::string configUrl;           // --config-url: remote configuration (GET, a JSON object)
   std::string analyticsUrl;        // --analytics-url: analytics upload (POST of JSON batches)
+  // --analytics-format: "json" (the collector's batches), "jsoneachrow"
+  // (ClickHouse's rows); empty: rows when the address asks for them.
+  std::string analyticsFormat;
   std::string conversionDataPath;  // --conversion-data: install conversion data for attribution
 
   DependencyStatus dependencyStatus = DependencyStatus::Available;
@@ -38,6 +41,11 @@ struct ServicesSettings {
   std::chrono::milliseconds uploadRetryMin{1000};
   std::chrono::milliseconds uploadRetryMax{60000};
   std::chrono::milliseconds uploadQuitDeadline{2000};
+  // The bound of the events file: of the analytics events not sent yet, the
+  // newest eventsPendingMax stay (about 3 MB); of the events of the other
+  // services, which nothing sends, the newest eventsOthersKept.
+  size_t eventsPendingMax = 20000;
+  size_t eventsOthersKept = 1000;
 
   static ServicesSettings& Current() {
     static ServicesSettings settings;

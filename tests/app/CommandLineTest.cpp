@@ -99,13 +99,14 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       // A command misspelt, made up or left without its value.
       {{"sovle", "7"}, 2, "gapfill: 'sovle' is not a command; did you mean 'solve'?"},
       {{"sovle", "7"}, 2,
-       "The commands are prefs, events, author, solve, autoplay, help; 'gapfill' alone opens the game's window."},
+       "The commands are prefs, events, author, solve, autoplay, report, help; 'gapfill' alone opens the game's window."},
       {{"auto"}, 2, "gapfill: 'auto' is not a command; did you mean 'autoplay'?"},
       {{"play"}, 2, "gapfill: 'play' is not a command: 'gapfill' alone opens the game's window and plays"},
       {{"help", "nope"}, 2, "gapfill: 'nope' is not a command"},
       {{"--sede", "4"}, 2, "gapfill: there is no option --sede; did you mean --seed?"},
       {{"solve", "3", "--bogus"}, 2, "gapfill solve: there is no option --bogus"},
       {{"autoplay", "foo"}, 2, "gapfill autoplay: unexpected 'foo'"},
+      {{"autoplay", "solve"}, 2, "gapfill autoplay: unexpected 'solve'"},  // one command a run
       {{"--headless", "--seconds"}, 2,
        "gapfill: --seconds needs a value: seconds of play (headless, or before a screenshot)"},
       {{"autoplay", "--levels"}, 2, "gapfill autoplay: --levels needs a value: A-B: the levels to play (default 1-50)"},

@@ -98,10 +98,13 @@ TEST(Network, ThisMachineIsReadAgainWhenAnInterfaceChanges) {
     if (std::system("ip link add gf0 type veth peer name gf1 && ip addr add 192.0.2.7/24 dev gf0 && "
                     "ip link set gf1 up && ip link set gf0 up") != 0)
       _exit(77);
-    // The kernel marks a link running a moment after it comes up, and says so then.
-    auto becomes = [&](NetworkReachability wanted) {
-      for (int i = 0; i < 300; ++i, usleep(10000))
-        if (backend.QueryReachability() == wanted) return true;
+    // The kernel reports a veth's carrier a moment after the link is up (and says so in an
+    // event of its own), so the new state is awaited for a while rather than read once.
+    auto becomes = [&](NetworkReachability want) {
+      for (int i = 0; i < 300; ++i) {
+        if (backend.QueryReachability() == want) return true;
+        usleep(10000);
+      }
       return false;
     };
     if (!becomes(NetworkReachability::ReachableViaLocalAreaNetwork)) _exit(2);

@@ -15,6 +15,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
+#include "engine/core/Random.h"
 #include "engine/sched/Routine.h"
 
 namespace gapfill::test {
@@ -81,6 +82,14 @@ TEST_F(AnalyticsTest, InstallationIdIsMadeOnceAndTokensAreFresh) {
   EXPECT_EQ(sdk::Installations::DefaultInstance().GetTokenAsync(false).Result(), t1);
   EXPECT_NE(sdk::Installations::DefaultInstance().GetTokenAsync(true).Result(), t1);
   for (const auto& e : store().Entries()) EXPECT_NE(e.ValueText(), t1) << "the token is never stored";
+  // Another installation played with the same seed is another installation:
+  // its rows must not be taken for this one's.
+  store().DeleteKey(sdk::Installations::kIdKey);
+  engine::Random::InitState(1);
+  const std::string first = sdk::Installations::DefaultInstance().Id();
+  store().DeleteKey(sdk::Installations::kIdKey);
+  engine::Random::InitState(1);
+  EXPECT_NE(sdk::Installations::DefaultInstance().Id(), first);
 }
 
 TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {

@@ -124,7 +124,7 @@ WindowPlace SdlWindow::Resolve(const Options& options, const WindowFrame& frame)
     const int w = r.w - frame.left - frame.right, h = r.h - frame.top - frame.bottom;
     if (w > 0 && h > 0) usable.push_back({r.x + frame.left, r.y + frame.top, w, h});
   }
-  if (options.place) return options.place->Within(usable);
+  if (options.place) return options.place->Within(usable, options.keepSize);
   if (options.fitDisplay && !usable.empty())
     return WindowPlace::Fit(usable.front(),
                             static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()));

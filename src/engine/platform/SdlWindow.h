@@ -25,8 +25,10 @@ class SdlWindow {
     int width = 540, height = 960;  // window size in screen points, unless one of these two says
     // Open at the largest size of the design's shape that fits the display's usable area.
     bool fitDisplay = false;
-    // A kept (or asked) size and place, moved and shrunk into a display as need be.
+    // A kept size and place, moved and shrunk into a display as need be; with
+    // keepSize (a size asked for) it only moves.
     std::optional<WindowPlace> place;
+    bool keepSize = false;
     bool vsync = true;
     bool hidden = false;
     std::string title = "gapfill";

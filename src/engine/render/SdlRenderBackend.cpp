@@ -193,15 +193,16 @@ void SdlRenderBackend::Render(World& world) {
   FollowWindowSize(box);
   if (!later_.empty()) PaintTheRest();
   TakeTheRest(false);
-  Record(world, box, width, height);
-  if (PaintWhatIsMissing()) Record(world, box, width, height);
-
   // A window uncovered may have lost what it showed: all of it again.
   if (window_.renderResets() != renderResets_ || window_.exposures() != exposures_) {
     renderResets_ = window_.renderResets();
     exposures_ = window_.exposures();
     painter_.Invalidate();
+    bars_.Invalidate();
   }
+  Record(world, box, width, height);
+  if (PaintWhatIsMissing()) Record(world, box, width, height);
+
   // The software renderer draws into the window's own pixels: the painter may write there too.
   if (keepsPicture_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
   painter_.Paint(renderer_, list_, width, height, keepsPicture_);
@@ -215,10 +216,6 @@ void SdlRenderBackend::Render(World& world) {
 void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int height) {
   atlas_->ForgetMissing();
   list_.Clear();
-  // The bars are black; without bars the background below covers every pixel.
-  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)
-    list_.Fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 0, 255},
-               SDL_BLENDMODE_NONE);
   // Nothing may spill into the bars.
   list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
                  static_cast<int>(box.designWidth * box.scale + 0.5f),
@@ -230,6 +227,7 @@ void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int
   if (cam) world_->Draw(world, *cam, batch);
   ui_->Draw(batch);
   for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
+  bars_.Add(renderer_, list_, box, width, height);
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {

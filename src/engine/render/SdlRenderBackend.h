@@ -25,6 +25,7 @@
 #include "engine/render/ArtCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/LetterboxBars.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteArt.h"
 #include "engine/render/TextureAtlas.h"
@@ -123,6 +124,7 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<Overlay> overlays_;
   DrawList list_;
   FramePainter painter_;
+  LetterboxBars bars_;  // the bars beside the design screen, in its edges' colours
   bool keepsPicture_ = false;
   std::promise<void> allArt_;
   std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
