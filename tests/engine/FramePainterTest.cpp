@@ -302,6 +302,26 @@ TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
   EXPECT_TRUE(t.list.size() == 0) << "the painter keeps the list it was given";
 }
 
+TEST(FramePainter, AFrameThatChangesNothingIsNeitherDrawnNorShownOnAnyRenderer) {
+  for (const bool keeps : {true, false}) {
+    Target t;
+    ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+    Uint8 texel = 0;
+    uint64_t serial = 0;
+    auto paint = [&](const Frame& f) {
+      t.Record(f, texel, serial);
+      t.painter.Paint(t.renderer, t.list, kW, kH, keeps);
+      return t.painter.lastUnchanged();
+    };
+    EXPECT_FALSE(paint({})) << "the first frame";
+    EXPECT_TRUE(paint({})) << (keeps ? "kept" : "redrawn") << ": the same frame again";
+    EXPECT_EQ(t.painter.lastPixels(), 0);
+    EXPECT_FALSE(paint({.what = "moved", .ax = 12})) << (keeps ? "kept" : "redrawn") << ": a sprite moved";
+    t.painter.Invalidate();
+    EXPECT_FALSE(paint({.what = "moved", .ax = 12})) << (keeps ? "kept" : "redrawn") << ": after the target lost its picture";
+  }
+}
+
 }  // namespace
 
 namespace {

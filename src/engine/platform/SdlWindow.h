@@ -75,6 +75,8 @@ class SdlWindow {
   bool closeRequested() const { return closeRequested_; }
   // Counts the times the renderer lost what it had drawn into textures.
   int renderResets() const { return renderResets_; }
+  // Counts the times the window was uncovered and asked to be drawn again.
+  int exposures() const { return exposures_; }
   void Present() { SDL_RenderPresent(renderer_); }
 
   std::function<void(bool focused)> onFocus;
@@ -92,6 +94,7 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   bool closeRequested_ = false;
   int renderResets_ = 0;
+  int exposures_ = 0;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
   WindowPlace windowed_;

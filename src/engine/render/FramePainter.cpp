@@ -541,9 +541,23 @@ void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, co
   }
 }
 
+bool FramePainter::SameAsLast(const DrawList& list) const {
+  if (list.size() != previous_.size()) return false;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!list.Same(i, previous_, i)) return false;
+  return true;
+}
+
 void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture) {
   const SDL_Rect screen{0, 0, width, height};
   regions_.clear();
+  // A frame that changes nothing is neither drawn nor shown, whatever the
+  // renderer: the window still shows the last one.
+  unchanged_ = valid_ && width == width_ && height == height_ && SameAsLast(list);
+  if (unchanged_) {
+    list.Clear();  // the kept pictures stay as the last frame used them
+    return;
+  }
   const bool same = keepsPicture && valid_ && width == width_ && height == height_;
   width_ = width;
   height_ = height;
