@@ -12,6 +12,7 @@
 #include "sdk/EventUploader.h"
 #include "support/Collector.h"
 #include "support/LocalHttpServer.h"
+#include "support/RawServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
 
@@ -228,7 +229,12 @@ TEST_F(UploadAnswersTest, TheQuitPostsWhatWaitsWithinItsDeadline) {
   EXPECT_EQ(collector.Count(), 10u);
   EXPECT_EQ(store.UploadedThrough("analytics"), 10u);
 
-  collector.answerAfter = 3s;
+  // A collector that takes the post and never answers.
+  RawServer silent([](RawServer::Connection& c) {
+    c.ReadRequestHead();
+    while (!c.Stopping()) std::this_thread::sleep_for(5ms);
+  });
+  s.analyticsUrl = silent.Url("/batch");
   s.uploadTimeout = 60s;
   store.Record("analytics", "event", "e");
   auto quit = std::async(std::launch::async, [&] {
