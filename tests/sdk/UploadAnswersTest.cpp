@@ -62,10 +62,10 @@ class UploadAnswersTest : public ServicesFixture {
     sdk::EventUploader uploader(store, "analytics", "install", Settings());
     EXPECT_TRUE(WaitUntil([&] { return uploader.BatchesAccepted() + uploader.BatchesFailed() > 0; }));
   }
-  // A collector of its own, for the tests that need more than one answer.
-  sdk::ServicesSettings Mount(Collector& collector) {
+  // The collector, for the tests that need more than one answer.
+  sdk::ServicesSettings MountCollector() {
     http_ = std::make_unique<LocalHttpServer>();
-    collector.Mount(http_->server());
+    collector_.Mount(http_->server());
     EXPECT_TRUE(http_->Start());
     return Settings();
   }
@@ -75,8 +75,11 @@ class UploadAnswersTest : public ServicesFixture {
         .count();
   }
 
-  std::unique_ptr<LocalHttpServer> http_;
+  // These outlive the server: a post it is still answering when a test ends
+  // (one that a quit did not wait for) reads them.
+  Collector collector_;
   std::atomic<int> posts_{0};
+  std::unique_ptr<LocalHttpServer> http_;
 };
 
 TEST_F(UploadAnswersTest, OnlyAnAcknowledgementDeliversAndEachRefusalPausesAsItSays) {
@@ -188,10 +191,9 @@ TEST_F(UploadAnswersTest, TheBackOffDoublesAndIsKeptAcrossLaunches) {
 // takes even alone: everything else arrives, in order and once, and the one
 // is set aside, counted and said once.
 TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefusedAlone) {
-  Collector collector;
-  collector.maxEvents = 5;
-  collector.maxBytes = 2000;
-  sdk::ServicesSettings s = Mount(collector);
+  collector_.maxEvents = 5;
+  collector_.maxBytes = 2000;
+  sdk::ServicesSettings s = MountCollector();
   s.uploadBatchSize = 100;
   TempDir dir;
   EventStore store(EventStore::FileIn(dir.path()));
@@ -205,8 +207,8 @@ TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefus
   }
   sdk::EventUploader uploader(store, "analytics", "install", s);
   ASSERT_TRUE(WaitUntil([&] { return store.UploadedThrough("analytics") == store.LastSequence(); }, 20));
-  std::lock_guard lock(collector.mutex);
-  EXPECT_EQ(collector.sequences, expected);
+  std::lock_guard lock(collector_.mutex);
+  EXPECT_EQ(collector_.sequences, expected);
   EXPECT_EQ(store.Upload("analytics").setAside, 1u);
   EXPECT_EQ(Logged("Analytics upload: the collector refuses event 19 ('huge'"), 1);
 }
@@ -215,8 +217,7 @@ TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefus
 // pause; and a collector that does not answer holds the quit only for the
 // quit's deadline.
 TEST_F(UploadAnswersTest, TheQuitPostsWhatWaitsWithinItsDeadline) {
-  Collector collector;
-  sdk::ServicesSettings s = Mount(collector);
+  sdk::ServicesSettings s = MountCollector();
   s.uploadDelay = 1h;
   TempDir dir;
   EventStore store(EventStore::FileIn(dir.path()));
@@ -225,10 +226,10 @@ TEST_F(UploadAnswersTest, TheQuitPostsWhatWaitsWithinItsDeadline) {
     for (int i = 0; i < 10; ++i) store.Record("analytics", "event", "e");
     uploader.Notify();
   }
-  EXPECT_EQ(collector.Count(), 10u);
+  EXPECT_EQ(collector_.Count(), 10u);
   EXPECT_EQ(store.UploadedThrough("analytics"), 10u);
 
-  collector.answerAfter = 3s;
+  collector_.answerAfter = 3s;
   s.uploadTimeout = 60s;
   store.Record("analytics", "event", "e");
   auto quit = std::async(std::launch::async, [&] {
