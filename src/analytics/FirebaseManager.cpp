@@ -82,7 +82,7 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
     error = false;
   }
   if (error) {
-    if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(false);
+    if (auto& told = onRemoteConfigFetchComplete.get()) told(false);
     return;
   }
   sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
@@ -104,7 +104,7 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
       ContinueOnMain(config.ActivateAsync(), this, [](FirebaseManager& m, const auto&) {
         m.ShowAllConfigs();
         m.isRemoteConfigFetchComplete = true;
-        if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(true);
+        if (auto& told = onRemoteConfigFetchComplete.get()) told(true);
       });
       return;
   }

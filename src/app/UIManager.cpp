@@ -73,7 +73,7 @@ std::optional<int> ParseLevel(const std::string& text) {
 void UIManager::Awake() {
   engine::Application::targetFrameRate = 60;
   undoCount = 3;
-  instance_.Reset(this);
+  instance_->Reset(this);
   if (GameManager::testLevel > 0) {
     debugLevel = GameManager::testLevel;
     GameManager::testLevel = -1;
@@ -121,7 +121,7 @@ engine::Routine UIManager::LoadingRoutine() {
   while (!GameServices::Ready) {
     co_await engine::WaitForEndOfFrame{};
     percent += loadingSpeed * Time::deltaTime();
-    if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent);
+    if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent.get());
   }
   percent = maxPercent;
   if (loadingProgress) loadingProgress->fillAmount = maxPercent;

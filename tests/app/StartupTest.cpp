@@ -42,7 +42,7 @@ TEST_F(StartupTest, QuickServicesShowTheBarForThreeSecondsThenEnterTheLevelAndTh
   // (The fetch starts as the services come up.)
   ASSERT_TRUE(StepUntil([] { return FirebaseManager::instance()->IsInitialized(); }, 1));
   ASSERT_TRUE(sdk::RemoteConfig::DefaultInstance().WaitForFetch(std::chrono::seconds(20)));
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 3));
   EXPECT_LT(engine::Time::realtimeAsDouble(), 2.5);
   EXPECT_TRUE(Kestro::KestroAnalyticTracker::FirebaseReady);
   ASSERT_NE(GameServices::Instance()->FirebaseRemoteConfig(), nullptr);
@@ -89,10 +89,9 @@ TEST_F(StartupTest, HeadlessTheStartWaitsInRealTimeForAnAnswerThatTakesItsTime) 
   const bool ready = StepUntil(
       [&frames] {
         ++frames;
-        return GameServices::Ready;
+        return GameServices::Ready.get();
       },
       10);
-  engine::Application::headless = false;
   ASSERT_TRUE(ready);
   EXPECT_LT(engine::Time::realtimeAsDouble(), 1) << "a frame or two of game time, whatever the wall clock did";
   EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 9) << "the fetched value";
@@ -112,7 +111,7 @@ TEST_F(StartupTest, ServicesThatNeverStartAreGivenUpAfterTenSecondsAndTheLevelFo
   EXPECT_FALSE(Kestro::KestroAnalyticTracker::FirebaseReady);
   EXPECT_FALSE(GameServices::Ready);
   // No fetch runs, so the remote wait takes its full 5 s; the level then comes at once.
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 6));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 6));
   const double ready = engine::Time::realtimeAsDouble();
   EXPECT_NEAR(ready, 15.0, 0.1);
   EXPECT_NEAR(TimeOfFirstLevel(1), ready, 0.05);
@@ -123,7 +122,7 @@ TEST_F(StartupTest, ServicesThatNeverStartAreGivenUpAfterTenSecondsAndTheLevelFo
 TEST_F(StartupTest, WithoutNetworkTheRemoteWaitEndsAtOnce) {
   engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
   Open();
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 3));
   EXPECT_LT(engine::Time::realtimeAsDouble(), 1.0);
 }
 
