@@ -21,7 +21,7 @@ shot() {
 }
 
 # The same runs as tests/app/ScreenshotTest.cpp.
-shot loading 2 1 'wait 1\n'
+shot loading 0.02 1 'wait 1\n'
 shot play 9 1 'waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n'
 shot win 14 1 'waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n'
 shot interstitial 40 10 'waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\n'

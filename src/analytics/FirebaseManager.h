@@ -37,6 +37,9 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
   void Init();
   bool IsInitialized() const { return isInitialized; }
   bool IsRemoteConfigFetchComplete() const { return isRemoteConfigFetchComplete; }
+  // The fetch has ended, whatever came of it (after a success: once its values
+  // are in force), or there is none to wait for: nothing more will come.
+  bool IsRemoteConfigFetchOver() const { return isRemoteConfigFetchOver; }
   const std::string& DefaultsRemoteConfig() const { return defaultsConfig; }
   const std::string& GetDefaultConfig() const { return defaultsConfig; }
 
@@ -84,5 +87,6 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
 
   bool isInitialized = false;
   bool isRemoteConfigFetchComplete = false;
+  bool isRemoteConfigFetchOver = false;
   std::string defaultsConfig;
 };

@@ -130,6 +130,7 @@ void GameHost::PlaceWindow(engine::SdlWindow::Options& window) {
   }
   if (options_.window) {
     window.place = options_.window;
+    window.keepSize = true;
     if (kept) {
       window.place->x = kept->x;
       window.place->y = kept->y;

@@ -7,6 +7,7 @@
 
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
+#include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/KestroHelper.h"
 #include "app/AudioManager.h"
 #include "app/GameServices.h"
@@ -77,6 +78,7 @@ void UIManager::Awake() {
   if (GameManager::testLevel > 0) {
     debugLevel = GameManager::testLevel;
     GameManager::testLevel = -1;
+    developmentStart_ = true;
   }
   if (debugLevel >= 1) Player().currentLevel = debugLevel;
   // One pointer only: the engine tracks no other touch.
@@ -114,28 +116,28 @@ void UIManager::OnApplicationFocus(bool focused) {
 }
 
 engine::Routine UIManager::LoadingRoutine() {
-  using engine::Time;
   maxPercent = 0.8f;
   float percent = 0;
-  const float time = Time::realtimeSinceStartup();
-  while (!GameServices::Ready) {
+  // The loading screen stands for the work behind it only: the services'
+  // start (and at a first start the art being painted, which the level's
+  // first frame waits for where it needs it), not for a set time. A level
+  // scene opened on its own (a developer's --scene) is entered as soon as
+  // analytics can record it, without waiting for the remote configuration.
+  while (!GameServices::Ready && !(developmentStart_ && Kestro::KestroAnalyticTracker::FirebaseReady)) {
     co_await engine::WaitForEndOfFrame{};
-    percent += loadingSpeed * Time::deltaTime();
+    percent += loadingSpeed * engine::Time::deltaTime();
     if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent.get());
   }
-  percent = maxPercent;
-  if (loadingProgress) loadingProgress->fillAmount = maxPercent;
   maxPercent = 1;
-
-  const float d = 3 - (Time::realtimeSinceStartup() - time);
-  if (loadingProgress) engine::UITween::Fill(loadingProgress.get(), 1, d);
-  if (Time::realtimeSinceStartup() - time < 3) co_await engine::WaitForSecondsRealtime{d};
+  if (loadingProgress) loadingProgress->fillAmount = maxPercent;
 
   if (loadingProgress && loadingProgress->transform()->parent())
     loadingProgress->transform()->parent()->gameObject()->SetActive(false);
   LoadCurrentLevel();
   co_await engine::NextFrame{};
   for (auto& obj : lstActive) SetShownObject(obj.get(), true);
+  // The check reads the remote switch, which is known once the services are.
+  while (!GameServices::Ready) co_await engine::WaitForEndOfFrame{};
   StartCoroutine(CheckInternetConnection());
 }
 

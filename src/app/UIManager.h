@@ -170,6 +170,7 @@ class UIManager : public engine::Component, public LevelHud {
   } shownTime_;
   LevelPause::Hold settingsHold_ = 0, noInternetHold_ = 0;
   int levelInPlay_ = 0;
+  bool developmentStart_ = false;  // a level scene was opened on its own
   int undoCount = 3;
   bool cacheDir = false;
   static inline const engine::RunValue<engine::Ref<UIManager>> instance_;

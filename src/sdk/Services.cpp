@@ -32,6 +32,10 @@ Services::Services(ServicesSettings settings)
       social_(std::make_unique<SocialPlatform>(settings_)),
       previous_(current) {
   current = this;
+  // Only analytics are sent; what the other services record is kept for a
+  // while to be looked at, and the file stays bounded either way.
+  engine::EventStore::Current().SetRetention(
+      {{Analytics::kService}, settings_.eventsPendingMax, settings_.eventsOthersKept, settings_.uploadPruneAbove});
   if (!settings_.analyticsUrl.empty())
     uploader_ = std::make_unique<EventUploader>(engine::EventStore::Current(), Analytics::kService,
                                                 installations_->Id(), settings_, UploadFormatFor(settings_));

@@ -41,6 +41,11 @@ struct ServicesSettings {
   std::chrono::milliseconds uploadRetryMin{1000};
   std::chrono::milliseconds uploadRetryMax{60000};
   std::chrono::milliseconds uploadQuitDeadline{2000};
+  // The bound of the events file: of the analytics events not sent yet, the
+  // newest eventsPendingMax stay (about 3 MB); of the events of the other
+  // services, which nothing sends, the newest eventsOthersKept.
+  size_t eventsPendingMax = 20000;
+  size_t eventsOthersKept = 1000;
 
   static ServicesSettings& Current() {
     static ServicesSettings settings;

@@ -54,10 +54,12 @@ struct Shot {
 };
 
 const Shot kShots[] = {
-    {"loading", 1, 1, "wait 1\n",
+    // The loading screen stands only while the services start: its first frame.
+    {"loading", 1, 0.02f, "wait 1\n",
      [](const PngImage& png) {
-       EXPECT_TRUE(Green(png.At(270, 730)));  // the loading bar under way
-       EXPECT_FALSE(Dark(png.At(55, 50)));    // no HUD yet
+       EXPECT_TRUE(Green(png.At(270, 730)));                  // the loading bar under way
+       EXPECT_GT(CountInRow(png, 330, 100, 440, Bright), 30);  // the title
+       EXPECT_FALSE(Dark(png.At(55, 50)));                    // no HUD yet
      }},
     {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n",
      [](const PngImage& png) {
@@ -212,7 +214,7 @@ TEST(ScreenshotTest, TheLiftedBlocksShadowAndTheTimersLastSeconds) {
 
   const PngImage early = TakeShot(tmp, "early", 10, 12, "wait 1\n");
   // The hint card of the first timed level holds the clock for its 6 s.
-  const PngImage late = TakeShot(tmp, "late", 10, 28, "wait 1\n");
+  const PngImage late = TakeShot(tmp, "late", 10, 23.5f, "wait 1\n");
   ASSERT_TRUE(early.ok() && late.ok());
   EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
   EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";

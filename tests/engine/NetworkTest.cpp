@@ -98,9 +98,18 @@ TEST(Network, ThisMachineIsReadAgainWhenAnInterfaceChanges) {
     if (std::system("ip link add gf0 type veth peer name gf1 && ip addr add 192.0.2.7/24 dev gf0 && "
                     "ip link set gf1 up && ip link set gf0 up") != 0)
       _exit(77);
-    if (backend.QueryReachability() != NetworkReachability::ReachableViaLocalAreaNetwork) _exit(2);
+    // The kernel reports a veth's carrier a moment after the link is up (and says so in an
+    // event of its own), so the new state is awaited for a while rather than read once.
+    auto becomes = [&](NetworkReachability want) {
+      for (int i = 0; i < 300; ++i) {
+        if (backend.QueryReachability() == want) return true;
+        usleep(10000);
+      }
+      return false;
+    };
+    if (!becomes(NetworkReachability::ReachableViaLocalAreaNetwork)) _exit(2);
     if (std::system("ip link set gf0 down") != 0) _exit(77);
-    if (backend.QueryReachability() != NetworkReachability::NotReachable) _exit(3);
+    if (!becomes(NetworkReachability::NotReachable)) _exit(3);
     _exit(0);
   }
   int status = 0;

@@ -56,6 +56,8 @@ TEST(WindowPlace, AKeptPlaceComesBackOnTheDisplayThatHoldsMostOfIt) {
   p = kept.Within(displays);
   EXPECT_EQ(p.x, 1366 - 427);
   EXPECT_EQ(p.y, 0);
+  EXPECT_EQ(kept.Within(displays, true).height, 900) << "a size asked for is kept";
+  EXPECT_EQ(kept.Within(displays, true).y, 0) << "and only moved";
   kept.x = kept.y = std::nullopt;
   EXPECT_FALSE(kept.Within(displays).x) << "no place kept: centred";
 }

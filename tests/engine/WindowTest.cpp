@@ -99,10 +99,14 @@ class WideWindowTest : public WindowTest {
   WideWindowTest() { width = 1080, height = 960; }
 };
 
-TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
+// The bars beside the design screen run its edges on: the scene's green
+// background, and a red square at its left edge across the left bar.
+TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedInItsEdgesColoursAndTheScreenshotShowsIt) {
   UseRenderer();
   LoadSceneText(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]}]})");
+    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]},
+    {"name": "edge", "position": [-5.4, 5, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 2], "color": [1, 0, 0, 1]}]}]})");
   Step();
   const auto path = (tmp / "shot.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
@@ -111,9 +115,18 @@ TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
   EXPECT_EQ(png.w(), 1080);
   EXPECT_EQ(png.h(), 960);
   const auto bar = png.At(100, 480), inside = png.At(540, 480);
-  EXPECT_EQ(bar.g, 0);  // black bars beside the 540-wide screen
   EXPECT_EQ(inside.g, 255);
   EXPECT_EQ(inside.a, 255);
+  EXPECT_EQ(bar.g, 255) << "the bars beside the 540-wide screen in its background's green";
+  EXPECT_EQ(png.At(1000, 480).g, 255);
+  // The square spans rows 180 to 280 at the left edge (x 270): the left bar is red there, from its
+  // outer edge in, and the right bar is not.
+  for (int x : {0, 100, 269}) {
+    EXPECT_EQ(png.At(x, 230).r, 255) << x;
+    EXPECT_EQ(png.At(x, 230).g, 0) << x;
+  }
+  EXPECT_EQ(png.At(1000, 230).g, 255);
+  EXPECT_EQ(png.At(100, 170).g, 255) << "above the square";
 }
 
 // F11 and Alt+Enter switch between full screen and the window's place on the
@@ -480,12 +493,27 @@ TEST(WindowCommandLine, TheWindowFitsASmallScreenAndOpensWhereItWasLeft) {
   EXPECT_EQ(play(), "{\"fullScreen\":false,\"height\":768,\"width\":448,\"x\":918,\"y\":0}\n")
       << "left on a screen that is gone, too tall: moved onto this one, shrunk";
   EXPECT_EQ(shotSize({"--window", "360x640"}), (std::pair{360, 640}));
+  EXPECT_EQ(shotSize({"--window", "540x960"}), (std::pair{540, 960})) << "asked for: taller than the screen";
   EXPECT_EQ(play({"--window", "360x640"}),
             "{\"fullScreen\":false,\"height\":640,\"width\":360,\"x\":918,\"y\":0}\n")
       << "the size asked for, at the place it was left";
 
   TempDir::Write(kept, "{\"width\": 360, \"height\": 640, \"x\": 20, \"y\": 30, \"fullScreen\": true}");
   EXPECT_EQ(shotSize(), (std::pair{1366, 768}));
+  {
+    // Full screen the 432-wide picture has bars of 467 pixels beside it, in
+    // the colours of its edge columns row by row (sky, ground, hill, banner).
+    Png full((tmp / "shot.png").string());
+    int black = 0, unlike = 0;
+    for (int y = 0; y < 768; y += 8)
+      for (auto [bar, edge] : {std::pair{10, 467}, std::pair{460, 467}, std::pair{1355, 898}}) {
+        const auto b = full.At(bar, y), e = full.At(edge, y);
+        black += b.r + b.g + b.b < 30;
+        unlike += std::abs(b.r - e.r) + std::abs(b.g - e.g) + std::abs(b.b - e.b) > 24;
+      }
+    EXPECT_EQ(black, 0) << "no black bars";
+    EXPECT_EQ(unlike, 0) << "each row of a bar in its edge's colour";
+  }
   EXPECT_EQ(play(), "{\"fullScreen\":true,\"height\":640,\"width\":360,\"x\":20,\"y\":30}\n")
       << "full screen, its place on the desktop kept for when it leaves it";
 

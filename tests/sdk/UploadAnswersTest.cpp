@@ -12,6 +12,7 @@
 #include "sdk/EventUploader.h"
 #include "support/Collector.h"
 #include "support/LocalHttpServer.h"
+#include "support/RawServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
 
@@ -62,10 +63,10 @@ class UploadAnswersTest : public ServicesFixture {
     sdk::EventUploader uploader(store, "analytics", "install", Settings());
     EXPECT_TRUE(WaitUntil([&] { return uploader.BatchesAccepted() + uploader.BatchesFailed() > 0; }));
   }
-  // The collector, for the tests that need more than one answer.
-  sdk::ServicesSettings MountCollector() {
+  // A collector of its own, for the tests that need more than one answer.
+  sdk::ServicesSettings Mount(Collector& collector) {
     http_ = std::make_unique<LocalHttpServer>();
-    collector_.Mount(http_->server());
+    collector.Mount(http_->server());
     EXPECT_TRUE(http_->Start());
     return Settings();
   }
@@ -75,10 +76,7 @@ class UploadAnswersTest : public ServicesFixture {
         .count();
   }
 
-  // These outlive the server: a post it is still answering when a test ends
-  // (one that a quit did not wait for) reads them.
-  Collector collector_;
-  std::atomic<int> posts_{0};
+  std::atomic<int> posts_{0};  // outlives the server, whose handler counts a post still under way
   std::unique_ptr<LocalHttpServer> http_;
 };
 
@@ -87,9 +85,9 @@ TEST_F(UploadAnswersTest, OnlyAnAcknowledgementDeliversAndEachRefusalPausesAsItS
   struct Case {
     const char* what;
     Answer answer;
-    uint64_t through;   // of the three events, taken
-    int64_t pauseMs;    // then asked of the uploader (about)
-    int posts;          // made in all, the quit's included
+    uint64_t through;  // of the three events, taken
+    int64_t pauseMs;   // then asked of the uploader (about)
+    int posts;         // made in all, the quit's included
   };
   const auto inTwoHours = std::chrono::system_clock::now() + 2h;
   const Case cases[] = {
@@ -191,9 +189,10 @@ TEST_F(UploadAnswersTest, TheBackOffDoublesAndIsKeptAcrossLaunches) {
 // takes even alone: everything else arrives, in order and once, and the one
 // is set aside, counted and said once.
 TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefusedAlone) {
-  collector_.maxEvents = 5;
-  collector_.maxBytes = 2000;
-  sdk::ServicesSettings s = MountCollector();
+  Collector collector;
+  collector.maxEvents = 5;
+  collector.maxBytes = 2000;
+  sdk::ServicesSettings s = Mount(collector);
   s.uploadBatchSize = 100;
   TempDir dir;
   EventStore store(EventStore::FileIn(dir.path()));
@@ -207,8 +206,8 @@ TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefus
   }
   sdk::EventUploader uploader(store, "analytics", "install", s);
   ASSERT_TRUE(WaitUntil([&] { return store.UploadedThrough("analytics") == store.LastSequence(); }, 20));
-  std::lock_guard lock(collector_.mutex);
-  EXPECT_EQ(collector_.sequences, expected);
+  std::lock_guard lock(collector.mutex);
+  EXPECT_EQ(collector.sequences, expected);
   EXPECT_EQ(store.Upload("analytics").setAside, 1u);
   EXPECT_EQ(Logged("Analytics upload: the collector refuses event 19 ('huge'"), 1);
 }
@@ -217,7 +216,8 @@ TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefus
 // pause; and a collector that does not answer holds the quit only for the
 // quit's deadline.
 TEST_F(UploadAnswersTest, TheQuitPostsWhatWaitsWithinItsDeadline) {
-  sdk::ServicesSettings s = MountCollector();
+  Collector collector;
+  sdk::ServicesSettings s = Mount(collector);
   s.uploadDelay = 1h;
   TempDir dir;
   EventStore store(EventStore::FileIn(dir.path()));
@@ -226,10 +226,15 @@ TEST_F(UploadAnswersTest, TheQuitPostsWhatWaitsWithinItsDeadline) {
     for (int i = 0; i < 10; ++i) store.Record("analytics", "event", "e");
     uploader.Notify();
   }
-  EXPECT_EQ(collector_.Count(), 10u);
+  EXPECT_EQ(collector.Count(), 10u);
   EXPECT_EQ(store.UploadedThrough("analytics"), 10u);
 
-  collector_.answerAfter = 3s;
+  // A collector that takes the post and never answers.
+  RawServer silent([](RawServer::Connection& c) {
+    c.ReadRequestHead();
+    while (!c.Stopping()) std::this_thread::sleep_for(5ms);
+  });
+  s.analyticsUrl = silent.Url("/batch");
   s.uploadTimeout = 60s;
   store.Record("analytics", "event", "e");
   auto quit = std::async(std::launch::async, [&] {

@@ -129,7 +129,7 @@ WindowPlace SdlWindow::Resolve(const Options& options, const WindowFrame& frame)
     const int w = r.w - frame.left - frame.right, h = r.h - frame.top - frame.bottom;
     if (w > 0 && h > 0) usable.push_back({r.x + frame.left, r.y + frame.top, w, h});
   }
-  if (options.place) return options.place->Within(usable);
+  if (options.place) return options.place->Within(usable, options.keepSize);
   if (options.fitDisplay && !usable.empty())
     return WindowPlace::Fit(usable.front(),
                             static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()));
@@ -251,6 +251,7 @@ void SdlWindow::PumpEvents(World& world) {
         closeRequested_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) ++exposures_;
         if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           NotePlace();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -42,7 +42,7 @@ WindowPlace WindowPlace::Fit(const ScreenRect& usable, float aspect) {
   return p;
 }
 
-WindowPlace WindowPlace::Within(const std::vector<ScreenRect>& usable) const {
+WindowPlace WindowPlace::Within(const std::vector<ScreenRect>& usable, bool keepSize) const {
   if (usable.empty()) return *this;
   const ScreenRect* best = &usable.front();
   if (x && y) {
@@ -54,7 +54,7 @@ WindowPlace WindowPlace::Within(const std::vector<ScreenRect>& usable) const {
       }
   }
   WindowPlace p = *this;
-  if (p.width > best->w || p.height > best->h) {
+  if (!keepSize && (p.width > best->w || p.height > best->h)) {
     const float scale = std::min(static_cast<float>(best->w) / static_cast<float>(p.width),
                                  static_cast<float>(best->h) / static_cast<float>(p.height));
     p.width = std::max(kMinWidth, static_cast<int>(std::lround(static_cast<float>(p.width) * scale)));

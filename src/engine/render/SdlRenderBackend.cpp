@@ -8,6 +8,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SystemAllocations.h"
 #include "engine/render/Camera.h"
@@ -192,13 +193,16 @@ void SdlRenderBackend::Render(World& world) {
   FollowWindowSize(box);
   if (!later_.empty()) PaintTheRest();
   TakeTheRest(false);
+  // A window uncovered may have lost what it showed: all of it again.
+  if (window_.renderResets() != renderResets_ || window_.exposures() != exposures_) {
+    renderResets_ = window_.renderResets();
+    exposures_ = window_.exposures();
+    painter_.Invalidate();
+    bars_.Invalidate();
+  }
   Record(world, box, width, height);
   if (PaintWhatIsMissing()) Record(world, box, width, height);
 
-  if (window_.renderResets() != renderResets_) {
-    renderResets_ = window_.renderResets();
-    painter_.Invalidate();
-  }
   // The software renderer draws into the window's own pixels: the painter may write there too.
   if (keepsPicture_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
   painter_.Paint(renderer_, list_, width, height, keepsPicture_);
@@ -212,10 +216,6 @@ void SdlRenderBackend::Render(World& world) {
 void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int height) {
   atlas_->ForgetMissing();
   list_.Clear();
-  // The bars are black; without bars the background below covers every pixel.
-  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)
-    list_.Fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 0, 255},
-               SDL_BLENDMODE_NONE);
   // Nothing may spill into the bars.
   list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
                  static_cast<int>(box.designWidth * box.scale + 0.5f),
@@ -227,9 +227,19 @@ void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int
   if (cam) world_->Draw(world, *cam, batch);
   ui_->Draw(batch);
   for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
+  bars_.Add(renderer_, list_, box, width, height);
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
+  // A renderer that does not keep its picture holds nothing of a frame that
+  // was not drawn (it changed nothing): the last one is drawn again first.
+  if (!keepsPicture_ && painter_.lastUnchanged()) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    Record(*World::Current(), window_.letterbox(), width, height);
+    painter_.Invalidate();
+    painter_.Paint(renderer_, list_, width, height, false);
+  }
   SystemAllocations system;  // reading pixels back makes the driver allocate
   return SaveRendererPng(renderer_, path);
 }

@@ -25,6 +25,7 @@
 #include "engine/render/ArtCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/LetterboxBars.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteArt.h"
 #include "engine/render/TextureAtlas.h"
@@ -68,6 +69,7 @@ class SdlRenderBackend : public RenderBackend {
 
   void Render(World& world) override;
   bool SaveScreenshot(const std::string& path) override;
+  bool FrameChanged() const override { return !painter_.lastUnchanged(); }
   const TextureAtlas* atlas() const { return atlas_.get(); }
   // Output pixels per design pixel the art is painted at.
   float artScale() const { return artScale_; }
@@ -122,11 +124,13 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<Overlay> overlays_;
   DrawList list_;
   FramePainter painter_;
+  LetterboxBars bars_;  // the bars beside the design screen, in its edges' colours
   bool keepsPicture_ = false;
   std::promise<void> allArt_;
   std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
   bool allArtTold_ = false;
   int renderResets_ = 0;
+  int exposures_ = 0;
   float artScale_ = 1;
   float lastWanted_ = 1;
   int settled_ = 0;

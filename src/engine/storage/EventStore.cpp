@@ -221,6 +221,7 @@ std::optional<std::pair<std::string, EventStore::UploadState>> ReadCursorLine(st
   number("pause_end_ms", state.pauseEndMs);
   number("pause_ms", state.pauseMs);
   number("backoff_ms", state.backoffMs);
+  number("dropped", state.dropped);
   return std::make_pair(service->get<std::string>(), state);
 }
 
@@ -270,6 +271,9 @@ EventStore::EventStore(std::filesystem::path file) : path_(std::move(file)) {
 EventStore::~EventStore() {
   EventStore* self = this;
   current.compare_exchange_strong(self, nullptr);
+  // A run without an uploader prunes nothing meanwhile: its end keeps the
+  // file within its bound.
+  if (retained_) Compact();
   Sync();
   if (!unwritten_.empty())
     Log::Error("EventStore: " + std::to_string(unwritten_.size() + outage_.dropped) +
@@ -513,6 +517,7 @@ std::string EventStore::CursorLine(std::string_view service, const UploadState& 
   if (state.pauseEndMs) line["pause_end_ms"] = state.pauseEndMs;
   if (state.pauseMs) line["pause_ms"] = state.pauseMs;
   if (state.backoffMs) line["backoff_ms"] = state.backoffMs;
+  if (state.dropped) line["dropped"] = state.dropped;
   return line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
 }
 
@@ -570,17 +575,88 @@ std::filesystem::path EventStore::PruningFileFor(const std::filesystem::path& fi
   return std::filesystem::path(file.string() + ".pruning");
 }
 
-bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
+void EventStore::SetRetention(Retention retention) {
   std::lock_guard pruning(pruneMutex_);
-  const uint64_t through = UploadedThrough(service);
+  retention_ = std::move(retention);
+  retained_ = true;
+}
+
+bool EventStore::Compact() {
+  Retention retention;
+  {
+    std::lock_guard pruning(pruneMutex_);
+    retention = retention_;
+  }
+  return CompactWith(retention);
+}
+
+bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
+  Retention only;
+  only.uploaded = {std::string(service)};
+  only.minBytes = minBytes;
+  return CompactWith(only);
+}
+
+bool EventStore::CompactWith(const Retention& retention) {
+  std::lock_guard pruning(pruneMutex_);
+  std::map<std::string, uint64_t, std::less<>> through;  // of each uploaded service
+  for (const std::string& service : retention.uploaded) through[service] = UploadedThrough(service);
   std::shared_ptr<const OpenFile> file;
   uint64_t limit;
   {
     std::lock_guard lock(mutex_);
-    if (!file_ || through == 0 || size_ < std::max(minBytes, 2 * keptBytes_)) return true;
+    if (!file_ || size_ < std::max(retention.minBytes, 2 * keptBytes_)) return true;
     file = file_;
     limit = size_;
   }
+  // What each line is to the retention: a marked event, a pending event of
+  // an uploaded service, or another service's.
+  struct Counts {
+    std::map<std::string, uint64_t, std::less<>> pending;
+    uint64_t others = 0;
+  };
+  enum class Kind { Marked, Pending, Other, Unread };
+  std::string service;
+  auto kindOf = [&](std::string_view line) {
+    const auto r = Decode(line);
+    if (!r) return Kind::Unread;
+    service = r->service;
+    auto it = through.find(service);
+    if (it == through.end()) return Kind::Other;
+    return r->sequence <= it->second ? Kind::Marked : Kind::Pending;
+  };
+  Counts total;
+  if (retention.maxPending != SIZE_MAX || retention.keepOthers != SIZE_MAX) {
+    const bool counted = ForEachLine(file->fd, limit, [&](std::string_view line) {
+      const Kind kind = kindOf(line);
+      if (kind == Kind::Pending) ++total.pending[service];
+      if (kind == Kind::Other) ++total.others;
+      return true;
+    });
+    if (!counted) return false;
+  }
+  Counts seen, dropped;
+  // Oldest first: the first (total - bound) of a kind go.
+  auto drop = [&](std::string_view line) {
+    switch (kindOf(line)) {
+      case Kind::Marked:
+        return true;
+      case Kind::Pending: {
+        const uint64_t all = total.pending[service];
+        if (all <= retention.maxPending || ++seen.pending[service] > all - retention.maxPending) return false;
+        ++dropped.pending[service];
+        return true;
+      }
+      case Kind::Other:
+        if (total.others <= retention.keepOthers || ++seen.others > total.others - retention.keepOthers)
+          return false;
+        ++dropped.others;
+        return true;
+      default:
+        return false;  // a line that does not read is not this store's to judge
+    }
+  };
+
   const std::filesystem::path temp = PruningFileFor(path_);
   int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   auto fail = [&](const char* what) {
@@ -599,17 +675,9 @@ bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
   bool writeFailed = false;
   std::string last;
   const bool read = ForEachLine(file->fd, limit, [&](std::string_view line) {
-    if (!last.empty()) {
-      uint64_t seq = PeekSequence(last);
-      bool drop = seq != 0 && seq <= through;
-      if (drop) {
-        auto r = Decode(last);
-        drop = r && r->service == service;
-      }
-      if (!drop) {
-        kept.append(last);
-        kept += '\n';
-      }
+    if (!last.empty() && !drop(last)) {
+      kept.append(last);
+      kept += '\n';
     }
     last.assign(line);
     if (kept.size() >= (1 << 16)) {
@@ -627,16 +695,31 @@ bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
   if (writeFailed || !WriteAll(out, kept)) return fail("write");
   written += kept.size();
   if (fdatasync(out) != 0) return fail("sync");
-  std::lock_guard lock(mutex_);
-  // What was recorded meanwhile goes over as it is, and the new file takes
-  // the old one's place before the next record.
-  const std::string tail = ReadRange(file->fd, limit, size_);
-  if (tail.size() != size_ - limit || !WriteAll(out, tail)) return fail("write");
-  if (::rename(temp.c_str(), path_.c_str()) != 0) return fail("rename");
-  FsyncDir(path_.parent_path());
-  file_ = std::make_shared<OpenFile>(out);
-  size_ = written + tail.size();
-  keptBytes_ = size_;
+  {
+    std::lock_guard lock(mutex_);
+    // What was recorded meanwhile goes over as it is, and the new file takes
+    // the old one's place before the next record.
+    const std::string tail = ReadRange(file->fd, limit, size_);
+    if (tail.size() != size_ - limit || !WriteAll(out, tail)) return fail("write");
+    if (::rename(temp.c_str(), path_.c_str()) != 0) return fail("rename");
+    FsyncDir(path_.parent_path());
+    file_ = std::make_shared<OpenFile>(out);
+    size_ = written + tail.size();
+    keptBytes_ = size_;
+  }
+  for (const auto& [name, n] : dropped.pending) {
+    UploadState state = Upload(name);
+    state.dropped += n;
+    SaveUpload(name, state);
+    Log::Warning("EventStore: " + std::to_string(n) + " " + name +
+                 " events waiting to be sent were dropped, the oldest first: the events file keeps at most " +
+                 std::to_string(retention.maxPending) + " of them (" + std::to_string(state.dropped) +
+                 " dropped in all)");
+  }
+  if (dropped.others > 0)
+    Log::Info("EventStore: dropped the " + std::to_string(dropped.others) +
+              " oldest events that no service sends; the newest " + std::to_string(retention.keepOthers) +
+              " stay");
   return true;
 }
 
