@@ -79,17 +79,7 @@ void RemoveWithCompanions(const std::filesystem::path& file) {
 
 }  // namespace
 
-const char* ValueKindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Text:
-      return "text";
-    case ValueKind::Int:
-      return "int";
-    case ValueKind::Float:
-      return "float";
-  }
-  return "text";
-}
+const char* ValueKindName(ValueKind kind) { return EnumName(kind, "text").data(); }
 
 std::string StoreEntry::ValueText() const {
   if (auto* s = std::get_if<std::string>(&value)) return *s;
