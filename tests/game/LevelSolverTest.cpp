@@ -217,13 +217,18 @@ TEST_F(LevelSolverTest, TheCommandNamesALevelThatCannotBeWon) {
 namespace {
 
 TEST_F(LevelSolverTest, GridsOfMoreThanSixtyFourCellsAreProved) {
-  // Ten columns of seven rows, one upright bar of seven a column.
-  const std::string bar = "a\na\na\na\na\na\na";
-  const LevelSolution s = Solve(Level("", 10, 7, std::vector<std::string>(10, bar)));
-  EXPECT_EQ(s.problem, "");
-  EXPECT_EQ(s.verdict, LevelVerdict::Winnable);
-  EXPECT_EQ(s.drops.size(), 10u);
-  EXPECT_TRUE(s.odds.measured);
+  // One upright bar a column: the searches hold the cells in sets of one,
+  // two or four words by the grid's size.
+  for (auto [columns, rows] : {std::pair{10, 7}, std::pair{12, 11}}) {
+    std::string bar(2 * rows - 1, '\n');
+    for (int r = 0; r < rows; ++r) bar[2 * r] = 'a';
+    const LevelSolution s = Solve(Level("", columns, rows, std::vector<std::string>(columns, bar)));
+    EXPECT_EQ(s.problem, "") << columns << "x" << rows;
+    EXPECT_EQ(s.verdict, LevelVerdict::Winnable) << columns << "x" << rows;
+    EXPECT_EQ(s.drops.size(), static_cast<size_t>(columns));
+    EXPECT_TRUE(s.odds.measured);
+    EXPECT_TRUE(s.capped);  // the bars can be swapped: columns! ways
+  }
 }
 
 TEST_F(LevelSolverTest, ALevelPastTheTimeLimitCannotBeAnalysedNotLost) {
