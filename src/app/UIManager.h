@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
 #include "game/LevelHud.h"
 
@@ -25,7 +26,7 @@ class UIManager : public engine::Component, public LevelHud {
   GF_COMPONENT(UIManager)
  public:
   // The live HUD, or none when the start-up scene was never loaded.
-  static UIManager* Instance() { return instance_.get(); }
+  static UIManager* Instance() { return instance_->get(); }
 
   float showAnimTime = 0.5f;
   std::vector<engine::Ref<engine::GameObject>> lstActive;
@@ -35,12 +36,15 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::FadeGroup> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
   engine::Ref<engine::GameObject> directionalObj;
   // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
-  engine::Ref<engine::Text> txtFailBody;  // why the level was lost
+  engine::Ref<engine::Text> txtFailBody;    // why the level was lost
   engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
   // Shown while the store cannot save progress (a full disk); play goes on.
   engine::Ref<engine::FadeGroup> saveNotice;
   engine::Ref<engine::Text> txtSaveNotice;  // why, and when it is saved again
   engine::Ref<engine::GameObject> hintCard;
+  // Where the hint card may go (between the top and bottom rows of buttons):
+  // as high in it as leaves the blocks and the gap in view.
+  engine::Ref<engine::GameObject> hintArea;
   engine::Ref<engine::Text> txtHint;
   engine::Ref<engine::Image> hintIcon;
   engine::Ref<engine::GameObject> addTimeBtn;
@@ -48,7 +52,7 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::InputField> levelCheat;
   engine::Ref<engine::GameObject> cheatPanel;
   int debugLevel = -1;
-  static inline float maxPercent = 0;
+  static inline const engine::RunValue<float> maxPercent{0};
   float loadingSpeed = 0.1f;
 
   template <class V>
@@ -69,6 +73,7 @@ class UIManager : public engine::Component, public LevelHud {
     v("saveNotice", saveNotice);
     v("txtSaveNotice", txtSaveNotice);
     v("hintCard", hintCard);
+    v("hintArea", hintArea);
     v("txtHint", txtHint);
     v("hintIcon", hintIcon);
     v("addTimeBtn", addTimeBtn);
@@ -88,6 +93,7 @@ class UIManager : public engine::Component, public LevelHud {
   void SetLimit(bool isLimit, float time) override;
   void SetTimeLeft(float time) override;
   void SetDirectional(bool isenable) override;
+  void KeepWin() override;
   void Win() override;
   void Lose() override;
   void LoseTimeUp() override;
@@ -95,7 +101,8 @@ class UIManager : public engine::Component, public LevelHud {
   static constexpr engine::Color kTimerColour{0.2f, 0.2f, 0.25f, 1};
   static constexpr const char* kGapNotFilled = "The gap is not filled.";
   static constexpr const char* kTimeRanOut = "Time's up! The clock ran out.";
-  void ShowHint(const std::string& text, const std::string& icon) override;
+  void ShowHint(const std::string& text, const std::string& icon,
+                const std::vector<Span>& keepClear) override;
   void HideHint() override;
 
   // Button handlers.
@@ -120,8 +127,13 @@ class UIManager : public engine::Component, public LevelHud {
   static constexpr const char* kNotWritableNotice =
       "Progress can't be saved: the game's storage can't be written to. It is saved again once it can be.";
 
+  // The settings popup was closed: its hold on the level goes.
+  void OnSettingsHidden();
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
+  // The level on the screen, the one entered last (before the first, the
+  // player's). Once it is won the player's record is already on the next one.
+  int LevelInPlay() const;
   // Runs for the rest of the app once start-up is done.
   engine::Routine CheckInternetConnection();
 
@@ -132,6 +144,9 @@ class UIManager : public engine::Component, public LevelHud {
   void ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement);
   // The click sound, the interstitial gate, then `then`.
   void ClickThenInterstitial(void (UIManager::*then)(), const std::string& placement);
+  void EnterLevel(int level);
+  // The player's record on the level after the one in play, saved; once only.
+  void PassLevel();
   void NextLevel();
   void Replay();
   void OnEndgameShow();
@@ -140,11 +155,23 @@ class UIManager : public engine::Component, public LevelHud {
   void FadeIn(engine::FadeGroup* popup);
   static void SetShown(engine::FadeGroup* popup, bool shown);
 
+  void PlaceHintCard(const std::vector<Span>& keepClear);
   void CheckConnection();
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
   bool connectionInterrupted_ = true;
+  // The countdown as last shown: it is told the time left every frame, and
+  // what it shows changes once a second.
+  struct ShownTime {
+    const engine::Text* label = nullptr;
+    int seconds = 0;
+    bool warn = false;
+    bool operator==(const ShownTime&) const = default;
+  } shownTime_;
+  LevelPause::Hold settingsHold_ = 0, noInternetHold_ = 0;
+  int levelInPlay_ = 0;
+  bool developmentStart_ = false;  // a level scene was opened on its own
   int undoCount = 3;
   bool cacheDir = false;
-  static inline engine::Ref<UIManager> instance_;
+  static inline const engine::RunValue<engine::Ref<UIManager>> instance_;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
 #include "game/CallbackList.h"
 #include "game/DropPreview.h"
@@ -20,18 +21,22 @@ class LevelHost;
 class LevelHud;
 class ThemeManager;
 
+// Where an attempt is: its start (the walk-in, the blocks growing in), play,
+// or its end, decided by the last drop (the gap filled or not) or by the clock.
+enum class LevelPhase { Starting, Playing, Won, Lost, TimeUp };
+
 class GameManager : public engine::Component {
   GF_COMPONENT(GameManager)
  public:
-  // Survive scene loads: a retry keeps the theme and the walk-in's end.
-  static inline int testLevel = -1;
-  static inline std::vector<Theme> ThemeList{Theme::Dog, Theme::Mario, Theme::Grandma};
-  static inline bool isReplay = false;
-  static inline Theme theme = Theme::Dog;
-  static inline engine::Vector3 lastCharPosition{0, 0, 0};
+  // Survive scene loads, for the run: a retry keeps the theme and the walk-in's end.
+  static inline const engine::RunValue<int> testLevel{-1};
+  static inline const std::vector<Theme> ThemeList{Theme::Dog, Theme::Mario, Theme::Grandma};
+  static inline const engine::RunValue<bool> isReplay{false};
+  static inline const engine::RunValue<Theme> theme{Theme::Dog};
+  static inline const engine::RunValue<engine::Vector3> lastCharPosition{{0, 0, 0}};
   // The scene whose walk-in ended at lastCharPosition; empty while a walk-in
   // is under way. A retry skips the walk-in only where this scene's ended.
-  static inline std::string lastCharScene;
+  static inline const engine::RunValue<std::string> lastCharScene;
 
   CallbackList<Block*> OnSelectBlock;
   CallbackList<Block*> OnMapBlock;
@@ -88,11 +93,17 @@ class GameManager : public engine::Component {
   }
 
   bool GameStart() const { return beginCountdown; }
+  LevelPhase Phase() const { return phase_; }
   engine::Transform* women() const;
   static bool enableHand();
   static engine::Transform* hand();
   // The theme of a level number: 15 levels each of Dog, Mario, Grandma, in turn.
   static Theme ThemeForLevel(int level);
+  // The time of a timed level whose scene sets none (a level above 50 plays
+  // a scene that is no tenth level): the shipped tenth levels' own rule,
+  // seconds a block, rounded up.
+  static constexpr float kSecondsPerBlock = 4.5f;
+  static float TimeLimitFor(size_t blockCount);
 
   void Start() override;
   void Update() override;
@@ -125,10 +136,15 @@ class GameManager : public engine::Component {
 
   // A placed block's short ease onto its hold cells.
   static constexpr float kSnapSeconds = 0.08f;
+  static constexpr float kReturnSeconds = 0.2f;  // a refused drop on its way back
   static constexpr const char* kSnapTweenId = "snap";
 
  private:
-  DropPreview preview_;  // the hold cells the dragged block would fill
+  // The one place the phase's flags (beginCountdown, completeState,
+  // isEndGame) are set, so they always agree.
+  void EnterPhase(LevelPhase phase);
+  LevelPhase phase_ = LevelPhase::Starting;
+  DropPreview preview_;  // what letting the dragged block go now would do
   // The shell around the level, and its HUD (none when the level runs on its own).
   static LevelHost& Host();
   static LevelHud* Hud();

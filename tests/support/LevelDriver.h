@@ -34,13 +34,7 @@ class LevelDriver : public Fixture {
         data.animations.push_back({anim, 1.0f, {}});
       engine::SkeletonLibrary::Get().Register(std::move(data));
     }
-    GameManager::isReplay = false;
-    GameManager::testLevel = -1;
-    GameManager::lastCharPosition = {0, 0, 0};
-    GameManager::lastCharScene.clear();
-    GameManager::theme = Theme::Dog;
   }
-  ~LevelDriver() override { GameManager::isReplay = false; }
 
   void LoadLevelOnly(const std::string& fixture) { this->LoadSceneFile(FixturePath(fixture)); }
   // Steps until the blocks are in and play is on.
@@ -68,7 +62,7 @@ class LevelDriver : public Fixture {
     Block& b = block(blockName);
     const engine::Vector3 press = CellPos(blockName, cellIndex);
     const engine::Vector3 root = b.position();
-    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition;
+    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition();
     // Where the pointer must be for the cell to lie over the target at scale 1.
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
                                   target.y - local.y - (root.y - press.y)};
