@@ -76,8 +76,8 @@ class UploadAnswersTest : public ServicesFixture {
         .count();
   }
 
+  std::atomic<int> posts_{0};  // outlives the server, whose handler counts a post still under way
   std::unique_ptr<LocalHttpServer> http_;
-  std::atomic<int> posts_{0};
 };
 
 TEST_F(UploadAnswersTest, OnlyAnAcknowledgementDeliversAndEachRefusalPausesAsItSays) {

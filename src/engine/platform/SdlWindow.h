@@ -13,6 +13,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/SdlHints.h"
 #include "engine/platform/WindowPlace.h"
 
 namespace engine {
@@ -98,6 +99,7 @@ class SdlWindow {
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
   WindowPlace windowed_;
+  SdlHints hints_;  // goes after the video system has closed (members go after the destructor's body)
 };
 
 }  // namespace engine
