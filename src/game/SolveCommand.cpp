@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iomanip>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
-#include "engine/runtime/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneError.h"
-#include "engine/core/InputFile.h"
+#include "engine/runtime/Engine.h"
 #include "game/Block.h"
 #include "game/DifficultyCurve.h"
 #include "game/GameManager.h"
@@ -44,8 +44,7 @@ std::string Unknown(const engine::Engine& engine, const std::string& level) {
   const std::string name = IsNumber(level) ? "Level" + std::to_string(std::stoi(level)) : level;
   const auto& list = engine.buildList();
   if (std::find(list.begin(), list.end(), name) != list.end()) return {};
-  if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec))
-    return {};
+  if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec)) return {};
   int levelCount = 0;
   for (const std::string& entry : list) levelCount += IsLevelName(entry) ? 1 : 0;
   const std::string known = "the levels are 1 to " + std::to_string(levelCount);
@@ -91,6 +90,12 @@ std::string Describe(const LevelDrop& drop, const HoldManager& hold) {
   } else {
     s << "tile" << drop.tile;
   }
+  return s.str();
+}
+
+std::string Fixed(double x) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(1) << x;
   return s.str();
 }
 
@@ -184,15 +189,24 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
     }
     out << name << ": winnable, ";
     const DropOddsResult& odds = solution.odds;
+    CurvePoint point{LevelNumber(name, static_cast<int>(curve.size()) + 1), NAN, NAN};
     if (odds.measured) {
-      std::ostringstream bits;
-      bits << std::fixed << std::setprecision(1) << odds.bits;
-      out << "difficulty " << bits.str() << " (a random player wins " << OneIn(odds.bits) << "; "
+      out << "difficulty " << Fixed(odds.bits) << " (a random player wins " << OneIn(odds.bits) << "; "
           << odds.firstWinning << " of " << odds.firstDrops << " first drops lead to a win), ";
-      curve.push_back({LevelNumber(name, static_cast<int>(curve.size()) + 1), odds.bits});
+      point.bits = odds.bits;
     } else {
       out << "difficulty not measured within " << args.seconds << " s, ";
     }
+    const GuessResult& guesses = solution.guesses;
+    if (guesses.measured) {
+      out << "guesses " << Fixed(guesses.guesses)
+          << " (by a solver that makes every forced drop first: " << guesses.forced
+          << " forced at the start), ";
+      point.guesses = guesses.guesses;
+    } else {
+      out << "guesses not measured within " << args.seconds << " s, ";
+    }
+    if (odds.measured || guesses.measured) curve.push_back(point);
     out << (solution.capped ? "at least " : "") << solution.solutions << " solution"
         << (solution.solutions == 1 ? "" : "s") << ", " << solution.nodes << " nodes searched; drops:";
     for (const LevelDrop& drop : solution.drops) out << " " << Describe(drop, *manager->hold);

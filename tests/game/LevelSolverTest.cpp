@@ -268,6 +268,31 @@ TEST_F(LevelSolverTest, DifficultyIsTheOddsOfARandomPlayer) {
   EXPECT_DOUBLE_EQ(Solve(Level("\t\t", 3, 1, {"a\ta", "a"})).odds.bits, tighter.odds.bits);
 }
 
+// The guesses of a solver that makes every forced drop first: none where each
+// drop is forced (a block with one place left, a cell with one option), one
+// where two drops both win.
+TEST_F(LevelSolverTest, GuessesCountWhatForcedDropsLeaveOpen) {
+  struct Case {
+    const char* what;
+    std::string hold;
+    int columns, rows;
+    std::vector<std::string> blocks;
+    double guesses;
+    int forced;
+  } cases[] = {
+      {"two singles of one shape: each cell has one option", "\t", 2, 1, {"a", "a"}, 0, 2},
+      {"two singles on a bomb: both are forced", "b", 1, 1, {"a", "a"}, 0, 2},
+      {"a bar with one place left, then the single", "b\t", 2, 1, {"a\ta", "a"}, 0, 2},
+      {"a bar and a single in three cells: either end first, both win", "\t\t", 3, 1, {"a\ta", "a"}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const LevelSolution s = Solve(Level(c.hold, c.columns, c.rows, c.blocks));
+    ASSERT_TRUE(s.guesses.measured) << c.what;
+    EXPECT_NEAR(s.guesses.guesses, c.guesses, 1e-9) << c.what;
+    EXPECT_EQ(s.guesses.forced, c.forced) << c.what;
+  }
+}
+
 TEST_F(LevelSolverTest, TheCommandWritesTheCurve) {
   gapfill::test::TempDir dir;
   SolveArgs args = Args({"1", "2", "3"});
@@ -278,8 +303,8 @@ TEST_F(LevelSolverTest, TheCommandWritesTheCurve) {
   std::stringstream svg;
   svg << in.rdbuf();
   EXPECT_EQ(svg.str().rfind("<svg", 0), 0u);
-  for (const char* level : {"level 1:", "level 2:", "level 3:"})
-    EXPECT_NE(svg.str().find(level), std::string::npos) << level;
+  for (const char* point : {"level 1: 2.6 bits", "level 1: 0.0 guesses", "level 3:"})
+    EXPECT_NE(svg.str().find(point), std::string::npos) << point;
 }
 
 }  // namespace
