@@ -116,9 +116,10 @@ std::string ShippedReport(const std::string& commandOut) {
 
 // Every shipped level can be won, the report is the pinned one, and the
 // difficulty follows the designed curve: each stretch (teach 1-10, combine
-// 11-30, master 31-50) harder on average than the one before, every level at
-// least as hard as the one five before it (within a bit), and a rest never
-// more than three bits easier than the level before it.
+// 11-30, master 31-50) harder on average than the one before in bits and in
+// guesses, every level at least as hard as the one five before it (within a
+// bit), a rest never more than three bits easier than the level before it,
+// and the teaching levels won on few guesses.
 TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAsPinnedAndTheCurveRises) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
@@ -133,20 +134,26 @@ TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAsPinnedAndTheCurveRises) {
                   << actual;
   }
 
-  std::map<int, double> bits;
+  std::map<int, double> bits, guesses;
   std::istringstream lines(out.str());
   std::smatch m;
-  static const std::regex line(R"(Level(\d+): winnable, difficulty ([\d.]+) )");
+  static const std::regex line(R"(Level(\d+): winnable, difficulty ([\d.]+) .*, guesses ([\d.]+) )");
   for (std::string l; std::getline(lines, l);)
-    if (std::regex_search(l, m, line)) bits[std::stoi(m[1])] = std::stod(m[2]);
+    if (std::regex_search(l, m, line)) {
+      bits[std::stoi(m[1])] = std::stod(m[2]);
+      guesses[std::stoi(m[1])] = std::stod(m[3]);
+    }
   ASSERT_EQ(bits.size(), 50u) << out.str();
-  auto mean = [&](int first, int last) {
-    double sum = 0;
-    for (int n = first; n <= last; ++n) sum += bits[n];
-    return sum / (last - first + 1);
-  };
-  EXPECT_LT(mean(1, 10), mean(11, 30));
-  EXPECT_LT(mean(11, 30), mean(31, 50));
+  for (std::map<int, double>* measure : {&bits, &guesses}) {
+    auto mean = [&](int first, int last) {
+      double sum = 0;
+      for (int n = first; n <= last; ++n) sum += (*measure)[n];
+      return sum / (last - first + 1);
+    };
+    EXPECT_LT(mean(1, 10), mean(11, 30));
+    EXPECT_LT(mean(11, 30), mean(31, 50));
+  }
+  for (int n = 1; n <= 10; ++n) EXPECT_LE(guesses[n], 4) << "level " << n << " teaches on more guesses";
   for (int n = 2; n <= 50; ++n) {
     if (n > 5) {
       EXPECT_GE(bits[n], bits[n - 5] - 1.0) << "level " << n << " is easier than level " << n - 5;
