@@ -99,16 +99,29 @@ std::string Fixed(double x) {
   return s.str();
 }
 
-// "1 in 340", "1 in 2.1 million", "1 in 10^14".
+// "1 in 340", "1 in 2.1 million", "1 in 670 million", "1 in 1.5 billion";
+// past the trillions "1 in 10^16". Two figures past a million, in words.
 std::string OneIn(double bits) {
   std::ostringstream s;
   const double n = std::exp2(bits);
-  if (n < 1e6)
-    s << "1 in " << std::llround(n);
-  else if (n < 1e9)
-    s << "1 in " << std::setprecision(2) << n / 1e6 << " million";
-  else
-    s << "1 in 10^" << std::llround(bits * std::log10(2.0));
+  s << "1 in ";
+  if (n < 1e6) {
+    s << std::llround(n);
+    return s.str();
+  }
+  static const std::pair<double, const char*> kUnits[] = {
+      {1e6, "million"}, {1e9, "billion"}, {1e12, "trillion"}};
+  for (const auto& [unit, name] : kUnits) {
+    const double x = n / unit;
+    if (x >= 999.5) continue;
+    if (x < 9.95)
+      s << std::fixed << std::setprecision(1) << x;
+    else
+      s << std::llround(x < 99.5 ? x : std::round(x / 10) * 10);
+    s << " " << name;
+    return s.str();
+  }
+  s << "10^" << std::llround(bits * std::log10(2.0));
   return s.str();
 }
 

@@ -124,6 +124,7 @@ TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAsPinnedAndTheCurveRises) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("50 of 50 levels can be won"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("e+"), std::string::npos) << "numbers are written plain";
 
   const std::string pinned = std::string(GAPFILL_TEST_DIR) + "/game/fixtures/ShippedSolveReport.txt";
   const std::string report = ShippedReport(out.str());
