@@ -3,7 +3,8 @@
 # it installs only what is missing. Works as root or as a user with sudo.
 #   scripts/install-deps.sh          the native build
 #   scripts/install-deps.sh --web    also the web build: emscripten, chromium, Tcl (for SQLite's
-#                                    amalgamation) and openssl (the https test's certificate),
+#                                    amalgamation), openssl (the https test's certificate) and
+#                                    brotli (the build's files are shipped compressed beside them),
 #                                    a deb-src entry for apt where none is set (so
 #                                    Debian's sources of the web build's libraries can be fetched),
 #                                    and the browser tests' npm packages under web/test/
@@ -28,7 +29,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 if [ "$WEB" -eq 1 ]; then
-  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl)
+  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl brotli)
   # A machine may carry its own Node.js with npm; Debian's is installed only where none is.
   command -v npm >/dev/null || PACKAGES+=(nodejs npm)
 fi
@@ -38,6 +39,27 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+
+# apt-get, waiting while another apt or dpkg holds one of its locks (an update or install running
+# beside this one, the system's own upgrades): apt-get itself gives up at once with exit 100.
+# Any other failure, or a lock held past APT_LOCK_WAIT seconds (default 900), stops the script.
+APT_LOCK_WAIT=${APT_LOCK_WAIT:-900}
+apt_get() {
+  local err rc start=$SECONDS said=0
+  err=$(mktemp)
+  while :; do
+    rc=0
+    $SUDO apt-get "$@" 2>"$err" || rc=$?
+    if [ "$rc" -ne 100 ] || ! grep -q 'Could not get lock' "$err" || [ $((SECONDS - start)) -ge "$APT_LOCK_WAIT" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return "$rc"
+    fi
+    [ "$said" -eq 1 ] || echo "another apt or dpkg is at work ($(grep -o 'held by process [0-9]* ([^)]*)' "$err" | head -1)); waiting for it"
+    said=1
+    sleep 3
+  done
+}
 
 # apt-get source needs a deb-src line; Debian's images ship binary entries only.
 DEB_SRC_FILE=/etc/apt/sources.list.d/gapfill-deb-src.sources
@@ -50,7 +72,7 @@ if [ "$WEB" -eq 1 ] && ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sourc
   fi
   echo "adding a deb-src entry to apt's sources ($DEB_SRC_FILE, a copy of $base with Types: deb-src)"
   sed 's/^Types:.*/Types: deb-src/' "$base" | $SUDO tee "$DEB_SRC_FILE" >/dev/null
-  $SUDO apt-get update -qq
+  apt_get update -qq
   updated=1
 fi
 
@@ -63,8 +85,8 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  [ "$updated" -eq 1 ] || $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ "$updated" -eq 1 ] || apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 if [ "$WEB" -eq 1 ] && [ ! -d web/test/node_modules/puppeteer-core ]; then
