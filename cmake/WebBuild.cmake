@@ -47,10 +47,10 @@ function(gapfill_web_page target)
   target_link_options(${target} PRIVATE
     # The services' requests never keep what they fetch in IndexedDB (which would otherwise be
     # opened at every start, beside the saved game's).
-    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
     # What the page calls; naming them also links in the files they sit in.
-    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_set_connection']"
+    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_store_flush','_gapfill_data_folder_copied','_gapfill_set_connection']"
     "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")

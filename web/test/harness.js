@@ -77,7 +77,7 @@ export async function phonePage(browser) {
   const seen = { requests: [], console: [], errors: [] };
   page.on('request', (r) => seen.requests.push(r.url()));
   page.on('console', (m) => seen.console.push(m.text()));
-  page.on('pageerror', (e) => seen.errors.push(e.message));
+  page.on('pageerror', (e) => seen.errors.push(e.stack || e.message));
   return { page, seen };
 }
 
