@@ -1,8 +1,11 @@
 // The puzzle's figures on a level of 20 four-cell blocks over a 10 by 4 hold
 // grid: one frame during play (at most 10 us), loading and building the level
-// from its file (at most 5 ms), one TouchEnd drop test (at most 5 us).
+// from its file (at most 5 ms), one TouchEnd drop test (at most 5 us); and the
+// whole game's headless frame with level 40 at rest against that of a scene
+// holding only a camera, in turns (at most 2x).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,12 +13,13 @@
 #include <tuple>
 
 #include "BenchDir.h"
+#include "app/FrameDriver.h"
 #include "app/GameHost.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
@@ -67,7 +71,8 @@ std::string LevelText() {
                                                          {"GroundRight", {8, 3.2}, {4, -1.6}},
                                                          {"GroundMid", {10, 1}, {5, -0.5}}};
   for (const auto& [name, size, offset] : grounds)
-    ground.push_back(Object(name, {{{"type", "BoxCollider2D"}, {"size", size}, {"offset", offset}}}, {{"tag", "Ground"}}));
+    ground.push_back(
+        Object(name, {{{"type", "BoxCollider2D"}, {"size", size}, {"offset", offset}}}, {{"tag", "Ground"}}));
   objects.push_back(Object("Hold",
                            {{{"type", "HoldManager"},
                              {"holdSize", {10, 4}},
@@ -154,7 +159,7 @@ BENCHMARK(LoadAndBuildLevel)->Unit(benchmark::kMillisecond);
 void TimeDrop(benchmark::State& state, float x, bool accepted) {
   Session s;
   Block* b = s.gm->blocks[0].get();
-  b->transform()->localScale = {1, 1, 1};
+  b->transform()->SetLocalScale({1, 1, 1});
   b->SetEnableCollider(false);
   for (auto _ : state) {
     s.gm->block.Reset(b);
@@ -177,6 +182,96 @@ BENCHMARK(TouchEndDropTest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Ite
 // The last cell on the right-hand ground: refused.
 void TouchEndRefusedDrop(benchmark::State& state) { TimeDrop(state, -2 + 7.5f, false); }
 BENCHMARK(TouchEndRefusedDrop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20000);
+
+// Times the whole game's headless frames at rest: level 40 from two seconds
+// after its start sequence has ended (the character in, the blocks grown,
+// nobody touching anything), then, in the same game, a scene holding only a
+// camera in its place (the start-up scene's objects, the HUD and the
+// services, go on as they do under a level), 600 frames each.
+class RestTimer : public FrameDriver {
+ public:
+  explicit RestTimer(std::string emptyScene) : empty_(std::move(emptyScene)) {}
+  void Begin(engine::Engine&) override { PlayerDataService::Instance()->SetLevel(40); }
+  // Only the frame is timed: from the end of one call to the start of the next.
+  bool AfterFrame(engine::Engine& engine) override {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<double>& timed = level.size() < kFrames ? level : empty;
+    if (settled_ >= kSettle) timed.push_back(std::chrono::duration<double, std::micro>(now - last_).count());
+    if (&timed == &level) {
+      if (settled_ >= kSettle ? gm_ && !gm_->isEndGame : Started(engine)) {
+        ++settled_;
+      } else if (settled_ >= kSettle) {
+        failed = true;  // the level ended or went while it was timed
+        return false;
+      }
+      if (level.size() == kFrames) {
+        engine.LoadSceneNow(empty_);
+        settled_ = 0;
+      }
+    } else {
+      ++settled_;
+    }
+    last_ = std::chrono::steady_clock::now();
+    return empty.size() < kFrames;
+  }
+  int ExitCode() const override { return 0; }
+  std::vector<double> level, empty;
+  bool failed = false;
+
+ private:
+  static constexpr int kSettle = 120;
+  static constexpr size_t kFrames = 600;
+  bool Started(engine::Engine& engine) {
+    gm_.Reset(engine.FindObjectOfType<GameManager>());
+    return gm_ && gm_->GameStart() && !gm_->isEndGame;
+  }
+  std::string empty_;
+  int settled_ = 0;
+  engine::Ref<GameManager> gm_;
+  std::chrono::steady_clock::time_point last_;
+};
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void HeadlessFrameAtRest(benchmark::State& state) {
+  BenchDir dir;
+  const auto empty = dir.path / "empty.json";
+  std::ofstream(empty) << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera",)"
+                          R"( "components": [{"type": "Camera"}]}]})";
+  std::vector<double> level, bare;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 3; ++turn) {
+      LaunchOptions options;
+      options.headless = true;
+      options.seconds = 120;
+      options.seed = 7;
+      options.dataDir = (dir.path / ("turn" + std::to_string(turn))).string();
+      std::filesystem::create_directories(options.dataDir);
+      RestTimer timer(empty.string());
+      engine::Log::SetConsole(false);
+      GameHost(options, timer).Run();
+      if (timer.failed || timer.empty.empty()) {
+        state.SkipWithError("level 40 never came to rest, or the empty scene did not run");
+        return;
+      }
+      level.push_back(MedianOf(timer.level));
+      bare.push_back(MedianOf(timer.empty));
+    }
+  }
+  std::sort(level.begin(), level.end());
+  std::sort(bare.begin(), bare.end());
+  state.counters["empty_us_min"] = bare.front();
+  state.counters["empty_us_median"] = bare[bare.size() / 2];
+  state.counters["empty_us_max"] = bare.back();
+  state.counters["level40_us_min"] = level.front();
+  state.counters["level40_us_median"] = level[level.size() / 2];
+  state.counters["level40_us_max"] = level.back();
+  state.counters["ratio"] = level[level.size() / 2] / bare[bare.size() / 2];
+}
+BENCHMARK(HeadlessFrameAtRest)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -25,7 +25,7 @@ std::unique_ptr<engine::Engine> GridWorld(int columns, int rows, float spacing) 
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < columns; ++x) {
       auto* go = e->CreateGameObject("Cell");
-      go->transform()->localPosition = {x * spacing, y * spacing, 0};
+      go->transform()->SetLocalPosition({x * spacing, y * spacing, 0});
       go->AddComponent<engine::BoxCollider2D>()->isTrigger = (x + y) % 2 == 0;
     }
   e->physics().Step(1.0f / 60);
@@ -84,7 +84,7 @@ void StepLevel(benchmark::State& state, bool walking) {
     if (walking) {
       x += dx;
       if (x > 18 || x < 0) dx = -dx;
-      character->transform()->localPosition = {x, 9, 0};
+      character->transform()->SetLocalPosition({x, 9, 0});
     }
     e->physics().Step(1.0f / 60);
   }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,11 +30,11 @@
 
 #include "BenchDir.h"
 #include "app/GameHost.h"
-#include "engine/runtime/Engine.h"
-#include "engine/core/Log.h"
 #include "content/GameArt.h"
-#include "engine/render/SdlRenderBackend.h"
+#include "engine/core/Log.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/runtime/Engine.h"
 
 extern char** environ;
 
@@ -167,22 +168,28 @@ BENCHMARK(BM_LevelFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // ---- the game and the bare loop as whole processes, side by side ----
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
-double ResidentMb(pid_t pid) {
+// A line of /proc/PID/status in MB: "VmRSS" the resident size now, "VmHWM"
+// the most it has been (the kernel's own mark, which no sampling misses).
+double StatusMb(pid_t pid, const std::string& key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
   return 0;
 }
 
 // What a process did, seen from outside: its CPU time (all threads) and
-// resident size every quarter second, and when each line of its log came.
+// resident size every quarter second, its resident high-water mark, and
+// when each line of its log came.
 struct Watched {
   struct Sample {
     double at, cpuMs, rssMb;  // seconds since the spawn
   };
   std::vector<Sample> samples;
+  double peakMb = 0;  // the most it was resident: VmHWM, and at its end the kernel's count of it
   std::vector<std::pair<double, std::string>> lines;
   bool started = false;
   // When the first line holding `text` came; negative when none did.
@@ -203,8 +210,8 @@ constexpr double kSlice = 0.25;
 // Spawns `program` with `args` (its log read from stderr) and watches it until
 // it ends, or until `stopAt` is in its log and `done` holds (then it is told
 // to end).
-Watched Watch(const std::string& program, const std::vector<std::string>& args, const std::string& stopAt = {},
-              double limit = 60, const std::function<bool()>& done = {}) {
+Watched Watch(const std::string& program, const std::vector<std::string>& args,
+              const std::string& stopAt = {}, double limit = 60, const std::function<bool()>& done = {}) {
   Watched w;
   int fds[2];
   if (pipe(fds) != 0) return w;
@@ -233,7 +240,9 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   auto sample = [&] {
     timespec ts{};
     if (!haveClock || clock_gettime(cpu, &ts) != 0) return;
-    w.samples.push_back({Seconds(t0, Clock::now()), ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, ResidentMb(pid)});
+    w.samples.push_back(
+        {Seconds(t0, Clock::now()), ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, StatusMb(pid, "VmRSS")});
+    w.peakMb = std::max(w.peakMb, StatusMb(pid, "VmHWM"));
   };
   sample();
   std::string partial;
@@ -243,6 +252,7 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   while (true) {
     const auto now = Clock::now();
     if (!told && seen && (!done || done())) {
+      w.peakMb = std::max(w.peakMb, StatusMb(pid, "VmHWM"));
       kill(pid, SIGTERM);
       told = true;
     }
@@ -252,11 +262,13 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
       continue;
     }
     if (!told && Seconds(t0, now) > limit) {
+      w.peakMb = std::max(w.peakMb, StatusMb(pid, "VmHWM"));
       kill(pid, SIGTERM);
       told = true;
     }
     pollfd p{fds[0], POLLIN, 0};
-    int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    int wait =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
     if (seen && !told) wait = std::min(wait, 10);  // asking `done` often
     if (poll(&p, 1, wait) <= 0) continue;
     const ssize_t n = read(fds[0], buf, sizeof buf);
@@ -269,7 +281,9 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args, 
   }
   close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid)
+    w.peakMb = std::max(w.peakMb, static_cast<double>(usage.ru_maxrss) / 1024);
   return w;
 }
 
@@ -298,7 +312,8 @@ CpuFigures Between(const Watched& w, double from, double to) {
     rss.push_back(s.rssMb);
     f.peakRss = std::max(f.peakRss, s.rssMb);
   }
-  if (first && last && last->at > first->at) f.perSecond = (last->cpuMs - first->cpuMs) / (last->at - first->at);
+  if (first && last && last->at > first->at)
+    f.perSecond = (last->cpuMs - first->cpuMs) / (last->at - first->at);
   f.medianRss = Median(rss);
   return f;
 }
@@ -328,30 +343,39 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
   // lost the level and measured its fail popup instead.)
   std::ofstream(script) << "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\n"
                            "drag @Block1 0 -0.5 0.5\nwait 3\n";
-  std::vector<double> bareCpu, bareRss, gameCpu, worst, gameRss, gamePeakRss, median, p99, slowest;
+  std::vector<double> bareCpu, bareRss, barePeak, changedCpu, gameCpu, worst, gameRss, gamePeakRss, gamePeak,
+      median, p99, slowest;
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
-      const Watched bare = Watch(BARE_LOOP_BINARY, {"10"});
-      const double shown = bare.When("First frame presented");
-      if (shown < 0) {
-        state.SkipWithError("the bare loop presented no frame");
-        return;
+      // The two bare loops: the whole window every frame, and only what changed.
+      for (const char* loop : {"whole", "changed"}) {
+        const Watched bare = Watch(BARE_LOOP_BINARY, {"10", loop});
+        const double shown = bare.When("First frame presented");
+        if (shown < 0) {
+          state.SkipWithError("the bare loop presented no frame");
+          return;
+        }
+        const CpuFigures b = Between(bare, shown + 1, 1e9);
+        if (loop == std::string("changed")) {
+          changedCpu.push_back(b.perSecond);
+          continue;
+        }
+        bareCpu.push_back(b.perSecond);
+        bareRss.push_back(b.medianRss);
+        barePeak.push_back(bare.peakMb);
       }
-      const CpuFigures b = Between(bare, shown + 1, 1e9);
-      bareCpu.push_back(b.perSecond);
-      bareRss.push_back(b.medianRss);
 
       const auto dir = data.path / ("run" + std::to_string(round));
-      const Watched game =
-          Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", dir.string(), "--seconds", "16", "--script", script.string()});
+      const Watched game = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", dir.string(), "--seconds", "16",
+                                                  "--script", script.string()});
       const double from = game.When("Frames of Initial"), to = game.When("Frames of Level1");
       const std::string* costs = game.Line("Frames of Level1: ");
       size_t frames = 0;
       double m = 0, p = 0, s = 0;
       if (from < 0 || to < 0 || !costs ||
           std::sscanf(costs->c_str() + costs->find("Frames of Level1: "),
-                      "Frames of Level1: %zu, median %lf ms, 99th percentile %lf ms, slowest %lf ms", &frames, &m,
-                      &p, &s) != 4) {
+                      "Frames of Level1: %zu, median %lf ms, 99th percentile %lf ms, slowest %lf ms", &frames,
+                      &m, &p, &s) != 4) {
         for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
         state.SkipWithError("the game logged no frames of level 1");
         return;
@@ -366,19 +390,26 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
       worst.push_back(g.worstSlice);
       gameRss.push_back(g.medianRss);
       gamePeakRss.push_back(g.peakRss);
+      gamePeak.push_back(game.peakMb);
       median.push_back(m);
       p99.push_back(p);
       slowest.push_back(s);
     }
   }
-  const double bc = Median(bareCpu), br = Median(bareRss);
+  const double bc = Median(bareCpu), br = Median(bareRss), cc = Median(changedCpu);
   state.counters["bare_cpu_ms_per_s"] = bc;
+  state.counters["changed_bare_cpu_ms_per_s"] = cc;
   state.counters["cpu_ms_per_s"] = Median(gameCpu);
   state.counters["cpu_ratio"] = Median(gameCpu) / bc;
+  state.counters["cpu_ratio_to_changed"] = Median(gameCpu) / cc;
   state.counters["worst_slice_ratio"] = Median(worst) / bc;
   state.counters["bare_rss_mb"] = br;
   state.counters["rss_mb"] = Median(gameRss);
-  state.counters["rss_peak_over_bare_mb"] = Median(gamePeakRss) - br;
+  // Sampled every quarter second (which misses short peaks), and the true
+  // peak: the high-water marks of the game and the bare loop.
+  state.counters["rss_sampled_peak_over_bare_mb"] = Median(gamePeakRss) - br;
+  state.counters["bare_peak_mb"] = Median(barePeak);
+  state.counters["peak_over_bare_mb"] = Median(gamePeak) - Median(barePeak);
   state.counters["frame_median_ms"] = Median(median);
   state.counters["frame_p99_ms"] = Median(p99);
   state.counters["frame_slowest_ms"] = *std::max_element(slowest.begin(), slowest.end());
@@ -396,9 +427,10 @@ void BM_StartAgainstBareLoop(benchmark::State& state) {
       BenchDir data;
       const Watched b = Watch(BARE_LOOP_BINARY, {"1"}, "First frame presented");
       const auto cache = data.path / "art-cache.bin";
-      const Watched g1 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented",
-                               10, [&] { return std::filesystem::exists(cache); });
-      const Watched g2 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
+      const Watched g1 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()},
+                               "First frame presented", 10, [&] { return std::filesystem::exists(cache); });
+      const Watched g2 =
+          Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
       const double tb = b.When("First frame presented"), t1 = g1.When("First frame presented"),
                    t2 = g2.When("First frame presented");
       if (tb < 0 || t1 < 0 || t2 < 0) {

@@ -3,7 +3,10 @@
 # the installed gapfill on PATH: install-checks.sh SOURCE_TREE WORK_FOLDER.
 set -uo pipefail
 root=$1 work=$2
-readme=$(cat "$root/README.md")  # read before the tree is hidden
+# Read before the tree is hidden: the README's table of commands and the
+# ```sh examples of docs/COMMANDS.md.
+readme=$(cat "$root/README.md")
+commands=$(cat "$root/docs/COMMANDS.md")
 mount -t tmpfs none "$root" || { echo "cannot hide the source tree $root"; exit 1; }
 cd "$work/cwd"
 passed=0 failed=0
@@ -27,6 +30,14 @@ check() {
 [ -z "$(ls -A "$root")" ] || { echo "the source tree is still visible"; exit 1; }
 
 data="$work/home/.local/share/gapfill"
+# Installed at the default prefix, the game sits beside the data folder, not
+# in it: removing the folder (the way to forget everything) leaves the game.
+home_game="$work/home/.local/bin/gapfill"
+check "the default install saves" 0 "" -- "$home_game" prefs set x 1
+check "the saves are in the data folder" 0 "" -- test -f "$data/prefs.db"
+rm -rf "$data"
+check "a data folder removed leaves the game" 0 "Level3: winnable" -- "$home_game" solve 3
+check "and it plays on" 0 "" -- "$home_game" --headless --seconds 3
 check "help names the data folder" 0 "$data" -- gapfill --help
 check "solve every level" 0 "50 of 50 levels can be won" -- gapfill solve
 check "solve one level" 0 "Level3: winnable" -- gapfill solve 3
@@ -51,14 +62,19 @@ check "one attempt" 0 "1 attempt, 1 won" -- gapfill autoplay --levels 4
 out=$(gapfill --headless --seconds 1e999 2>&1)
 if [ "${#out}" -lt 300 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED short message: $out"; fi
 
-# The README's examples, each line as written, from a fresh home.
+# The examples, each line as written. The README's table gives one a command
+# in backticks; those that open a window have no display here.
 n=0
 while IFS= read -r line; do
   [ -z "$line" ] || [[ "$line" == \#* ]] && continue
   n=$((n + 1))
-  check "README: $line" 0 "" -- bash -c "$line"
-done < <(awk '/^```sh$/{on=1; next} /^```/{on=0} on' <<<"$readme")
-[ "$n" -gt 0 ] || { failed=$((failed + 1)); echo "FAILED: no README examples found"; }
+  check "example: $line" 0 "" -- bash -c "$line"
+done < <(
+  awk '/^## Commands/{on=1; next} /^## /{on=0} on && /^\| /' <<<"$readme" |
+    grep -o '`gapfill [^`]*`' | tr -d '`' | grep -v -- '--screenshot'
+  awk '/^```sh$/{on=1; next} /^```/{on=0} on' <<<"$commands"
+)
+[ "$n" -gt 5 ] || { failed=$((failed + 1)); echo "FAILED: only $n examples found"; }
 
 echo "install checks: $passed passed, $failed failed"
 [ "$failed" = 0 ]

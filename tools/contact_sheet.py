@@ -99,7 +99,7 @@ def main():
         for n in range(1, LEVELS + 1):
             shot = os.path.join(tmp, "Level%d.png" % n)
             subprocess.run([GAME, "--scene", "Level%d" % n, "--seconds", SECONDS, "--seed", "1", "--screenshot", shot,
-                            "--data-dir", os.path.join(tmp, "data%d" % n)],
+                            "--window", "540x960", "--data-dir", os.path.join(tmp, "data%d" % n)],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             tiles.append(shrink(*read_png(shot), SHRINK))
     tw, th = tiles[0][0], tiles[0][1]

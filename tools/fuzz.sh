@@ -16,7 +16,8 @@ rss=${FUZZ_RSS_MB:-2048}
 build=build/sanitize
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(player_record config_answer cached_config conversion_data scene pattern script ad_network)
+  targets=(player_record config_answer cached_config conversion_data scene pattern script ad_network http_answer
+           event_file art_cache)
 fi
 
 cmake --preset sanitize >/dev/null

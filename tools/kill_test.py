@@ -12,10 +12,14 @@ trial:
   - the store opens (`gapfill prefs list` exits 0) and was not moved aside;
   - the level never goes backwards: not below the level held before the
     trial, nor below the highest level the player printed as entered;
-  - every whole line of the events file parses, sequence numbers run 1, 2,
-    3, ... with none lost, repeated or out of order, and every event held
-    before the trial is still there, unchanged (only a torn last line, with no
-    line break, may be dropped).
+  - every whole line of the events file parses, sequence numbers rise with
+    none repeated or out of order, every event held before the trial that is
+    still there is unchanged, and every sequence number up to the last is
+    there or was seen in an earlier trial (only a torn last line, with no
+    line break, may be dropped). The file's bound drops events oldest first
+    within their group (analytics, or the services nothing sends): of each
+    group, what remains is the newest of what was ever seen, and the last
+    event seen always remains.
 Prints the figures; exits 1 on any fault.
 
   tools/kill_test.py GAPFILL [--trials N] [--seed S] [--max-delay SECONDS]
@@ -64,21 +68,41 @@ def read_events(path):
     return lines[:-1], torn
 
 
-def check_events(lines, before):
-    seqs = []
+def group_of(record):
+    return "analytics" if record.get("service") == "analytics" else "other"
+
+
+def check_events(lines, history):
+    """Checks the file against every event seen in it so far (history: sequence -> (group, line)),
+    and returns the sequences new in it."""
+    now = {}
+    last = 0
     for n, line in enumerate(lines, 1):
         try:
             record = json.loads(line)
-            seqs.append(int(record["seq"]))
+            s = int(record["seq"])
         except (ValueError, KeyError, TypeError):
             raise Fault("events line %d does not parse: %r" % (n, line[:200]))
-    for i, s in enumerate(seqs):
-        if s != i + 1:
-            kind = "repeated" if s in seqs[:i] else ("out of order" if s < i + 1 else "lost")
-            raise Fault("event sequence %d at line %d: an event %s" % (s, i + 1, kind))
-    if lines[:len(before)] != before:
-        raise Fault("events held before the trial were lost or changed (%d before, %d now)"
-                    % (len(before), len(lines)))
+        if s <= last:
+            raise Fault("event sequence %d at line %d: an event %s" % (s, n, "repeated" if s in now else "out of order"))
+        last = s
+        if s in history and history[s][1] != line:
+            raise Fault("event %d held before the trial was changed" % s)
+        now[s] = (group_of(record), line)
+    for s in range(1, last + 1):
+        if s not in now and s not in history:
+            raise Fault("event sequence %d: an event lost" % s)
+    if history and max(history) not in now:
+        raise Fault("the last event held before the trial (%d) was lost" % max(history))
+    seen = dict(history)
+    seen.update(now)
+    for group in ("analytics", "other"):
+        ordered = sorted(s for s, (g, _) in seen.items() if g == group)
+        present = [s in now for s in ordered]
+        if True in present and False in present[present.index(True):]:
+            gone = next(s for s, p in zip(ordered[present.index(True):], present[present.index(True):]) if not p)
+            raise Fault("event %d (%s) was dropped while older ones of its group remain" % (gone, group))
+    return {s: v for s, v in now.items() if s not in history}
 
 
 def main():
@@ -98,7 +122,7 @@ def main():
     folder = 0
     data = os.path.join(root, "data0")
     os.makedirs(data)
-    level_before, events_before = 0, []
+    level_before, history = 0, {}
     started = time.monotonic()
     try:
         for trial in range(1, args.trials + 1):
@@ -108,7 +132,7 @@ def main():
                 figures["folders"] += 1
                 data = os.path.join(root, "data%d" % folder)
                 os.makedirs(data)
-                level_before, events_before = 0, []
+                level_before, history = 0, {}
             first = max(1, level_before)
             policy = "solve" if trial % 2 else "random"
             delay = rng.uniform(0, 0.06) if rng.random() < 0.25 else rng.uniform(0, args.max_delay)
@@ -146,12 +170,13 @@ def main():
                 lines, torn = read_events(os.path.join(data, "events.jsonl"))
                 figures["torn_tails"] += int(torn)
                 try:
-                    check_events(lines, events_before)
+                    new = check_events(lines, history)
                 except Fault:
                     figures["event_faults"] += 1
                     raise
-                figures["events"] += len(lines) - len(events_before)
-                level_before, events_before = max(level, level_before), lines
+                figures["events"] += len(new)
+                history.update(new)
+                level_before = max(level, level_before)
             except Fault as e:
                 faults.append("%s: %s" % (where, e))
                 print("FAULT " + faults[-1], flush=True)

@@ -452,8 +452,10 @@ def scene(n, p, per_block):
                                sprite("ground_left", (side, depth), 0, (-side / 2, -depth / 2, 0))]),
                            obj("GroundRight", [box((side, depth), (side / 2, -depth / 2))], tag="Ground", children=[
                                sprite("ground_right", (side, depth), 0, (side / 2, -depth / 2, 0))]),
+                           # The piece below sits 0.15 under the grid; its picture reaches up behind the
+                           # last row, so no strip of the scene behind shows between the two.
                            obj("GroundMid", [box((W, 1), (W / 2, -0.5))], tag="Ground", children=[
-                               sprite("ground_mid", (W, 1.05), 0, (W / 2, -0.5, 0))])]))
+                               sprite("ground_mid", (W, 1.3), 0, (W / 2, -0.375, 0))])]))
     names = []
     for k, i in enumerate(order):
         text, _, _ = shapes[k]

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Log.h"
-#include "engine/ui/Text.h"
 #include "engine/core/Time.h"
+#include "engine/sched/Routine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdRequest.h"
 #include "sdk/BannerView.h"
@@ -16,7 +17,6 @@
 #include "sdk/NativeAd.h"
 #include "sdk/NativeAdLoader.h"
 #include "sdk/RewardedAd.h"
-#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(AdsMAXHelper)
 
@@ -208,10 +208,24 @@ void AdsMAXHelper::FinishRewarded(bool shown) {
   // Cleared before the call, so a new request made from the callback keeps its own.
   auto callback = std::move(OnFinishRewardedAds);
   OnFinishRewardedAds = nullptr;
+  rewardedShowing_ = false;
   if (callback) callback(shown);
 }
 
 void AdsMAXHelper::ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement) {
+  // One request at a time, and every request answered once. An ad on the
+  // screen keeps its request: the new one is not shown. A request still
+  // waiting for its ad gives way to the new one and is told its ad was not
+  // shown, so whoever asked (and paused the level for it) is not left
+  // waiting for good.
+  if (OnFinishRewardedAds && rewardedShowing_) {
+    if (FinishRewardedAds) FinishRewardedAds(false);
+    return;
+  }
+  if (OnFinishRewardedAds) {
+    StopCoroutine(rewardedWait_);
+    FinishRewarded(false);
+  }
   if (adPaidHandler) {
     adPaidHandler->CachePlacement(placement, AdType::rewarded_video);
     adPaidHandler->RewardAds_Show(placement);
@@ -223,10 +237,11 @@ void AdsMAXHelper::ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, c
     return;
   }
   if (rewardedAd->IsLoaded() && OnOpenRewardAds) OnOpenRewardAds();
-  StartCoroutine(WaitForVideoAdsReady(placement));
+  rewardedWait_ = StartCoroutine(WaitForVideoAdsReady(placement));
 }
 
 void AdsMAXHelper::ShowLoadedRewardedAd() {
+  rewardedShowing_ = true;
   lastTimeshowReward = engine::Time::realtimeSinceStartup();
   rewardedAd->Show();
 }

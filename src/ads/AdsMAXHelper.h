@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "adtypes/IAdPaid.h"
-#include "engine/core/SingletonMono.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SingletonMono.h"
 #include "engine/sched/Routine.h"
 #include "sdk/AdError.h"
 #include "sdk/AdSize.h"
@@ -120,6 +120,8 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void ShowLoadedRewardedAd();
   void FinishInterstitial(bool shown);
   void FinishRewarded(bool shown);
+  engine::RoutineHandle rewardedWait_;  // the pending request's wait for its ad
+  bool rewardedShowing_ = false;        // its ad is on the screen
   void HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad);
   static int32_t NativeRefreshDelay();
   void ReportPaid(const sdk::PaidValue& value, AdType type, const std::string& adapter);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <limits>
 #include <stdexcept>
 
@@ -11,13 +13,44 @@
 
 namespace {
 
-[[noreturn]] void Unconvertible(const nlohmann::json& value, const char* type, const char* key) {
-  std::string text = value.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
-  throw std::runtime_error("Could not convert " + text + " to " + type + " for '" + key + "'");
+// A whole number within int32 from a JSON number or a text: 45, "45",
+// "+45", 45.0, "1e2"; none for 45.7, "two" or one out of range.
+std::optional<int32_t> WholeNumber(const nlohmann::json& v) {
+  double value;
+  if (v.is_number_integer()) {
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
+                               : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                                  v.get<int64_t>() > std::numeric_limits<int32_t>::max()))
+      return std::nullopt;
+    return static_cast<int32_t>(v.get<int64_t>());
+  }
+  if (v.is_number_float()) {
+    value = v.get<double>();
+  } else if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    const char* begin = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
+    int32_t whole = 0;
+    auto [end, ec] = engine::FromChars(begin, s.data() + s.size(), whole);
+    if (!s.empty() && ec == std::errc() && end == s.data() + s.size()) return whole;
+    if (s.find_first_not_of("+-0123456789.eE") != std::string::npos) return std::nullopt;
+    auto [fend, fec] = engine::FromChars(begin, s.data() + s.size(), value);
+    if (s.empty() || fec != std::errc() || fend != s.data() + s.size()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(value) || value != std::floor(value) || value < std::numeric_limits<int32_t>::min() ||
+      value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(value);
 }
 
 }  // namespace
+
+void ConfigRecordReader::Unconvertible(const nlohmann::json& value, const char* type, const char* key) {
+  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  unread_.push_back(std::string("'") + key + "' is " + text + ", which is not " + type);
+}
 
 ConfigRecordReader::ConfigRecordReader(std::string_view text) {
   try {
@@ -36,21 +69,10 @@ const nlohmann::json* ConfigRecordReader::Find(const char* key) const {
 void ConfigRecordReader::operator()(const char* key, int32_t& field) {
   const nlohmann::json* v = Find(key);
   if (!v) return;
-  if (v->is_number_integer()) {
-    if (v->is_number_unsigned() ? v->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
-                                : (v->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                                   v->get<int64_t>() > std::numeric_limits<int32_t>::max()))
-      Unconvertible(*v, "an int32", key);
-    field = static_cast<int32_t>(v->get<int64_t>());
-    return;
-  }
-  if (!v->is_string()) Unconvertible(*v, "an int32", key);
-  const std::string& s = v->get_ref<const std::string&>();
-  const char* begin = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
-  int32_t parsed = 0;
-  auto [end, ec] = engine::FromChars(begin, s.data() + s.size(), parsed);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) Unconvertible(*v, "an int32", key);
-  field = parsed;
+  if (auto whole = WholeNumber(*v))
+    field = *whole;
+  else
+    Unconvertible(*v, "a whole number", key);
 }
 
 void ConfigRecordReader::operator()(const char* key, bool& field) {
@@ -60,10 +82,9 @@ void ConfigRecordReader::operator()(const char* key, bool& field) {
     field = v->get<bool>();
     return;
   }
-  if (!v->is_string()) Unconvertible(*v, "a bool", key);
-  std::string s = v->get<std::string>();
+  std::string s = v->is_string() ? v->get<std::string>() : "";
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (s != "true" && s != "false") Unconvertible(*v, "a bool", key);
+  if (s != "true" && s != "false") return Unconvertible(*v, "true or false", key);
   field = s == "true";
 }
 

@@ -5,8 +5,8 @@
 #include "analytics/DateTimeText.h"
 #include "analytics/JsonText.h"
 #include "engine/core/Fields.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/core/Resources.h"
+#include "engine/storage/KeyValueStore.h"
 #include "sdk/Analytics.h"
 #include "sdk/App.h"
 #include "sdk/Installations.h"
@@ -42,7 +42,10 @@ void FirebaseManager::Init() {
 
 void FirebaseManager::InitializeFirebase() {
   if (enableFirebaseAnalytic) EnableAnalyticModule();
-  if (enableFirebaseRemoteConfig) EnableRemoteConfigModule();
+  if (enableFirebaseRemoteConfig)
+    EnableRemoteConfigModule();
+  else
+    isRemoteConfigFetchOver = true;
   ContinueOnMain(sdk::Installations::DefaultInstance().GetTokenAsync(true), this,
                  [](FirebaseManager&, const auto& task) {
                    if (task.IsCompletedSuccessfully())
@@ -66,13 +69,19 @@ void FirebaseManager::EnableRemoteConfigModule() {
 }
 
 void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
+  // Only a success goes on (to activate its values); every other end is final.
+  isRemoteConfigFetchOver = true;
   bool error = true;
   if (fetchTask.IsCanceled()) {
     engine::Log::Warning("[RemoteConfig] Fetch canceled.");
   } else if (fetchTask.IsFaulted()) {
     std::string reason;
     for (const sdk::TaskError& e : fetchTask.Errors()) reason += (reason.empty() ? "" : "; ") + e.text;
-    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason);
+    // Without an address there is nothing to fetch, and the built-in
+    // configuration holds as it should: no error to show a player.
+    const bool asked = sdk::RemoteConfig::DefaultInstance().HasAddress();
+    engine::Log::Write(engine::LogLevel::Error, "[RemoteConfig] Fetch encountered an error.", reason,
+                       asked ? engine::LogLevel::Warning : engine::LogLevel::Info);
   } else if (fetchTask.IsCompleted()) {
     engine::Log::Info("[RemoteConfig] Fetch completed successfully!");
     error = false;
@@ -97,7 +106,9 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
     case sdk::LastFetchStatus::Success:
       engine::Log::Info("[RemoteConfig] Remote data loaded and ready (last fetch time " +
                         DateTimeText::Format(info.FetchTime) + ").");
+      isRemoteConfigFetchOver = false;
       ContinueOnMain(config.ActivateAsync(), this, [](FirebaseManager& m, const auto&) {
+        m.isRemoteConfigFetchOver = true;
         m.ShowAllConfigs();
         m.isRemoteConfigFetchComplete = true;
         if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(true);

@@ -9,8 +9,8 @@
 
 #include "analytics/AnalyticDictionary.h"
 #include "analytics/ConfigRecordReader.h"
-#include "engine/core/SingletonMono.h"
 #include "engine/core/Log.h"
+#include "engine/core/SingletonMono.h"
 #include "sdk/DependencyStatus.h"
 #include "sdk/Parameter.h"
 #include "sdk/Task.h"
@@ -36,6 +36,9 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
   void Init();
   bool IsInitialized() const { return isInitialized; }
   bool IsRemoteConfigFetchComplete() const { return isRemoteConfigFetchComplete; }
+  // The fetch has ended, whatever came of it (after a success: once its values
+  // are in force), or there is none to wait for: nothing more will come.
+  bool IsRemoteConfigFetchOver() const { return isRemoteConfigFetchOver; }
   const std::string& DefaultsRemoteConfig() const { return defaultsConfig; }
   const std::string& GetDefaultConfig() const { return defaultsConfig; }
 
@@ -51,6 +54,9 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
       T record;
       ConfigRecordReader reader(text);
       record.Fields(reader);
+      // One odd value falls back alone, and says so.
+      for (const std::string& unread : reader.Unread())
+        engine::Log::Warning("ParseConfig: " + unread + "; it keeps its default");
       return record;
     } catch (const std::exception& e) {
       engine::Log::Info(std::string("ParseConfig: error: ") + e.what());
@@ -80,5 +86,6 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
 
   bool isInitialized = false;
   bool isRemoteConfigFetchComplete = false;
+  bool isRemoteConfigFetchOver = false;
   std::string defaultsConfig;
 };

@@ -7,7 +7,11 @@
 
 LevelHud* AppLevelHost::Hud() { return UIManager::Instance(); }
 
-int AppLevelHost::CurrentLevel() { return PlayerDataService::Instance()->currentLevel; }
+int AppLevelHost::CurrentLevel() {
+  // A won level's record is on the next one while its outcome still plays.
+  if (UIManager* ui = UIManager::Instance()) return ui->LevelInPlay();
+  return PlayerDataService::Instance()->currentLevel;
+}
 
 bool AppLevelHost::EnableHandReview() {
   auto* player = PlayerDataService::Instance();
@@ -18,3 +22,4 @@ void AppLevelHost::PlaySFX(SoundFx soundName) { AudioManager::PlaySFX(soundName)
 void AppLevelHost::PlayLoop(SoundFx soundName) { AudioManager::PlayLoop(soundName); }
 void AppLevelHost::StopLoop() { AudioManager::StopLoop(); }
 void AppLevelHost::Medium() { VibrateManager::Medium(); }
+void AppLevelHost::Light() { VibrateManager::Light(); }

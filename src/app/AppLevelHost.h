@@ -12,4 +12,5 @@ class AppLevelHost : public LevelHost {
   void PlayLoop(SoundFx soundName) override;
   void StopLoop() override;
   void Medium() override;
+  void Light() override;
 };

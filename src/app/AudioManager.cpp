@@ -43,11 +43,20 @@ void AudioManager::PlayLoop(SoundFx soundName) {
 }
 
 void AudioManager::StopLoop() {
-  if (!CanPlay()) return;
-  if (auto& loop = instance_->soundLoop) loop->Stop();
+  // Whatever the switch: a loop paused by the switch must not come back in
+  // the next level when sound is turned on again.
+  if (AudioManager* self = instance_.get(); self && self->soundLoop) self->soundLoop->Stop();
 }
 
 void AudioManager::SoundSettingChange() {
+  // Sound off silences the looping effect too (the bee's buzz after a lost
+  // level); sound on lets it go on where it was.
+  if (soundLoop) {
+    if (!SoundOn() && soundLoop->isPlaying())
+      soundLoop->Pause();
+    else if (SoundOn() && soundLoop->isPaused())
+      soundLoop->UnPause();
+  }
   if (!bgM) return;
   const bool playing = bgM->isPlaying();
   if (SoundOn()) {

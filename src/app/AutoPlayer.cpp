@@ -7,13 +7,13 @@
 
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/render/Camera.h"
-#include "engine/runtime/Engine.h"
-#include "engine/ui/FadeGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/UILocator.h"
+#include "engine/ui/FadeGroup.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -65,6 +65,8 @@ void AutoPlayer::Finish(bool ok, const std::string& why) {
   std::snprintf(played, sizeof played, "; %lld frames (%.0f s of game time)",
                 static_cast<long long>(engine_ ? engine_->frameCount() : 0), static_cast<double>(Now()));
   summary << played;
+  if (gaveUp_)
+    summary << "; gave up at level " << level_ << " after " << lostInRow_ << " attempts lost in a row";
   if (!notWon_.empty()) {
     summary << "; not won: level" << (notWon_.size() == 1 ? "" : "s");
     for (size_t i = 0; i < notWon_.size(); ++i) summary << (i == 0 ? " " : ", ") << notWon_[i];
@@ -104,7 +106,8 @@ void AutoPlayer::Tap(const std::string& button) {
 
 void AutoPlayer::StartAttempt(GameManager& gm) {
   gm_.Reset(&gm);
-  const int level = PlayerDataService::Instance()->currentLevel;
+  UIManager* ui = UIManager::Instance();
+  const int level = ui ? ui->LevelInPlay() : PlayerDataService::Instance()->currentLevel;
   if (level != level_) attemptOfLevel_ = 0;
   level_ = level;
   ++attemptOfLevel_;
@@ -178,14 +181,14 @@ void AutoPlayer::Think(GameManager& gm) {
     phase_ = Phase::Outcome;
     return;
   }
-  if (!gm.GameStart() || (hud && hud->Pause)) return;
+  if (!gm.GameStart() || (hud && hud->Pause.IsHeld())) return;
   if (options_.policy == AutoplayOptions::Policy::Random && !gm.addedBlocks.empty()) {
     // Undo now and then, and always after a run of refused drops; give the
     // attempt up (restart, or skip after the last) when undoing gets nowhere.
     const bool stuck = refusedInRow_ >= kUndoAfterRefused;
     if (stuck && undos_ >= kUndosPerAttempt) {
       Report(false);
-      Retry(kHudRestart, kHudSkip);
+      if (!GivesUp()) Retry(kHudRestart, kHudSkip);
       return;
     }
     if (stuck || std::uniform_int_distribution<int>(0, 9)(rng_) == 0) {
@@ -277,7 +280,7 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
       ++dragFrames_;
       if (options_.drop == AutoplayOptions::Drop::Quick) {
         // Straight to the place the cell takes at full size, and let go next frame.
-        const engine::Vector3 fullSize = root->position() + cell->localPosition;
+        const engine::Vector3 fullSize = root->position() + cell->localPosition();
         PointerTo(pointerWorld_ + (move_.target - fullSize), false, false);
         phase_ = Phase::Release;
         break;
@@ -334,7 +337,8 @@ bool AutoPlayer::AfterFrame(engine::Engine& engine) {
         // The level ended as the attempt was given up: the HUD's button lies
         // under the popup now, so the popup is answered instead.
         phase_ = Phase::Outcome;
-      } else if (Now() - phaseSince_ > kRetapSeconds && !sdk::AdNetwork::Showing() && !(hud && hud->Pause)) {
+      } else if (Now() - phaseSince_ > kRetapSeconds && !sdk::AdNetwork::Showing() &&
+                 !(hud && hud->Pause.IsHeld())) {
         Tap(tapped_);
       }
       break;
@@ -352,9 +356,11 @@ void AutoPlayer::Report(bool win) {
   out_ << line << std::endl;  // a long run shows its progress
   if (win) {
     ++won_;
+    lostInRow_ = 0;
     return;
   }
   ++lost_;
+  ++lostInRow_;
   if (options_.policy == AutoplayOptions::Policy::Solve || attemptOfLevel_ >= kMaxAttempts)
     notWon_.push_back(level_);
 }
@@ -381,6 +387,13 @@ void AutoPlayer::Outcome(GameManager* gm) {
     Tap("NextButton");
   else if (options_.policy == AutoplayOptions::Policy::Solve)
     Finish(false, "level " + std::to_string(level_) + " was lost with the solver's sequence");
-  else
+  else if (!GivesUp())
     Retry("TryAgainButton", kPopupSkip);
+}
+
+bool AutoPlayer::GivesUp() {
+  if (options_.giveUp <= 0 || lostInRow_ < options_.giveUp) return false;
+  gaveUp_ = true;
+  Finish(true, "");
+  return true;
 }

@@ -27,6 +27,9 @@ struct AutoplayOptions {
   Policy policy = Policy::Solve;
   Drop drop = Drop::Settled;
   uint64_t seed = 1;  // the random policy's own draws
+  // Quits the game after this many attempts lost in a row, as a player who
+  // gives up does (0: never).
+  int giveUp = 0;
 };
 
 class AutoPlayer : public FrameDriver {
@@ -52,6 +55,8 @@ class AutoPlayer : public FrameDriver {
   bool PlanRandom(GameManager& gm, Move& move);
   void Outcome(GameManager* gm);
   void Report(bool win);
+  // After a lost attempt: true when the player gives up here (the run ends).
+  bool GivesUp();
   void Retry(const char* retryButton, const char* skipButton);
   // Taps a button of the HUD or a popup; false when it is not on the screen.
   bool TapNow(const std::string& button);
@@ -87,5 +92,7 @@ class AutoPlayer : public FrameDriver {
   std::string tapped_;
 
   int attempts_ = 0, won_ = 0, lost_ = 0, skipped_ = 0;
+  int lostInRow_ = 0;
+  bool gaveUp_ = false;
   std::vector<int> notWon_;
 };

@@ -62,6 +62,7 @@ int RunAutoplayCommand(AutoplayArgs args, std::ostream& out, std::ostream& err) 
     return 2;
   }
   options.drop = args.drop == "quick" ? AutoplayOptions::Drop::Quick : AutoplayOptions::Drop::Settled;
+  options.giveUp = args.giveUp;
   if (!args.launch.seed) args.launch.seed = 1;  // every autoplay replays unless told otherwise
   options.seed = *args.launch.seed;
 

@@ -11,7 +11,8 @@ struct AutoplayArgs {
   std::string levels = "1-50";  // A-B, or one level
   std::string policy = "solve";
   std::string drop = "settled";  // settled or quick
-  LaunchOptions launch;  // seed, data folder, network
+  int giveUp = 0;                // quit after this many attempts lost in a row (0: never)
+  LaunchOptions launch;          // seed, data folder, network
 };
 
 // The run's exit code: 0 when the range was played (with the solve policy:

@@ -23,6 +23,6 @@ void DesktopKeys::Escape() {
     if (!hud.get() || !hud->activeInHierarchy()) return;
   for (const auto* other : {ui->winPopup.get(), ui->failPopup.get(), ui->loadingPopup.get()})
     if (other && other->gameObject()->activeInHierarchy()) return;
-  if (ui->Pause) return;
+  if (ui->Pause.IsHeld()) return;
   ui->SettingClick();
 }

@@ -41,6 +41,7 @@
 #include "game/GameComponents.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
+#include "sdk/EventUploader.h"
 #include "sdk/Services.h"
 #include "sdk/ServicesSettings.h"
 
@@ -65,7 +66,7 @@ void GameHost::SayWindowOpened() {
   if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
   std::cerr << "gapfill: the game window is open on display " << (display ? display : "?")
             << "; close it, or press Ctrl+C here, to quit.\n"
-            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 5'"
+            << "gapfill: on a virtual display nothing can be seen: 'gapfill --screenshot shot.png --seconds 10'"
                " saves a picture of the window instead.\n";
 #endif
 }
@@ -89,8 +90,12 @@ int GameHost::Run() {
   engine::SdlWindow::Options windowOptions;
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
 #ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
-  artScale_ = engine::SdlRenderBackend::ArtScaleFor(engine::SdlWindow::LetterboxFor(windowOptions));
-  windowOptions.onVideoStarted = [this] { StartArt(); };
+  PlaceWindow(windowOptions);
+  windowOptions.onVideoStarted = [this, &windowOptions] {
+    artScale_ = engine::SdlRenderBackend::ArtScaleFor(
+        engine::SdlWindow::LetterboxFor(engine::SdlWindow::Resolve(windowOptions)));
+    StartArt();
+  };
 #endif
   std::string why;
   auto window = engine::SdlWindow::Open(windowOptions, &why);
@@ -99,11 +104,49 @@ int GameHost::Run() {
       engine::Log::Error("No display can be opened (" + why + "): no screenshot can be taken");
       return 1;
     }
+    if (!options_.secondsGiven && options_.scriptPath.empty()) {
+      engine::Log::Warning("No display can be opened (" + why +
+                           "): the built-in player plays levels 1 to 50 headless instead (gapfill autoplay)");
+      return kNoDisplay;
+    }
     engine::Log::Warning("No display can be opened (" + why + "): running headless instead");
   } else if (!screenshot) {
     SayWindowOpened();
   }
   return RunWith(window.get());
+}
+
+// The window opens at the size asked for on the command line, or where the
+// player left it last time, or at the largest size that fits the screen.
+void GameHost::PlaceWindow(engine::SdlWindow::Options& window) {
+  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
+  std::optional<engine::WindowPlace> kept;
+  if (dir.ok()) {
+    placeFile_ = dir.path / engine::WindowPlace::kFileName;
+    std::string why;
+    kept = engine::WindowPlace::Read(placeFile_, why);
+    if (!why.empty())
+      engine::Log::Warning("The window's last place is not used (" + placeFile_.string() + ": " + why + ")");
+  }
+  if (options_.window) {
+    window.place = options_.window;
+    window.keepSize = true;
+    if (kept) {
+      window.place->x = kept->x;
+      window.place->y = kept->y;
+    }
+  } else if (kept) {
+    window.place = kept;
+  } else {
+    window.fitDisplay = true;
+  }
+}
+
+void GameHost::KeepWindowPlace(const engine::SdlWindow& window) {
+  // A screenshot run shows nobody a window: it leaves the player's place alone.
+  if (placeFile_.empty() || !options_.screenshotPath.empty()) return;
+  std::string why;
+  if (!window.place().Write(placeFile_, why)) engine::Log::Warning("The window's place is not kept: " + why);
 }
 
 void GameHost::StartArt() {
@@ -174,6 +217,7 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   sdk::ServicesSettings& serviceSettings = sdk::ServicesSettings::Current();
   serviceSettings.configUrl = options_.configUrl;
   serviceSettings.analyticsUrl = options_.analyticsUrl;
+  serviceSettings.analyticsFormat = options_.analyticsFormat;
   serviceSettings.conversionDataPath = options_.conversionDataPath;
   sdk::Services services(serviceSettings);
 
@@ -248,13 +292,19 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
 #else
   constexpr auto kAudioLaunch = std::launch::async;
 #endif
-  auto openAudio = [this]() -> std::unique_ptr<engine::AudioBackend> {
+  auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
+  // On the desktop made once the start's art is all in its textures: made
+  // beside its painting or reading, the sounds' buffers added to the start's
+  // peak. (In a page the frame that asks for them is the art's own thread.)
+  auto openAudio = [this, allArt = renderer->allArtTaken()]() -> std::unique_ptr<engine::AudioBackend> {
+#ifndef __EMSCRIPTEN__
+    allArt.wait_for(std::chrono::seconds(2));
+#endif
     std::string why;
     auto backend = engine::SdlAudioBackend::Open(sounds_.valid() ? sounds_.get() : content::GameSounds(), &why);
     if (!backend) engine::Log::Warning("No sound: " + why);
     return backend;
   };
-  auto renderer = std::make_unique<engine::SdlRenderBackend>(window, content::GameArt);
   renderer->Init();
   if (artCache_) renderer->UseCache(std::move(*artCache_), std::move(cachedArt_), artScale_);
   if (loadingArt_.valid()) renderer->UsePaintedAhead(std::move(loadingArt_), artScale_);
@@ -272,10 +322,14 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   runner.SetEscape(&DesktopKeys::Escape);
   runner.SetAfterFirstFrame(
       [&engine, openAudio] { engine.SetAudioBackendWhenReady(std::async(kAudioLaunch, openAudio)); });
-  runner.SetPauseAudio([&engine](bool paused) {
-    if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(paused);
+  runner.SetOnFocus([&engine](bool focused) {
+    if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(!focused);
+    // A phone's app out of sight may never come back, nor a page's tab.
+    if (sdk::EventUploader* uploader = sdk::Services::Current().uploader(); uploader && !focused)
+      uploader->PostNow();
   });
   const int result = runner.Run();
+  KeepWindowPlace(window);
   engine.SetRenderBackend(nullptr);  // its textures go before the window's renderer
   engine.SetAudioBackend(nullptr);
   return result;

@@ -2,18 +2,19 @@
 // the data folder's store and event record, applies the command line's
 // settings, and runs the engine headless or in a window.
 #pragma once
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <vector>
 
 #include "app/LaunchOptions.h"
-#include "engine/runtime/InputScript.h"
 #include "content/GameSounds.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/render/ArtCache.h"
+#include "engine/runtime/InputScript.h"
 
 namespace engine {
 class Engine;
-class SdlWindow;
 }  // namespace engine
 
 class FrameDriver;
@@ -24,8 +25,13 @@ class GameHost {
   // A run played by `driver` (which outlives the run): always headless, for as
   // long as the driver goes on.
   GameHost(LaunchOptions options, FrameDriver& driver) : options_(std::move(options)), driver_(&driver) {}
-  // The process exit code: 0 on a normal end, 1 when the run failed.
+  // The process exit code: 0 on a normal end, 1 when the run failed; or
+  // kNoDisplay.
   int Run();
+  // Run()'s answer where a window was asked for to play in (no --seconds, no
+  // --script) and no display can be opened (ssh, a container): the caller lets
+  // the built-in player play instead, as `make play` promises.
+  static constexpr int kNoDisplay = -1;
   // Every component type of every layer, for scene files and copies, and the
   // links from the lower layers up to the app (ConnectLayers).
   static void RegisterAllComponents();
@@ -34,6 +40,8 @@ class GameHost {
 
  private:
   static void SayWindowOpened();
+  void PlaceWindow(engine::SdlWindow::Options& window);
+  void KeepWindowPlace(const engine::SdlWindow& window);
   // Starts reading the art's cache, or painting the loading screen's art, on other threads.
   void StartArt();
   // The data folder, store, events, random source, network, outside services and script that
@@ -49,4 +57,5 @@ class GameHost {
   std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache
   float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
+  std::filesystem::path placeFile_;  // where the window's place is kept (none: no data folder)
 };

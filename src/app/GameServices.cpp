@@ -4,12 +4,12 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/KestroHelper.h"
+#include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Network.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Network.h"
 #include "engine/sched/Routine.h"
-#include "engine/core/Application.h"
 #include "sdk/RemoteConfig.h"
 
 GF_COMPONENT_FIELDS(GameServices)
@@ -57,9 +57,13 @@ engine::Routine GameServices::ICheckRemoteConfig() {
     sdk::RemoteConfig::DefaultInstance().WaitForFetch(
         std::chrono::milliseconds(static_cast<int64_t>(kRemoteConfigTimeout * 1000)));
   const double start = engine::Time::realtimeAsDouble();
-  while (engine::Time::realtimeAsDouble() - start < kRemoteConfigTimeout &&
-         !FirebaseManager::instance()->IsRemoteConfigFetchComplete() && engine::Network::IsReachable()) {
+  // A fetch that failed (no address, a refusal, a bad answer) ends the wait
+  // as a complete one does, and a service that never started fetches
+  // nothing: nothing more will come.
+  FirebaseManager* firebase = FirebaseManager::instance();
+  while (engine::Time::realtimeAsDouble() - start < kRemoteConfigTimeout && firebase->IsInitialized() &&
+         !firebase->IsRemoteConfigFetchOver() && engine::Network::IsReachable()) {
     co_await engine::WaitForSeconds{engine::Time::deltaTime()};
   }
-  config_ = FirebaseManager::instance()->ParseConfig<FirebaseConfig>();
+  config_ = firebase->ParseConfig<FirebaseConfig>();
 }

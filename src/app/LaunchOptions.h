@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/WindowPlace.h"
+
 struct LaunchOptions {
   bool headless = false;
   double seconds = 30;
@@ -15,8 +17,12 @@ struct LaunchOptions {
   std::string scriptPath;
   std::optional<bool> network;  // --network on|off; unset: ask the machine
   std::string screenshotPath;
+  // --window WxH: the window's size; none: the size it was left at, or the
+  // largest that fits the screen.
+  std::optional<engine::WindowPlace> window;
   std::string configUrl;
   std::string analyticsUrl;
+  std::string analyticsFormat;  // json or jsoneachrow; empty: as the address asks
   std::string conversionDataPath;
   std::string adNetworkPath;
 };

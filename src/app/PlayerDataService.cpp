@@ -96,6 +96,37 @@ std::optional<PlayerDataService> PlayerDataService::FromJson(const std::string& 
   return r;
 }
 
+std::string PlayerDataService::WhyNotStorable(const std::string& key, const std::string& value) {
+  if (key != KEY) return {};
+  static const std::vector<std::string> members = {"currentLevel",   "enableSound",     "enableVibrate",
+                                                   "enableInterAds", "enableRewardAds", "enableHandReview"};
+  std::string all;
+  for (const std::string& m : members) all += (all.empty() ? "" : ", ") + m;
+  const std::string form = " (the player record is a JSON object of " + all + ")";
+  nlohmann::json j;
+  try {
+    j = engine::BoundedJson::Parse(value, {4096, 4, 64});
+  } catch (const engine::BoundedJsonError& e) {
+    return e.what() + form;
+  }
+  if (!j.is_object()) return "it is not a JSON object" + form;
+  for (const auto& [name, member] : j.items())
+    if (std::find(members.begin(), members.end(), name) == members.end())
+      return "there is no member \"" + name + "\"" + form;
+  std::vector<std::string> defaulted;
+  FromJson(value, &defaulted);
+  if (!defaulted.empty()) {
+    const std::string& name = defaulted.front();
+    const bool present = j.contains(name);
+    if (name == "currentLevel")
+      return present ? "currentLevel is not a whole number from 1 to 2147483647"
+                     : "currentLevel is missing" + form;
+    return present ? name + " is not true or false" : name + " is missing" + form;
+  }
+  if (j["currentLevel"].get<int64_t>() < 1) return "currentLevel is below 1: the levels start at 1";
+  return {};
+}
+
 int32_t PlayerDataService::LevelAfter(int32_t level) {
   return level == std::numeric_limits<int32_t>::max() ? level : level + 1;
 }

@@ -34,6 +34,12 @@ class PlayerDataService {
   // level below 1 is read as 1, the first level there is.
   static std::optional<PlayerDataService> FromJson(const std::string& text,
                                                    std::vector<std::string>* defaulted = nullptr);
+  // Why `value` may not be written under the store's `key` (empty when it
+  // may): the record's key takes only a whole record, in the stored form's
+  // members and kinds, with a level from 1. `gapfill prefs set` asks, so a
+  // slip of the hand (a trailing comma, a member misspelt) is refused there
+  // instead of starting the player at level 1 at the next run.
+  static std::string WhyNotStorable(const std::string& key, const std::string& value);
 
   // Drops the record so the next Instance() reads the store again, as a new
   // run of the app would (tests start many runs in one process).

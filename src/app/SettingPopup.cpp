@@ -6,8 +6,8 @@
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/InputField.h"
 #include "engine/platform/WebOpener.h"
+#include "engine/ui/InputField.h"
 #include "game/VisualState.h"
 
 GF_COMPONENT_FIELDS(SettingPopup)
@@ -57,6 +57,6 @@ void SettingPopup::closePass() {
 
 void SettingPopup::Hide() {
   gameObject()->SetActive(false);
-  if (UIManager* ui = UIManager::Instance()) ui->Pause = false;
+  if (UIManager* ui = UIManager::Instance()) ui->OnSettingsHidden();
   KestroHelper::LogScreenView("GamePlay");
 }

@@ -5,28 +5,32 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/CharConv.h"
 #include "ads/AdsMAXHelper.h"
 #include "analytics/FirebaseConfig.h"
+#include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/KestroHelper.h"
 #include "app/AudioManager.h"
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
 #include "engine/core/Application.h"
-#include "engine/ui/FadeGroup.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/sched/Routine.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FadeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Network.h"
-#include "engine/sched/MainThreadDispatcher.h"
-#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Time.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/UITween.h"
 #include "game/GameManager.h"
-#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(UIManager)
 
@@ -74,6 +78,7 @@ void UIManager::Awake() {
   if (GameManager::testLevel > 0) {
     debugLevel = GameManager::testLevel;
     GameManager::testLevel = -1;
+    developmentStart_ = true;
   }
   if (debugLevel >= 1) Player().currentLevel = debugLevel;
   // One pointer only: the engine tracks no other touch.
@@ -124,28 +129,28 @@ void UIManager::OnApplicationFocus(bool focused) {
 }
 
 engine::Routine UIManager::LoadingRoutine() {
-  using engine::Time;
   maxPercent = 0.8f;
   float percent = 0;
-  const float time = Time::realtimeSinceStartup();
-  while (!GameServices::Ready) {
+  // The loading screen stands for the work behind it only: the services'
+  // start (and at a first start the art being painted, which the level's
+  // first frame waits for where it needs it), not for a set time. A level
+  // scene opened on its own (a developer's --scene) is entered as soon as
+  // analytics can record it, without waiting for the remote configuration.
+  while (!GameServices::Ready && !(developmentStart_ && Kestro::KestroAnalyticTracker::FirebaseReady)) {
     co_await engine::WaitForEndOfFrame{};
-    percent += loadingSpeed * Time::deltaTime();
+    percent += loadingSpeed * engine::Time::deltaTime();
     if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent);
   }
-  percent = maxPercent;
-  if (loadingProgress) loadingProgress->fillAmount = maxPercent;
   maxPercent = 1;
-
-  const float d = 3 - (Time::realtimeSinceStartup() - time);
-  if (loadingProgress) engine::UITween::Fill(loadingProgress.get(), 1, d);
-  if (Time::realtimeSinceStartup() - time < 3) co_await engine::WaitForSecondsRealtime{d};
+  if (loadingProgress) loadingProgress->fillAmount = maxPercent;
 
   if (loadingProgress && loadingProgress->transform()->parent())
     loadingProgress->transform()->parent()->gameObject()->SetActive(false);
   LoadCurrentLevel();
   co_await engine::NextFrame{};
   for (auto& obj : lstActive) SetShownObject(obj.get(), true);
+  // The check reads the remote switch, which is known once the services are.
+  while (!GameServices::Ready) co_await engine::WaitForEndOfFrame{};
   StartCoroutine(CheckInternetConnection());
 }
 
@@ -161,10 +166,11 @@ engine::Routine UIManager::CheckInternetConnection() {
 void UIManager::CheckConnection() {
   if (Config().internet_connection && !engine::Network::IsReachable()) {
     connectionInterrupted_ = true;
-    Pause = true;
+    Pause.Take(noInternetHold_, PauseBy::NoInternet);
     SetShown(noInternetPopup.get(), true);
   } else if (connectionInterrupted_) {
-    Pause = false;
+    // Its own hold only: a popup or an ad that holds the level holds it still.
+    Pause.Release(noInternetHold_);
     connectionInterrupted_ = false;
     SetShown(noInternetPopup.get(), false);
     SetText(txtNoInternet.get(), kNoInternetHelp);
@@ -177,16 +183,20 @@ void UIManager::RetryConnection_Click() {
   if (connectionInterrupted_) SetText(txtNoInternet.get(), kStillNoInternet);
 }
 
-void UIManager::LoadCurrentLevel() {
+int UIManager::LevelInPlay() const { return levelInPlay_ > 0 ? levelInPlay_ : Player().currentLevel; }
+
+void UIManager::LoadCurrentLevel() { EnterLevel(Player().currentLevel); }
+
+void UIManager::EnterLevel(int level) {
   hideAll();
-  const int level = Player().currentLevel;
+  levelInPlay_ = level;
   ResetUndoCount();
   SetText(txtLevel.get(), "LEVEL " + std::to_string(level));
   GameManager::LoadLevel(level);
 }
 
 void UIManager::ResetUndoCount() {
-  const int level = Player().currentLevel;
+  const int level = LevelInPlay();
   undoCount = level <= 20 ? 2 : level <= 30 ? 3 : level <= 40 ? 4 : 5;
   UpdateUndoCount();
 }
@@ -205,23 +215,70 @@ void UIManager::SetLimit(bool isLimit, float time) {
 }
 
 void UIManager::SetTimeLeft(float time) {
-  SetText(txtTimeLimit.get(), std::to_string(static_cast<int>(std::ceil(time))));
   // The last seconds turn the countdown red.
+  const ShownTime shown{txtTimeLimit.get(), static_cast<int>(std::ceil(time)),
+                        time > 0 && time <= kWarnSeconds};
+  if (shown == shownTime_) return;
+  shownTime_ = shown;
+  SetText(txtTimeLimit.get(), std::to_string(shown.seconds));
   if (!txtTimeLimit || !txtTimeLimit->transform()->parent()) return;
   if (auto* panel = txtTimeLimit->transform()->parent()->gameObject()->GetComponent<engine::Image>())
-    panel->color = time > 0 && time <= kWarnSeconds ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
+    panel->color = shown.warn ? engine::Color{0.9f, 0.2f, 0.2f, 1} : kTimerColour;
 }
 
 void UIManager::SetDirectional(bool isenable) {
-  if (Player().currentLevel == 1 || isenable == cacheDir) return;
+  if (LevelInPlay() == 1 || isenable == cacheDir) return;
   cacheDir = isenable;
   SetShownObject(directionalObj.get(), isenable);
 }
 
-void UIManager::ShowHint(const std::string& text, const std::string& icon) {
+void UIManager::ShowHint(const std::string& text, const std::string& icon,
+                         const std::vector<Span>& keepClear) {
   SetText(txtHint.get(), text);
   if (engine::Image* image = hintIcon.get()) image->sprite = engine::Sprite{icon};
+  PlaceHintCard(keepClear);
   SetShownObject(hintCard.get(), true);
+}
+
+void UIManager::PlaceHintCard(const std::vector<Span>& keepClear) {
+  // The card and its area are children of the HUD's canvas, anchored at its
+  // centre: their local positions and sizes are canvas units.
+  engine::GameObject* card = hintCard.get();
+  engine::GameObject* area = hintArea.get();
+  auto* canvas = GetComponent<engine::Canvas>();
+  engine::Camera* camera = engine::Camera::main();
+  auto* cardRect = card ? card->GetComponent<engine::RectTransform>() : nullptr;
+  auto* areaRect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+  if (!canvas || !camera || !cardRect || !areaRect) return;
+  constexpr float kClearance = 12;  // canvas units between the card and what it leaves in view
+  auto canvasY = [&](float worldY) {
+    const engine::Vector3 screen = camera->WorldToScreenPoint({0, worldY, 0});
+    return canvas->ScreenToCanvas({screen.x, screen.y}).y;
+  };
+  const float half = cardRect->size.y / 2;
+  auto covered = [&](float y) {
+    float sum = 0;
+    for (const Span& s : keepClear) {
+      const float lo = std::max(y - half, canvasY(s.bottom) - kClearance);
+      const float hi = std::min(y + half, canvasY(s.top) + kClearance);
+      sum += std::max(0.0f, hi - lo);
+    }
+    return sum;
+  };
+  // From the top of the area down, the first place that covers nothing; where
+  // every place covers something, the one that covers least.
+  const float areaY = area->transform()->localPosition().y;
+  const float top = areaY + areaRect->size.y / 2 - half, bottom = areaY - areaRect->size.y / 2 + half;
+  float best = top, least = covered(top);
+  for (float y = top; y >= bottom && least > 0; y -= 10) {
+    if (const float c = covered(y); c < least) {
+      best = y;
+      least = c;
+    }
+  }
+  engine::Vector3 at = card->transform()->localPosition();
+  at.y = best;
+  card->transform()->SetLocalPosition(at);
 }
 
 void UIManager::HideHint() { SetShownObject(hintCard.get(), false); }
@@ -233,17 +290,18 @@ void UIManager::UndoClick() {
     UpdateUndoCount();
     if (OnUndo) OnUndo();
   } else if (Player().enableRewardAds) {
-    Pause = true;
+    LevelPause::Hold hold = 0;
+    Pause.Take(hold, PauseBy::RewardedAd);
     ShowLoading();
     engine::Ref<UIManager> self(this);
     AdsMAXHelper::Instance()->ShowRewardedAd(
-        [self](bool complete) {
+        [self, hold](bool complete) mutable {
           UIManager* ui = self.get();
           if (!ui) return;
           if (complete) ui->ResetUndoCount();
           ui->HideLoading();
           if (ui->OnUndo) ui->OnUndo();
-          ui->Pause = false;
+          ui->Pause.Release(hold);
         },
         "undo");
   } else {
@@ -259,14 +317,15 @@ void UIManager::AddtimeClick() {
     if (OnAddTime) OnAddTime();
     return;
   }
-  Pause = true;
+  LevelPause::Hold hold = 0;
+  Pause.Take(hold, PauseBy::RewardedAd);
   engine::Ref<UIManager> self(this);
   AdsMAXHelper::Instance()->ShowRewardedAd(
-      [self](bool complete) {
+      [self, hold](bool complete) mutable {
         UIManager* ui = self.get();
         if (!ui) return;
         if (complete && ui->OnAddTime) ui->OnAddTime();
-        ui->Pause = false;
+        ui->Pause.Release(hold);
       },
       "more_time");
 }
@@ -288,7 +347,8 @@ void UIManager::TryAgain_Click() { ClickThenInterstitial(&UIManager::Replay, "cl
 
 void UIManager::Replay() {
   GameManager::isReplay = true;
-  LoadCurrentLevel();
+  // The level on the screen, also when it was won and the record moved on.
+  EnterLevel(LevelInPlay());
 }
 
 void UIManager::SkipLevel_Click() {
@@ -306,8 +366,8 @@ void UIManager::SkipLevel_Click() {
 }
 
 void UIManager::SettingClick() {
-  Pause = true;
   hideAll();
+  Pause.Take(settingsHold_, PauseBy::Settings);
   KestroHelper::LogScreenView("SettingPopup");
   FadeIn(settingPopup.get());
 }
@@ -330,14 +390,20 @@ void UIManager::Goto() {
 void UIManager::ShowLoading() { SetShown(loadingPopup.get(), true); }
 void UIManager::HideLoading() { SetShown(loadingPopup.get(), false); }
 
+void UIManager::PassLevel() {
+  const int next = PlayerDataService::LevelAfter(LevelInPlay());
+  if (Player().currentLevel != next) Player().SetLevel(next);
+}
+
 void UIManager::NextLevel() {
-  Player().SetLevel(PlayerDataService::LevelAfter(Player().currentLevel));
+  PassLevel();
   LoadCurrentLevel();
 }
 
 void UIManager::ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement) {
   const FirebaseConfig& config = Config();
-  if (Player().enableInterAds && Player().currentLevel >= config.show_inter_at_level &&
+  // The level just played: after a win the record is on the next one already.
+  if (Player().enableInterAds && LevelInPlay() >= config.show_inter_at_level &&
       AdsMAXHelper::GapShowInterAds() >= config.interstitial_time_gap &&
       AdsMAXHelper::GapShowRewardAds() >= config.rw_inter_time_gap) {
     AdsMAXHelper::Instance()->ShowInterstitial(std::move(onComplete), placement);
@@ -346,6 +412,8 @@ void UIManager::ShowInterAds(std::function<void(bool)> onComplete, const std::st
   if (onComplete) onComplete(true);
 }
 
+void UIManager::KeepWin() { PassLevel(); }
+
 void UIManager::Win() {
   hideAll();
   FadeIn(winPopup.get());
@@ -353,9 +421,7 @@ void UIManager::Win() {
   KestroHelper::LogScreenView("WinPopup");
 }
 
-void UIManager::LoseTimeUp() {
-  ShowFail(kTimeRanOut);
-}
+void UIManager::LoseTimeUp() { ShowFail(kTimeRanOut); }
 
 void UIManager::Lose() { ShowFail(kGapNotFilled); }
 
@@ -378,7 +444,10 @@ void UIManager::hideAll() {
   SetShown(failPopup.get(), false);
   SetShown(winPopup.get(), false);
   SetShown(settingPopup.get(), false);
+  OnSettingsHidden();
 }
+
+void UIManager::OnSettingsHidden() { Pause.Release(settingsHold_); }
 
 void UIManager::FadeIn(engine::FadeGroup* popup) {
   if (!popup) return;

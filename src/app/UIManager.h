@@ -36,12 +36,15 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::FadeGroup> failPopup, winPopup, settingPopup, noInternetPopup, loadingPopup;
   engine::Ref<engine::GameObject> directionalObj;
   // The one-time hint of a level's new thing (MechanicHint): card, words, picture.
-  engine::Ref<engine::Text> txtFailBody;  // why the level was lost
+  engine::Ref<engine::Text> txtFailBody;    // why the level was lost
   engine::Ref<engine::Text> txtNoInternet;  // what to do without a connection
   // Shown while the store cannot save progress (a full disk); play goes on.
   engine::Ref<engine::FadeGroup> saveNotice;
   engine::Ref<engine::Text> txtSaveNotice;  // why, and when it is saved again
   engine::Ref<engine::GameObject> hintCard;
+  // Where the hint card may go (between the top and bottom rows of buttons):
+  // as high in it as leaves the blocks and the gap in view.
+  engine::Ref<engine::GameObject> hintArea;
   engine::Ref<engine::Text> txtHint;
   engine::Ref<engine::Image> hintIcon;
   engine::Ref<engine::GameObject> addTimeBtn;
@@ -70,6 +73,7 @@ class UIManager : public engine::Component, public LevelHud {
     v("saveNotice", saveNotice);
     v("txtSaveNotice", txtSaveNotice);
     v("hintCard", hintCard);
+    v("hintArea", hintArea);
     v("txtHint", txtHint);
     v("hintIcon", hintIcon);
     v("addTimeBtn", addTimeBtn);
@@ -89,6 +93,7 @@ class UIManager : public engine::Component, public LevelHud {
   void SetLimit(bool isLimit, float time) override;
   void SetTimeLeft(float time) override;
   void SetDirectional(bool isenable) override;
+  void KeepWin() override;
   void Win() override;
   void Lose() override;
   void LoseTimeUp() override;
@@ -96,7 +101,8 @@ class UIManager : public engine::Component, public LevelHud {
   static constexpr engine::Color kTimerColour{0.2f, 0.2f, 0.25f, 1};
   static constexpr const char* kGapNotFilled = "The gap is not filled.";
   static constexpr const char* kTimeRanOut = "Time's up! The clock ran out.";
-  void ShowHint(const std::string& text, const std::string& icon) override;
+  void ShowHint(const std::string& text, const std::string& icon,
+                const std::vector<Span>& keepClear) override;
   void HideHint() override;
 
   // Button handlers.
@@ -124,8 +130,13 @@ class UIManager : public engine::Component, public LevelHud {
       "Progress won't be kept: this browser doesn't let the game store anything. Allow this site's data to "
       "keep it.";
 
+  // The settings popup was closed: its hold on the level goes.
+  void OnSettingsHidden();
   // Entering the player's current level; the start-up routine calls it.
   void LoadCurrentLevel();
+  // The level on the screen, the one entered last (before the first, the
+  // player's). Once it is won the player's record is already on the next one.
+  int LevelInPlay() const;
   // Runs for the rest of the app once start-up is done.
   engine::Routine CheckInternetConnection();
 
@@ -136,6 +147,9 @@ class UIManager : public engine::Component, public LevelHud {
   void ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement);
   // The click sound, the interstitial gate, then `then`.
   void ClickThenInterstitial(void (UIManager::*then)(), const std::string& placement);
+  void EnterLevel(int level);
+  // The player's record on the level after the one in play, saved; once only.
+  void PassLevel();
   void NextLevel();
   void Replay();
   void OnEndgameShow();
@@ -144,12 +158,24 @@ class UIManager : public engine::Component, public LevelHud {
   void FadeIn(engine::FadeGroup* popup);
   static void SetShown(engine::FadeGroup* popup, bool shown);
 
+  void PlaceHintCard(const std::vector<Span>& keepClear);
   void CheckConnection();
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
   // The save notice's text for why saving stopped.
   static const char* NoticeOf(engine::SaveBlock block);
   bool connectionInterrupted_ = true;
+  // The countdown as last shown: it is told the time left every frame, and
+  // what it shows changes once a second.
+  struct ShownTime {
+    const engine::Text* label = nullptr;
+    int seconds = 0;
+    bool warn = false;
+    bool operator==(const ShownTime&) const = default;
+  } shownTime_;
+  LevelPause::Hold settingsHold_ = 0, noInternetHold_ = 0;
+  int levelInPlay_ = 0;
+  bool developmentStart_ = false;  // a level scene was opened on its own
   int undoCount = 3;
   bool cacheDir = false;
   static inline engine::Ref<UIManager> instance_;

@@ -38,6 +38,27 @@ std::vector<int16_t> Snap() {
   return s.ToMono16(0.75f);
 }
 
+// A soft, low two-note drop: the block goes back.
+std::vector<int16_t> Revert() {
+  Synth s(0.22f);
+  s.Add(Synth::Tone{.duration = 0.09f,
+                    .frequency = 330,
+                    .glideTo = 260,
+                    .wave = W::Triangle,
+                    .volume = 0.55f,
+                    .attack = 0.002f,
+                    .decay = 25});
+  s.Add(Synth::Tone{.start = 0.08f,
+                    .duration = 0.13f,
+                    .frequency = 220,
+                    .glideTo = 160,
+                    .wave = W::Triangle,
+                    .volume = 0.55f,
+                    .attack = 0.002f,
+                    .decay = 22});
+  return s.ToMono16(0.6f);
+}
+
 std::vector<int16_t> Lose() {
   Synth s(1.6f);
   const int notes[] = {-2, -3, -4};  // G4, F#4, F4, then a long sagging E4
@@ -152,8 +173,8 @@ std::vector<int16_t> Music() {
 }
 
 const std::pair<const char*, std::vector<int16_t> (*)()> kSounds[] = {
-    {"button_click", Click}, {"teris", Snap},  {"lose", Lose}, {"win", Win}, {"hit", Hit}, {"bee", Bee},
-    {"boom", Boom},          {"music", Music},
+    {"button_click", Click}, {"teris", Snap},    {"lose", Lose},   {"win", Win}, {"hit", Hit}, {"bee", Bee},
+    {"boom", Boom},          {"revert", Revert}, {"music", Music},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every sound of the game, synthesised by our own code. Scenes name them as
 // audio clips: button_click, teris (a block snapping in), lose, win, hit, bee
-// (a seamless buzz loop), boom, and music (the background loop).
+// (a seamless buzz loop), boom, revert (a refused drop going back), and music
+// (the background loop).
 #pragma once
 #include <string>
 #include <vector>

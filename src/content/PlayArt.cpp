@@ -72,23 +72,54 @@ void PaintStar(PixelImage& img, float size, Color c) {
   img.Fill(Shape::Polygon(pts), c);
 }
 
+// The marks a dragged block's drop preview sets over the block itself. Each
+// is a white stroke in a dark rim, so it shows on every block colour and on
+// the gap alike, and each kind has its own shape, so none is told by its hue
+// alone: a closed outline where a cell would fill the gap, a broken one
+// where it would stand out of it over the sky, a cross on a cell that
+// refuses the drop.
+void Outline(PixelImage& img, Color rim) {
+  img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 13), 14), rim);
+  img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 13), 6), Color{1, 1, 1, 1});
+}
+
+void AddDropMarks(std::vector<SpriteArt>& out) {
+  out.push_back({"drop_fits", 100, 100, 1, [](PixelImage& img) { Outline(img, Rgb(22, 84, 40)); }});
+  out.push_back({"drop_sticks_out", 100, 100, 1, [](PixelImage& img) {
+                   Outline(img, Rgb(40, 44, 60));
+                   // Three dashes a side: the corners and the middles stay.
+                   for (float at : {22.0f, 62.0f}) {
+                     img.Erase(Shape::Box(at, -2, 16, 24));
+                     img.Erase(Shape::Box(at, 78, 16, 24));
+                     img.Erase(Shape::Box(-2, at, 24, 16));
+                     img.Erase(Shape::Box(78, at, 24, 16));
+                   }
+                 }});
+  out.push_back({"drop_refused", 100, 100, 1, [](PixelImage& img) {
+                   auto cross = [&](float width, Color c) {
+                     img.Fill(Shape::Line({22, 22}, {78, 78}, width), c);
+                     img.Fill(Shape::Line({78, 22}, {22, 78}, width), c);
+                   };
+                   cross(26, Rgb(120, 16, 24));
+                   cross(13, Color{1, 1, 1, 1});
+                 }});
+}
+
 }  // namespace
 
 void AddPlayArt(std::vector<SpriteArt>& out) {
   for (const BlockColour& b : kBlocks)
     out.push_back({b.name, 100, 100, 1, [c = b.face](PixelImage& i) { PaintBlock(i, c); }});
-  out.push_back({"hold", 100, 100, 1, [](PixelImage& img) {
-                   img.Fill(Shape::Box(3, 3, 94, 94, 14), Color{0.18f, 0.12f, 0.08f, 0.55f});
-                   img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 11), 4), Color{1, 1, 1, 0.55f});
+  // A hold cell: a slot in the dark back wall of the gap, opaque to its square
+  // edge so that a deep gap shows its wall and never the hills behind the
+  // scene. It reaches 2 pixels past its cell on each side: neighbours overlap,
+  // and no seam of the scene shows between them at any scale.
+  out.push_back({"hold", 104, 104, 1, [](PixelImage& img) {
+                   img.Fill(Shape::Box(0, 0, 104, 104), Rgb(58, 50, 60));
+                   img.Fill(Shape::Box(5, 5, 94, 94, 14), Rgb(44, 38, 48));
+                   img.Fill(Shape::Ring(Shape::Box(10, 10, 84, 84, 11), 4), Rgb(132, 126, 138));
                  }});
-  // A hold cell lit while a block is dragged over it: taken, or refused.
-  // (A plain pair, not a structured binding: clang 14 cannot capture one.)
-  for (const auto& lit : {std::pair{"hold_taken", Color{0.4f, 0.85f, 0.3f, 0.95f}},
-                          std::pair{"hold_refused", Color{0.9f, 0.25f, 0.25f, 0.95f}}})
-    out.push_back({lit.first, 100, 100, 1, [c = lit.second](PixelImage& img) {
-                     img.Fill(Shape::Box(3, 3, 94, 94, 14), c);
-                     img.Fill(Shape::Ring(Shape::Box(8, 8, 84, 84, 11), 5), Color{1, 1, 1, 0.8f});
-                   }});
+  AddDropMarks(out);
   // The soft shadow a lifted block's cell casts on the scene, drawn 0.06
   // right of its cell and 0.18 below it (Block::kShadowOffset): darkest in the
   // middle, fading towards its rounded edge, and cut away where its own cell
@@ -101,7 +132,8 @@ void AddPlayArt(std::vector<SpriteArt>& out) {
                    img.Erase(Shape::Box(2 - 6, 2 - 18, 96, 96, 16));
                  }});
   out.push_back({"bomb", 90, 90, 1, PaintBomb});
-  out.push_back({"ground", 100, 100, 1, [](PixelImage& i) { PaintGround(i, 100, 100); }});
+  // A ground cell inside the grid overlaps its neighbours as a hold cell does.
+  out.push_back({"ground", 104, 104, 1, [](PixelImage& i) { PaintGround(i, 104, 104); }});
   for (const char* name : {"ground_left", "ground_right"})
     out.push_back({name, 400, 400, 0.5f, [](PixelImage& i) { PaintGround(i, 400, 400); }});
   out.push_back({"ground_mid", 400, 100, 0.5f, [](PixelImage& i) {

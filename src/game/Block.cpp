@@ -1,13 +1,13 @@
 #include "game/Block.h"
 
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/runtime/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "engine/tween/Tween.h"
 #include "game/PatternText.h"
 
@@ -36,20 +36,20 @@ void Block::Generate() {
         return;
       }
       engine::GameObject* cell = engine->Instantiate(cellTemplate->gameObject(), root);
-      cell->transform()->localPosition = {margin.x * static_cast<float>(j), margin.y * static_cast<float>(i),
-                                          0};
+      cell->transform()->SetLocalPosition(
+          {margin.x * static_cast<float>(j), margin.y * static_cast<float>(i), 0});
       cell->SetActive(true);
       if (auto* sr = cell->GetComponent<engine::SpriteRenderer>()) sr->sprite = *sprite;
     }
   }
-  root->localScale = startScale;
+  root->SetLocalScale(startScale);
 }
 
 void Block::Awake() {
   if (transform()->childCount() == 0 && !pattern.empty()) Generate();
 }
 
-void Block::Start() { transform()->localScale = startScale; }
+void Block::Start() { transform()->SetLocalScale(startScale); }
 
 engine::Vector3 Block::position() const { return transform()->position(); }
 void Block::SetPosition(engine::Vector3 world) { transform()->SetPosition(world); }
@@ -67,20 +67,34 @@ void Block::ShowShadow(bool shown) {
       if (!shown || !look) continue;
       // Made at the first pick-up and kept for the next ones.
       shadow = engine::World::Current()->CreateGameObject(kShadowName, cell)->transform();
-      shadow->localPosition = kShadowOffset;
+      shadow->SetLocalPosition(kShadowOffset);
       shadow->gameObject()->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprite{kShadowSprite};
     }
-    if (shown && look) shadow->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder = look->sortingOrder;
+    if (shown && look)
+      shadow->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder = look->sortingOrder;
     shadow->gameObject()->SetActive(shown);
   }
 }
 
 void Block::ScaleIn(float duration) {
-  transform()->localScale = {0, 0, 0};
+  transform()->SetLocalScale({0, 0, 0});
   ScaleTo(startScale, duration);
 }
 
 void Block::FinishScale() { scaleTween_.Complete(); }
+
+void Block::TravelFrom(engine::Vector3 from, float seconds) {
+  const engine::Vector3 to = position();
+  SetPosition(from);
+  travel_.Kill();
+  travel_ = engine::Tween::Move(transform(), to, seconds).SetEase(engine::Ease::OutCubic);
+}
+
+bool Block::StopTravel() {
+  const bool underWay = travel_.IsActive();
+  travel_.Kill();
+  return underWay;
+}
 
 void Block::ScaleTo(engine::Vector3 to, float duration) {
   scaleTween_.Kill();

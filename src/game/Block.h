@@ -65,6 +65,11 @@ class Block : public engine::Component {
   // Ends a grow or shrink under way at its end size, so a drop is judged and
   // snapped with the cells where they come to rest (a flick lets go mid-grow).
   void FinishScale();
+  // The block stays where it is for the game; its picture eases there from
+  // `from` over `seconds` (a refused drop on its way back).
+  void TravelFrom(engine::Vector3 from, float seconds);
+  // Stops such a travel where it stands; true when one was under way.
+  bool StopTravel();
   void SetEnableCollider(bool enable);
   void setOrder(int order);
   // Breaks the block into loose cells that tumble under gravity.
@@ -79,4 +84,5 @@ class Block : public engine::Component {
   // older tween cannot resize the block after it has been snapped.
   void ScaleTo(engine::Vector3 to, float duration);
   engine::Tween scaleTween_;
+  engine::Tween travel_;
 };

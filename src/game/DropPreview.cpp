@@ -1,6 +1,7 @@
 #include "game/DropPreview.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Block.h"
 #include "game/Const.h"
@@ -18,59 +19,59 @@ HoldTile* TileAt(engine::Vector3 at) {
 
 void DropPreview::Show(Block& dragged) {
   Clear();
-  const std::vector<engine::Transform*> cells = dragged.transform()->children();
-  // The dragged block lets the lit cells under it show through.
-  for (engine::Transform* cell : cells)
-    if (auto* sprite = cell->gameObject()->GetComponent<engine::SpriteRenderer>()) {
-      faded_.push_back({engine::Ref<engine::SpriteRenderer>(sprite), sprite->color});
-      sprite->color.a *= kSeeThrough;
-    }
   // As the drop would judge it: the last cell over a free hold cell anchors
   // the snap; a cell over a filled one, or over the ground, refuses it.
+  std::vector<engine::Transform*> cells, refusing;
   engine::Transform* anchor = nullptr;
   HoldTile* anchorTile = nullptr;
-  bool refused = false;
-  std::vector<HoldTile*> under;
-  for (engine::Transform* cell : cells) {
+  bool overGrid = false;
+  for (engine::Transform* cell : dragged.transform()->children()) {
     if (!cell->gameObject()->activeSelf()) continue;
-    if (PointCast::Find(cell->position(), Const::TAG_GROUND)) refused = true;
+    cells.push_back(cell);
+    const bool overGround = PointCast::Find(cell->position(), Const::TAG_GROUND) != nullptr;
     HoldTile* tile = TileAt(cell->position());
-    if (!tile) continue;
-    under.push_back(tile);
-    if (tile->ConntectedBlock) {
-      refused = true;
-    } else {
+    overGrid |= tile != nullptr;
+    if (overGround || (tile && tile->ConntectedBlock)) {
+      refusing.push_back(cell);
+    } else if (tile) {
       anchor = cell;
       anchorTile = tile;
     }
   }
-  if (!anchorTile && under.empty()) return;  // over nothing the grid has: nothing to show
-  if (refused || !anchorTile) {
-    for (HoldTile* t : under) Light(t, kRefused);
+  if (!overGrid) return;  // over nothing the grid has: nothing to tell yet
+  // Just over the block's own cells, whose order the pick-up set.
+  const auto* look = cells.front()->gameObject()->GetComponent<engine::SpriteRenderer>();
+  const int order = (look ? look->sortingOrder : 0) + 1;
+  if (!refusing.empty() || !anchorTile) {
+    for (engine::Transform* cell : refusing) Mark(kRefused, cell->position(), cell->lossyScale(), order);
     return;
   }
   // Where the cells land once snapped onto the anchor's hold cell.
   const engine::Vector3 shift = anchorTile->transform()->position() - anchor->position();
-  for (engine::Transform* cell : cells)
-    if (cell->gameObject()->activeSelf())
-      if (HoldTile* tile = TileAt(cell->position() + shift)) Light(tile, kTaken);
+  for (engine::Transform* cell : cells) {
+    const engine::Vector3 landing = cell->position() + shift;
+    Mark(TileAt(landing) ? kFits : kSticksOut, landing, cell->lossyScale(), order);
+  }
 }
 
-void DropPreview::Light(HoldTile* tile, const char* look) {
-  auto* sprite = tile->gameObject()->GetComponent<engine::SpriteRenderer>();
-  if (!sprite) return;
-  for (const Lit& l : lit_)
-    if (l.tile.get() == tile) return;
-  lit_.push_back({engine::Ref<HoldTile>(tile), sprite->sprite});
+void DropPreview::Mark(const char* look, engine::Vector3 at, engine::Vector3 scale, int order) {
+  if (shown_ == marks_.size() || !marks_[shown_]) {
+    engine::GameObject* made = engine::World::Current()->CreateGameObject(kMarkName);
+    made->AddComponent<engine::SpriteRenderer>();
+    if (shown_ == marks_.size()) marks_.emplace_back();
+    marks_[shown_].Reset(made);
+  }
+  engine::GameObject* mark = marks_[shown_++].get();
+  auto* sprite = mark->GetComponent<engine::SpriteRenderer>();
   sprite->sprite = engine::Sprite{look};
+  sprite->sortingOrder = order;
+  mark->transform()->SetPosition({at.x, at.y, 0});
+  mark->transform()->SetLocalScale(scale);
+  mark->SetActive(true);
 }
 
 void DropPreview::Clear() {
-  for (const Faded& f : faded_)
-    if (engine::SpriteRenderer* sprite = f.sprite.get()) sprite->color = f.was;
-  faded_.clear();
-  for (const Lit& l : lit_)
-    if (HoldTile* tile = l.tile.get())
-      if (auto* sprite = tile->gameObject()->GetComponent<engine::SpriteRenderer>()) sprite->sprite = l.was;
-  lit_.clear();
+  for (const engine::Ref<engine::GameObject>& mark : marks_)
+    if (engine::GameObject* m = mark.get()) m->SetActive(false);
+  shown_ = 0;
 }

@@ -1,43 +1,38 @@
-// While a block is dragged, the hold cells it would fill if let go now are
-// lit: green where the drop would be taken (the cells it snaps onto), red
-// where it would be refused (a cell over the ground or a filled cell). The
-// rule is the one the drop itself follows (GameManager::TouchEnd). The
-// dragged block is drawn see-through meanwhile, so the cells show beneath it.
+// While a block is dragged over the hold grid, marks drawn over the block
+// tell what letting it go now would do, by the rule the drop itself follows
+// (GameManager::TouchEnd): an outline where each cell would fill a hold cell
+// once snapped, a broken outline where a cell would stand out of the gap over
+// the sky (allowed, but it fills nothing), or a cross on each cell that
+// refuses the drop (over the ground or a filled cell). The marks tell only
+// what this drop does, nothing of where the blocks belong; the block itself
+// keeps its own colour beneath them.
 #pragma once
 #include <vector>
 
-#include "engine/core/Assets.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 class Block;
-class HoldTile;
 namespace engine {
-class SpriteRenderer;
+class GameObject;
 }
 
 class DropPreview {
  public:
-  // The lit cells' pictures.
-  static constexpr const char* kTaken = "hold_taken";
-  static constexpr const char* kRefused = "hold_refused";
-  static constexpr float kSeeThrough = 0.5f;  // the dragged block's opacity
+  // The marks' object name and pictures.
+  static constexpr const char* kMarkName = "DropMark";
+  static constexpr const char* kFits = "drop_fits";
+  static constexpr const char* kSticksOut = "drop_sticks_out";
+  static constexpr const char* kRefused = "drop_refused";
 
-  // Lights the cells for `dragged` where it is now.
+  // Marks what letting `dragged` go where it is now would do.
   void Show(Block& dragged);
-  // Puts every lit cell back as it was.
+  // Hides every mark.
   void Clear();
 
  private:
-  void Light(HoldTile* tile, const char* look);
-  struct Lit {
-    engine::Ref<HoldTile> tile;
-    engine::Sprite was;
-  };
-  std::vector<Lit> lit_;
-  struct Faded {
-    engine::Ref<engine::SpriteRenderer> sprite;
-    engine::Color was;
-  };
-  std::vector<Faded> faded_;
+  // Shows the next mark of the pool as `look` at `at`, drawn in `order`.
+  void Mark(const char* look, engine::Vector3 at, engine::Vector3 scale, int order);
+  std::vector<engine::Ref<engine::GameObject>> marks_;  // made at the first drag, kept for the next
+  size_t shown_ = 0;
 };

@@ -1,13 +1,16 @@
 #include "game/GameManager.h"
 
+#include <cmath>
+
 #include "ads/AdsMAXHelper.h"
 #include "analytics/KestroHelper.h"
-#include "engine/runtime/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Engine.h"
+#include "engine/sched/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/BoomEffect.h"
@@ -18,7 +21,6 @@
 #include "game/LevelHud.h"
 #include "game/PointCast.h"
 #include "game/ThemeManager.h"
-#include "engine/sched/Routine.h"
 
 GF_COMPONENT_FIELDS(GameManager)
 
@@ -41,6 +43,10 @@ Theme GameManager::ThemeForLevel(int level) {
   return ThemeList.empty() ? Theme::Dog : ThemeList[index];
 }
 
+float GameManager::TimeLimitFor(size_t blockCount) {
+  return std::ceil(kSecondsPerBlock * static_cast<float>(blockCount));
+}
+
 void GameManager::Start() { StartCoroutine(StartSequence()); }
 
 engine::Routine GameManager::StartSequence() {
@@ -52,9 +58,17 @@ engine::Routine GameManager::StartSequence() {
   KestroHelper::EnterLevel(level);
   KestroHelper::LogScreenView("GamePlay");
   limitTime = level % 10 == 0;
-  // A block missing from the list is a level authoring slip: say so and play on.
-  if (engine::Engine::Current()->FindObjectsOfType<Block>().size() != blocks.size())
-    engine::Log::Error("Error");
+  // A clock that starts at nothing would lose the level the moment its blocks
+  // appear, at every retry: such a level gets the time its blocks need.
+  if (limitTime && !(timeLimit > 0)) timeLimit = TimeLimitFor(blocks.size());
+  // A block missing from the list is a level authoring slip: say so, with
+  // what differs, and play on.
+  if (const size_t inScene = engine::Engine::Current()->FindObjectsOfType<Block>().size();
+      inScene != blocks.size())
+    engine::Log::Write(engine::LogLevel::Error, "Error",
+                       "the scene holds " + std::to_string(inScene) + " blocks and its GameManager lists " +
+                           std::to_string(blocks.size()),
+                       engine::LogLevel::Warning);
   Host().StopLoop();
 
   LevelHud* hud = Hud();
@@ -63,7 +77,8 @@ engine::Routine GameManager::StartSequence() {
     engine::Engine::Current()->LoadScene("Initial");
     co_return;
   }
-  hud->Pause = false;
+  // The pause is not cleared here: whoever holds it (an open popup, an ad)
+  // lets go of it, and only of its own hold.
   ResetDirectional();
   hud->OnUndo = [this] { Undo(); };
   hud->CanUndo = [this] { return CanUndo(); };
@@ -72,8 +87,7 @@ engine::Routine GameManager::StartSequence() {
 
   addedBlocks = {};
   if (!isReplay) theme = ThemeForLevel(level);
-  isEndGame = false;
-  beginCountdown = false;
+  EnterPhase(LevelPhase::Starting);
   curentOrder = 3;
   mappedBlock = 0;
   hud->SetLimit(limitTime, timeLimit);
@@ -119,8 +133,15 @@ engine::Routine GameManager::StartSequence() {
     b->ScaleIn(0.3f);
   }
   isReplay = false;
-  beginCountdown = true;
+  EnterPhase(LevelPhase::Playing);
   countdown_directional = true;
+}
+
+void GameManager::EnterPhase(LevelPhase phase) {
+  phase_ = phase;
+  beginCountdown = phase != LevelPhase::Starting;
+  completeState = phase == LevelPhase::Won || phase == LevelPhase::Lost;
+  isEndGame = completeState || phase == LevelPhase::TimeUp;
 }
 
 void GameManager::StepCharacter() {
@@ -140,16 +161,18 @@ void GameManager::UpdatePos(engine::Vector3 pos) {
 
 void GameManager::Update() {
   LevelHud* hud = Hud();
-  if (!hud || hud->Pause || isEndGame) return;
+  if (!hud || hud->Pause.IsHeld() || isEndGame) return;
   const float dt = engine::Time::deltaTime();
   playTime += dt;
-  AdvanceDirectional(dt);
-  if (limitTime && beginCountdown) {
+  // A hint card being read stops the clock and the idle hint, not the hands.
+  const bool clockRuns = !hud->Pause.HoldsClock();
+  if (clockRuns) AdvanceDirectional(dt);
+  if (limitTime && beginCountdown && clockRuns) {
     timeLimit -= dt;
     const bool ranOut = timeLimit < 0;
     if (ranOut) {
       timeLimit = 0;
-      isEndGame = true;
+      EnterPhase(LevelPhase::TimeUp);
       // A block held when the clock runs out is let go of no more: it stops
       // looking held (no lit cells, no shadow) before the level falls apart.
       preview_.Clear();

@@ -20,6 +20,10 @@ class LevelHost;
 class LevelHud;
 class ThemeManager;
 
+// Where an attempt is: its start (the walk-in, the blocks growing in), play,
+// or its end, decided by the last drop (the gap filled or not) or by the clock.
+enum class LevelPhase { Starting, Playing, Won, Lost, TimeUp };
+
 class GameManager : public engine::Component {
   GF_COMPONENT(GameManager)
  public:
@@ -88,11 +92,17 @@ class GameManager : public engine::Component {
   }
 
   bool GameStart() const { return beginCountdown; }
+  LevelPhase Phase() const { return phase_; }
   engine::Transform* women() const;
   static bool enableHand();
   static engine::Transform* hand();
   // The theme of a level number: 15 levels each of Dog, Mario, Grandma, in turn.
   static Theme ThemeForLevel(int level);
+  // The time of a timed level whose scene sets none (a level above 50 plays
+  // a scene that is no tenth level): the shipped tenth levels' own rule,
+  // seconds a block, rounded up.
+  static constexpr float kSecondsPerBlock = 4.5f;
+  static float TimeLimitFor(size_t blockCount);
 
   void Start() override;
   void Update() override;
@@ -125,10 +135,15 @@ class GameManager : public engine::Component {
 
   // A placed block's short ease onto its hold cells.
   static constexpr float kSnapSeconds = 0.08f;
+  static constexpr float kReturnSeconds = 0.2f;  // a refused drop on its way back
   static constexpr const char* kSnapTweenId = "snap";
 
  private:
-  DropPreview preview_;  // the hold cells the dragged block would fill
+  // The one place the phase's flags (beginCountdown, completeState,
+  // isEndGame) are set, so they always agree.
+  void EnterPhase(LevelPhase phase);
+  LevelPhase phase_ = LevelPhase::Starting;
+  DropPreview preview_;  // what letting the dragged block go now would do
   // The shell around the level, and its HUD (none when the level runs on its own).
   static LevelHost& Host();
   static LevelHud* Hud();

@@ -1,15 +1,15 @@
 // Undo, extra time and the idle-hint countdown, offered through the HUD.
+#include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/Const.h"
 #include "game/GameManager.h"
-#include "engine/tween/Tween.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
 #include "game/LevelHud.h"
 
 // Nothing is taken back once the level has ended, also when the clock ran out
 // before the last block was placed.
-bool GameManager::CanUndo() { return !completeState && !isEndGame && !addedBlocks.empty(); }
+bool GameManager::CanUndo() { return !isEndGame && !addedBlocks.empty(); }
 
 void GameManager::Undo() {
   if (!CanUndo()) return;

@@ -20,6 +20,9 @@ void GameManager::LogEventEnd(bool isWin) {
 
 engine::Routine GameManager::DoAnimDone() {
   LogEventEnd(true);
+  // A player who closes the game on the win popup, or during the ad after
+  // it, has still won.
+  if (LevelHud* hud = Hud()) hud->KeepWin();
   triggerGoal = false;
   themeManager->MoveAnim();
   while (!triggerGoal) {
@@ -76,7 +79,8 @@ engine::Routine GameManager::DoAnimFail(bool forceTriggerFail) {
       body->SetBodyType(engine::RigidbodyType2D::Dynamic);
   }
   Host().PlaySFX(SoundFx::lose);
-  engine::Log::Error("Fail anim");
+  // A lost level is no fault: the file keeps the line, the terminal leaves it to --verbose.
+  engine::Log::Write(engine::LogLevel::Error, "Fail anim", {}, engine::LogLevel::Info);
   co_await engine::WaitForSeconds{2};
   if (LevelHud* hud = Hud()) {
     if (forceTriggerFail)

@@ -2,6 +2,7 @@
 // last block is placed.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/sched/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/Block.h"
 #include "game/Const.h"
@@ -12,10 +13,9 @@
 #include "game/LevelHost.h"
 #include "game/LevelHud.h"
 #include "game/PointCast.h"
-#include "engine/sched/Routine.h"
 
 void GameManager::SelectBlock(engine::Transform* blockChild) {
-  if (LevelHud* hud = Hud(); hud && hud->Pause) return;
+  if (LevelHud* hud = Hud(); hud && hud->Pause.IsHeld()) return;
   engine::Transform* parent = blockChild ? blockChild->parent() : nullptr;
   Block* picked = parent ? parent->gameObject()->GetComponent<Block>() : nullptr;
   if (!picked) return;
@@ -23,9 +23,11 @@ void GameManager::SelectBlock(engine::Transform* blockChild) {
   block.Reset(picked);
   picked->selectingChild.Reset(blockChild);
   const engine::Vector3 pointer = InputHelper::WorldPosition();
+  // Caught on its way back from a refused drop, it keeps the place it was going to.
+  const bool goingBack = picked->StopTravel();
   const engine::Vector3 at = picked->position();
   picked->offset = {at.x - pointer.x, at.y - pointer.y};
-  picked->startPos = at;
+  if (!goingBack) picked->startPos = at;
   picked->SetEnableCollider(false);
   picked->setOrder(curentOrder++);
   picked->OnSelect();
@@ -84,7 +86,9 @@ void GameManager::TouchEnd() {
     // way from where it was let go onto them.
     const engine::Vector3 snapped = dropped->position();
     dropped->SetPosition(releasedAt);
-    engine::Tween::Move(dropped->transform(), snapped, kSnapSeconds).SetId(kSnapTweenId).SetEase(engine::Ease::OutQuad);
+    engine::Tween::Move(dropped->transform(), snapped, kSnapSeconds)
+        .SetId(kSnapTweenId)
+        .SetEase(engine::Ease::OutQuad);
     Host().PlaySFX(SoundFx::teris);
     addedBlocks.emplace(dropped);
     Host().Medium();
@@ -101,14 +105,18 @@ void GameManager::TouchEnd() {
   dropped->OnRevert();
   OnRevert.Invoke(dropped);
   block.Reset();
+  // Back where it was picked up at once (or wherever OnRevert's handlers put
+  // it); the picture travels there from where it was let go.
+  dropped->TravelFrom(releasedAt, kReturnSeconds);
+  Host().PlaySFX(SoundFx::revert);
+  Host().Light();
 }
 
 void GameManager::MapSuccessCheckWin() {
-  completeState = true;
   bool allFilled = true;
   if (hold)
     for (auto& tile : hold->tiles)
       if (tile && !tile->ConntectedBlock) allFilled = false;
-  isEndGame = true;
+  EnterPhase(allFilled ? LevelPhase::Won : LevelPhase::Lost);
   StartCoroutine(allFilled ? DoAnimDone() : DoAnimFail(false));
 }

@@ -37,7 +37,7 @@ engine::GameObject* HoldManager::AddCell(engine::GameObject* templ, float column
     return nullptr;
   }
   engine::GameObject* cell = engine::Engine::Current()->Instantiate(templ, transform());
-  cell->transform()->localPosition = {margin.x * column + padding.x, margin.y * row + padding.y, 0};
+  cell->transform()->SetLocalPosition({margin.x * column + padding.x, margin.y * row + padding.y, 0});
   cell->SetActive(true);
   return cell;
 }

@@ -13,14 +13,16 @@ class LevelHost {
 
   // The HUD, or none when the start-up scene was never loaded.
   virtual LevelHud* Hud() { return nullptr; }
-  // The player record's currentLevel and enableHandReview.
+  // The level being played (the player's level, or the one replayed) and the
+  // player record's enableHandReview.
   virtual int CurrentLevel() { return 1; }
   virtual bool EnableHandReview() { return false; }
   virtual void PlaySFX(SoundFx soundName) {}
   virtual void PlayLoop(SoundFx soundName) {}
   virtual void StopLoop() {}
-  // A medium haptic pulse.
+  // A medium haptic pulse (a block snaps in) and a light one (a drop is refused).
   virtual void Medium() {}
+  virtual void Light() {}
 
   // The installed host, or the one that does nothing.
   static LevelHost& Current() {

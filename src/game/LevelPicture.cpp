@@ -61,7 +61,7 @@ LevelPicture::LevelPicture(const HoldManager& hold, const std::vector<Block*>& b
     if (i < 3) continue;  // the three ground pieces around the gap
     const auto* tile = go->GetComponent<HoldTile>();
     const Cell kind = !tile ? Cell::Ground : tile->haveBoom ? Cell::Bomb : Cell::Free;
-    found.push_back({Place(go->transform()->localPosition, hold.padding, hold.margin), kind});
+    found.push_back({Place(go->transform()->localPosition(), hold.padding, hold.margin), kind});
   }
   if (!found.empty()) {
     int lastColumn = INT_MIN, lastRow = INT_MIN;
@@ -84,7 +84,7 @@ LevelPicture::LevelPicture(const HoldManager& hold, const std::vector<Block*>& b
     std::vector<GridPoint> cells;
     for (engine::Transform* cell : block->transform()->children()) {
       // Drawn as on the screen: the higher cell in the upper row.
-      const engine::Vector3 p = cell->localPosition;
+      const engine::Vector3 p = cell->localPosition();
       const engine::Vector2 spacing{std::fabs(block->margin.x), std::fabs(block->margin.y)};
       cells.push_back(Place({p.x, -p.y, 0}, {}, spacing));
       if (auto* sr = cell->gameObject()->GetComponent<engine::SpriteRenderer>(); sr && piece.colour.empty())

@@ -62,13 +62,13 @@ class TileIndex {
 std::vector<Placement> MeasureDrops(Block& block, TileIndex& index) {
   engine::Transform* root = block.transform();
   const engine::Vector3 savedPos = root->position();
-  const engine::Vector3 savedScale = root->localScale;
+  const engine::Vector3 savedScale = root->localScale();
   std::vector<std::pair<engine::BoxCollider2D*, bool>> colliders;
   for (engine::Transform* cell : root->children())
     if (auto* box = cell->gameObject()->GetComponent<engine::BoxCollider2D>())
       colliders.emplace_back(box, box->enabled());
   for (auto& [box, on] : colliders) box->SetEnabled(false);
-  root->localScale = {1, 1, 1};
+  root->SetLocalScale({1, 1, 1});
 
   std::vector<Placement> out;
   std::map<std::pair<long, long>, bool> seen;  // block positions already measured
@@ -105,7 +105,7 @@ std::vector<Placement> MeasureDrops(Block& block, TileIndex& index) {
   }
 
   root->SetPosition(savedPos);
-  root->localScale = savedScale;
+  root->SetLocalScale(savedScale);
   for (auto& [box, on] : colliders) box->SetEnabled(on);
   return out;
 }

@@ -84,7 +84,7 @@ std::string Describe(const LevelDrop& drop, const HoldManager& hold) {
   s << drop.block->name() << "->";
   if (drop.tile < static_cast<int>(hold.tiles.size()) && hold.tiles[drop.tile]) {
     // The grid position of the hold cell, from its place in the grid.
-    const engine::Vector3 local = hold.tiles[drop.tile]->transform()->localPosition;
+    const engine::Vector3 local = hold.tiles[drop.tile]->transform()->localPosition();
     const long column = std::lround((local.x - hold.padding.x) / (hold.margin.x != 0 ? hold.margin.x : 1));
     const long row = std::lround((local.y - hold.padding.y) / (hold.margin.y != 0 ? hold.margin.y : 1));
     s << "(" << column << "," << row << ")";

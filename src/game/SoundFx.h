@@ -11,4 +11,5 @@ enum class SoundFx : int32_t {
   hit = 4,
   bee = 5,
   boom = 6,
+  revert = 7,  // a refused drop goes back to where it was picked up
 };

@@ -72,7 +72,7 @@ engine::Routine ThemeManager::DoAnimFail() {
     case Theme::Dog:
       if (beeAnim && charRoot) {
         beeAnim->transform()->SetParent(charRoot.get());
-        beeAnim->transform()->localPosition = {0, 0, 0};
+        beeAnim->transform()->SetLocalPosition({0, 0, 0});
         beeAnim->Play("BeeAttack");
       }
       SetAnim(engine::Random::Range(0, 2) == 0 ? std::string(Const::ANIM_LOSE)

@@ -39,7 +39,8 @@ std::optional<std::string> Header(emscripten_fetch_t* fetch, const char* wanted)
   return std::nullopt;
 }
 
-HttpResponse Fetch(const char* method, const std::string& url, const std::string* body, const HttpLimits& limits) {
+HttpResponse Fetch(const char* method, const std::string& url, const std::string* body,
+                   const std::string& contentType, const HttpLimits& limits) {
   HttpResponse out;
   if (!IsHttpAddress(url)) {
     out.error = "not an http or https address: " + url;
@@ -55,7 +56,7 @@ HttpResponse Fetch(const char* method, const std::string& url, const std::string
   std::strcpy(attr.requestMethod, method);
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS;
   attr.timeoutMSecs = static_cast<unsigned long>(limits.timeout.count());
-  const char* headers[] = {"Content-Type", "application/json", nullptr};
+  const char* headers[] = {"Content-Type", contentType.c_str(), nullptr};
   if (body) {
     attr.requestHeaders = headers;
     attr.requestData = body->data();
@@ -86,11 +87,12 @@ HttpResponse Fetch(const char* method, const std::string& url, const std::string
 }  // namespace
 
 HttpResponse HttpRequest::Get(const std::string& url, const HttpLimits& limits) {
-  return Fetch("GET", url, nullptr, limits);
+  return Fetch("GET", url, nullptr, "", limits);
 }
 
-HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body, const HttpLimits& limits) {
-  return Fetch("POST", url, &body, limits);
+HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                               const HttpLimits& limits) {
+  return Fetch("POST", url, &body, contentType, limits);
 }
 
 }  // namespace sdk

@@ -1,120 +1,223 @@
 #include "sdk/EventUploader.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
-#include "engine/platform/Network.h"
-#include "engine/storage/EventStore.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Network.h"
 #include "sdk/HttpRequest.h"
+#include "sdk/JsonBatchFormat.h"
+#include "sdk/RetryAfter.h"
 
 namespace sdk {
 namespace {
 
-nlohmann::json ToJson(const engine::EventRecord& r) {
-  nlohmann::json params = nlohmann::json::array();
-  for (const auto& p : r.params) {
-    nlohmann::json value;
-    std::visit([&](const auto& v) { value = v; }, p.value);
-    params.push_back({{"name", p.name}, {"type", engine::EventValueTypeName(p.value)}, {"value", value}});
-  }
-  return {{"sequence", r.sequence},
-          {"timestamp_ms", r.timestampMs},
-          {"kind", r.kind},
-          {"name", r.name},
-          {"params", std::move(params)}};
+using std::chrono::milliseconds;
+constexpr size_t kMaxAnswerBytes = 64 << 10;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
 EventUploader::EventUploader(engine::EventStore& store, std::string service, std::string installationId,
-                             const ServicesSettings& settings)
+                             const ServicesSettings& settings, std::unique_ptr<UploadFormat> format)
     : store_(store),
       service_(std::move(service)),
       installationId_(std::move(installationId)),
       settings_(settings),
+      format_(format ? std::move(format) : std::make_unique<JsonBatchFormat>()),
+      batchLimit_(std::max<size_t>(settings_.uploadBatchSize, 1)),
       thread_([this] { Run(); }) {}
 
 EventUploader::~EventUploader() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  cancel_.Cancel();
+  std::unique_lock lock(mutex_);
+  const auto by = SteadyClock::now() + settings_.uploadQuitDeadline;
+  quitBy_ = by;
   wake_.notify_all();
+  // A post under way when the deadline passes is ended: what it carried is
+  // sent again next time.
+  wake_.wait_until(lock, by, [&] { return finished_; });
+  lock.unlock();
+  cancel_.Cancel();
   thread_.join();
 }
 
 void EventUploader::Notify() {
-  {
-    std::lock_guard lock(mutex_);
-    notified_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  notified_ = true;
   wake_.notify_all();
 }
 
-bool EventUploader::WaitForNotify() {
-  std::unique_lock lock(mutex_);
-  wake_.wait(lock, [&] { return stop_ || notified_; });
-  notified_ = false;
-  return !stop_;
+void EventUploader::PostNow() {
+  std::lock_guard lock(mutex_);
+  postNow_ = true;
+  wake_.notify_all();
 }
 
-bool EventUploader::Sleep(std::chrono::milliseconds delay) {
+bool EventUploader::WaitForEvents() {
   std::unique_lock lock(mutex_);
-  return !wake_.wait_for(lock, delay, [&] { return stop_; });
+  wake_.wait(lock, [&] { return quitBy_ || notified_ || postNow_; });
+  if (quitBy_) return false;  // what was notified is posted at the quit
+  notified_ = false;
+  return true;
+}
+
+bool EventUploader::Wait(SteadyClock::time_point until, bool gathering) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_until(lock, until, [&] { return quitBy_ || (gathering && postNow_); });
+  if (gathering) postNow_ = false;
+  return !quitBy_;
+}
+
+std::optional<milliseconds> EventUploader::PostBudget() {
+  std::lock_guard lock(mutex_);
+  if (!quitBy_) return settings_.uploadTimeout;
+  const auto left = std::chrono::duration_cast<milliseconds>(*quitBy_ - SteadyClock::now());
+  if (left <= milliseconds(0)) return std::nullopt;
+  return std::min(left, settings_.uploadTimeout);
 }
 
 void EventUploader::Run() {
-  while (WaitForNotify()) {
+  // A pause begun in an earlier run goes on, but never for longer than it
+  // was asked for: a clock set back would stretch it.
+  state_ = store_.Upload(service_);
+  if (const int64_t now = NowMs(); state_.pauseEndMs > now) {
+    const int64_t left = std::min({state_.pauseEndMs - now, state_.pauseMs,
+                                   int64_t{std::chrono::duration_cast<milliseconds>(RetryAfter::kLongest).count()}});
+    pauseUntil_ = SteadyClock::now() + milliseconds(left);
+  }
+  bool caughtUp = false;
+  while (WaitForEvents()) {
+    caughtUp = false;
     // Let the events that follow the first one join its post.
-    if (!Sleep(settings_.uploadDelay)) return;
-    std::chrono::milliseconds backoff = settings_.uploadRetryMin;
-    for (bool more = true; more;) {
-      if (!engine::Network::IsReachable()) {
-        if (!Sleep(settings_.uploadInterval)) return;
-        continue;
-      }
-      if (SendOneBatch(more)) {
-        backoff = settings_.uploadRetryMin;
-        continue;
-      }
-      // Back off whatever new events arrive: the collector is not taking any.
-      if (!Sleep(backoff)) return;
-      backoff = std::min(backoff * 2, settings_.uploadRetryMax);
-      more = true;
+    if (!Wait(SteadyClock::now() + settings_.uploadDelay, true)) break;
+    if (!(caughtUp = UploadPending())) break;
+    store_.Compact();  // as the services' retention says (sdk/Services.h)
+  }
+  bool more;
+  {
+    std::lock_guard lock(mutex_);
+    more = notified_ || postNow_ || !caughtUp;
+  }
+  if (more) UploadPending();  // the quit: what waits goes now, within its deadline
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  wake_.notify_all();
+}
+
+bool EventUploader::UploadPending() {
+  for (;;) {
+    if (SteadyClock::now() < pauseUntil_) {
+      if (!Wait(pauseUntil_, false)) return false;
+      continue;
     }
-    store_.PruneUploaded(service_, settings_.uploadPruneAbove);
+    if (!engine::Network::IsReachable()) {
+      if (!Wait(SteadyClock::now() + settings_.uploadInterval, false)) return false;
+      continue;
+    }
+    const auto budget = PostBudget();
+    if (!budget) return false;
+    const Outcome outcome = SendOneBatch(*budget);
+    if (outcome == Outcome::CaughtUp) return true;
+    if (cancel_.Canceled()) return false;
   }
 }
 
-bool EventUploader::SendOneBatch(bool& more) {
-  std::vector<engine::EventRecord> batch = store_.ReadPending(service_, settings_.uploadBatchSize);
-  more = false;
-  if (batch.empty()) return true;
-  nlohmann::json events = nlohmann::json::array();
-  for (const auto& r : batch) events.push_back(ToJson(r));
-  nlohmann::json body = {
-      {"installation_id", installationId_}, {"service", service_}, {"events", std::move(events)}};
-  HttpResponse answer =
-      HttpRequest::PostJson(settings_.analyticsUrl, body.dump(), {settings_.uploadTimeout, 64 << 10, &cancel_});
-  if (!answer.answered || answer.status < 200 || answer.status >= 300) {
-    // Said once per outage, not once per retry.
-    if (failed_++ == failedWhenLastAccepted_)
-      engine::Log::Warning("Analytics upload failed (" +
-                           (answer.answered ? "HTTP " + std::to_string(answer.status) : answer.error) +
-                           "); kept for a later try");
-    return false;
+EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
+  const std::vector<engine::EventRecord> events = store_.ReadPending(service_, batchLimit_);
+  if (events.empty()) return Outcome::CaughtUp;
+  const UploadBatch batch{installationId_, service_, events};
+  const std::string body = format_->Body(batch);
+  const HttpResponse answer =
+      HttpRequest::Post(settings_.analyticsUrl, body, format_->ContentType(), {timeout, kMaxAnswerBytes, &cancel_});
+  if (cancel_.Canceled()) return Outcome::Failed;  // the game quit: neither taken nor refused
+
+  std::string why = answer.answered ? "HTTP " + std::to_string(answer.status) : answer.error;
+  Answer kind = Answer::Transient;
+  std::optional<uint64_t> through;
+  if (answer.answered) {
+    const int status = answer.status;
+    if (status >= 200 && status < 300) {
+      through = format_->Acknowledged(batch, answer.body);
+      kind = through ? Answer::Taken : Answer::Transient;
+      if (!through) why += " without an acknowledgement";
+    } else if (status == 413) {
+      kind = Answer::TooLarge;
+    } else if ((status >= 300 && status < 500) && status != 408 && status != 429) {
+      kind = Answer::Refused;
+    }
   }
-  if (failed_ != failedWhenLastAccepted_) engine::Log::Info("Analytics upload resumed");
-  failedWhenLastAccepted_ = failed_;
-  if (!store_.MarkUploaded(service_, batch.back().sequence)) {
-    engine::Log::Warning("Analytics upload: accepted batch could not be marked; it will be sent again");
-    return false;
+  if (kind != Answer::Taken) ++failed_;
+  switch (kind) {
+    case Answer::Taken:
+      state_.through = *through;
+      state_.pauseEndMs = state_.pauseMs = state_.backoffMs = 0;
+      if (!store_.SaveUpload(service_, state_)) {
+        Pause(Answer::Transient, {}, "the taken batch could not be marked, so it will be sent again");
+        return Outcome::Failed;
+      }
+      ++accepted_;
+      if (troubled_) engine::Log::Info("Analytics upload resumed");
+      troubled_ = false;
+      return *through < events.back().sequence || events.size() == batchLimit_ ? Outcome::More
+                                                                                : Outcome::CaughtUp;
+    case Answer::TooLarge:
+      if (events.size() == 1) {
+        SetAside(events.front(), body.size());
+      } else {
+        batchLimit_ = events.size() / 2;
+        engine::Log::Info("Analytics upload: the collector refuses " + std::to_string(events.size()) +
+                          " events in one post (HTTP 413); sending " + std::to_string(batchLimit_) +
+                          " at a time");
+      }
+      return Outcome::More;
+    default:
+      Pause(kind, answer, why);
+      return Outcome::Failed;
   }
-  ++accepted_;
-  more = batch.size() == settings_.uploadBatchSize;
-  return true;
+}
+
+void EventUploader::Pause(Answer answer, const HttpResponse& response, const std::string& why) {
+  const auto now = std::chrono::system_clock::now();
+  milliseconds pause;
+  std::optional<RetryAfter::Clock::time_point> asked;
+  if (response.retryAfter) asked = RetryAfter::Parse(*response.retryAfter, now);
+  if (asked) {
+    pause = std::max(std::chrono::ceil<milliseconds>(*asked - now), settings_.uploadRetryMin);
+  } else if (answer == Answer::Refused) {
+    // Asking again soon would only be refused again.
+    pause = settings_.uploadRetryMax;
+    state_.backoffMs = pause.count();
+  } else {
+    pause = std::clamp(milliseconds(state_.backoffMs), settings_.uploadRetryMin, settings_.uploadRetryMax);
+    state_.backoffMs = std::min(pause * 2, settings_.uploadRetryMax).count();
+  }
+  pauseUntil_ = SteadyClock::now() + pause;
+  state_.pauseMs = pause.count();
+  state_.pauseEndMs = NowMs() + pause.count();
+  store_.SaveUpload(service_, state_);
+  // Said once a problem, not once a retry.
+  if (troubled_) return;
+  troubled_ = true;
+  const std::string seconds = std::to_string((pause.count() + 999) / 1000) + " s";
+  if (answer == Answer::Refused)
+    engine::Log::Warning("Analytics upload refused (" + why + "); the events are kept and offered again every " +
+                         seconds);
+  else
+    engine::Log::Warning("Analytics upload failed (" + why + "); kept for a later try, the next in " + seconds);
+}
+
+void EventUploader::SetAside(const engine::EventRecord& event, size_t bytes) {
+  state_.through = event.sequence;
+  ++state_.setAside;
+  store_.SaveUpload(service_, state_);
+  if (saidSetAside_) return;
+  saidSetAside_ = true;
+  engine::Log::Warning("Analytics upload: the collector refuses event " + std::to_string(event.sequence) + " ('" +
+                       event.name + "', " + std::to_string(bytes) +
+                       " bytes posted) even alone (HTTP 413); it is set aside, as are any others like it (" +
+                       std::to_string(state_.setAside) + " so far)");
 }
 
 }  // namespace sdk

@@ -1,16 +1,27 @@
 // Sends the recorded events of one service to a collector in batches, on its
 // own thread. Nothing is sent while the device reports no network. A new
 // event starts a short pause, so one post carries what was recorded
-// meanwhile (up to a batch). A batch is marked uploaded only once the
-// collector accepted it (any 2xx answer), so events survive a killed process
-// or a collector that is down, and a marked event is never sent again; failed
-// batches are retried with a doubling, bounded back-off. Once it has caught
-// up, the uploaded events are pruned from the events file.
+// meanwhile (up to a batch).
 //
-// Body of a batch (POST, application/json):
-//   {"installation_id":"…","service":"analytics","events":[{"sequence":1,
-//    "timestamp_ms":…,"kind":"event","name":"level_start","params":
-//    [{"name":"level","type":"text","value":"4"}]}]}
+// Delivery rules (the batch's body and its acknowledgement are the format's,
+// sdk/UploadFormat.h):
+// - a 2xx answer that acknowledges the batch: what it took is marked
+//   uploaded and never sent again; a 2xx answer that does not (a proxy's or a
+//   captive portal's page) takes nothing;
+// - 413: the batch is halved, down to one event; one event refused alone is
+//   set aside (counted in the store, said once a run) and the next is sent;
+// - a redirect (3xx) or another refusal (4xx): kept, and tried again only
+//   after the longest back-off;
+// - no answer, 408, 429, 5xx, a 2xx without acknowledgement: kept, and tried
+//   again after a back-off that doubles from its shortest to its longest;
+// - a Retry-After (seconds or an HTTP date, at most a day) sets the pause
+//   instead.
+// The pause and the back-off are kept in the store, so a new launch goes on
+// with them. A problem is said once, when it begins, and its end once.
+// When the uploader goes (the game quitting), what waits is posted at once,
+// within a short deadline, unless a pause is in force.
+// Once it has caught up, the uploaded events are pruned from the events file.
+//
 // A batch may be sent again after a crash between acceptance and marking;
 // collectors drop repeats by installation id and sequence.
 #pragma once
@@ -18,50 +29,80 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "engine/storage/EventStore.h"
 #include "sdk/HttpRequest.h"
 #include "sdk/ServicesSettings.h"
-
-namespace engine {
-class EventStore;
-}
+#include "sdk/UploadFormat.h"
 
 namespace sdk {
 
 class EventUploader {
  public:
+  // Without a format, the collector's own (sdk/JsonBatchFormat.h).
   EventUploader(engine::EventStore& store, std::string service, std::string installationId,
-                const ServicesSettings& settings);
-  ~EventUploader();  // stops; what is not accepted yet stays for the next run
+                const ServicesSettings& settings, std::unique_ptr<UploadFormat> format = nullptr);
+  // Posts what waits (within settings.uploadQuitDeadline), then stops; what
+  // is not taken yet stays for the next run.
+  ~EventUploader();
   EventUploader(const EventUploader&) = delete;
   EventUploader& operator=(const EventUploader&) = delete;
 
   // New events are waiting (any thread).
   void Notify();
+  // Posts what waits without the gathering pause, as the game goes out of
+  // sight (a phone's app may not come back). A pause in force still holds.
+  void PostNow();
   uint64_t BatchesAccepted() const { return accepted_; }
   uint64_t BatchesFailed() const { return failed_; }
 
  private:
+  using SteadyClock = std::chrono::steady_clock;
+  enum class Outcome { CaughtUp, More, Failed };
+  // How an answer is taken (see the rules above).
+  enum class Answer { Taken, TooLarge, Transient, Refused };
+
   void Run();
-  bool SendOneBatch(bool& more);  // false when the collector did not accept it
-  // False once the uploader is to stop.
-  bool WaitForNotify();
-  bool Sleep(std::chrono::milliseconds delay);
+  // Posts batches until none waits; false once the uploader is quitting and
+  // can post no more.
+  bool UploadPending();
+  Outcome SendOneBatch(std::chrono::milliseconds timeout);
+  void Pause(Answer answer, const HttpResponse& response, const std::string& why);
+  void SetAside(const engine::EventRecord& event, size_t bytes);
+  // Waits until `until`, a wake-up from Notify (or PostNow, with
+  // `gathering`), or the quit; false once quitting.
+  bool Wait(SteadyClock::time_point until, bool gathering);
+  bool WaitForEvents();
+  // The time left for a post, or none once quitting and out of time.
+  std::optional<std::chrono::milliseconds> PostBudget();
 
   engine::EventStore& store_;
   std::string service_;
   std::string installationId_;
   ServicesSettings settings_;
+  std::unique_ptr<UploadFormat> format_;
+
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stop_ = false;
   bool notified_ = true;  // look once at start: a previous run may have left events
+  bool postNow_ = false;
+  std::optional<SteadyClock::time_point> quitBy_;
+  bool finished_ = false;
+
+  // The uploader thread's own.
+  engine::EventStore::UploadState state_;
+  SteadyClock::time_point pauseUntil_{};
+  size_t batchLimit_;
+  bool troubled_ = false;  // a problem was said and has not ended yet
+  bool saidSetAside_ = false;
+
   std::atomic<uint64_t> accepted_{0};
   std::atomic<uint64_t> failed_{0};
-  uint64_t failedWhenLastAccepted_ = 0;  // uploader thread only
   HttpCancel cancel_;  // the post in flight ends when the uploader goes
   std::thread thread_;
 };

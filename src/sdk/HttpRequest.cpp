@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/AssetsDir.h"
+#include "sdk/HttpAnswerReader.h"
 #include "sdk/HttpClientModule.h"
 
 #ifndef GAPFILL_HTTP_MODULE
@@ -32,7 +33,18 @@ HttpResponse Send(HttpCall call, const HttpLimits& limits) {
     out.error = client.error;
     return out;
   }
-  client.send(call, limits, out);
+  HttpAnswerReader answer(limits.maxBody);
+  std::string error;
+  client.send(call, limits, answer, error);
+  if (!answer.Done()) {
+    // The answer's own fault says more than how the exchange then ended.
+    out.error = !answer.Error().empty() ? answer.Error() : !error.empty() ? error : "the server sent no answer";
+    return out;
+  }
+  out.answered = true;
+  out.status = answer.Status();
+  out.body = answer.Body();
+  out.retryAfter = answer.Header("Retry-After");
   return out;
 }
 
@@ -74,8 +86,9 @@ HttpResponse HttpRequest::Get(const std::string& url, const HttpLimits& limits) 
   return Send({"GET", url, "", ""}, limits);
 }
 
-HttpResponse HttpRequest::PostJson(const std::string& url, const std::string& body, const HttpLimits& limits) {
-  return Send({"POST", url, body, "application/json"}, limits);
+HttpResponse HttpRequest::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                               const HttpLimits& limits) {
+  return Send({"POST", url, body, contentType}, limits);
 }
 
 }  // namespace sdk

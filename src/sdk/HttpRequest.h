@@ -40,7 +40,11 @@ struct HttpLimits {
 class HttpRequest {
  public:
   static HttpResponse Get(const std::string& url, const HttpLimits& limits);
-  static HttpResponse PostJson(const std::string& url, const std::string& body, const HttpLimits& limits);
+  static HttpResponse Post(const std::string& url, const std::string& body, const std::string& contentType,
+                           const HttpLimits& limits);
+  static HttpResponse PostJson(const std::string& url, const std::string& body, const HttpLimits& limits) {
+    return Post(url, body, "application/json", limits);
+  }
 };
 
 }  // namespace sdk

@@ -11,7 +11,8 @@ Installations& Installations::DefaultInstance() { return Services::Current().ins
 std::string Installations::Id() {
   engine::KeyValueStore& store = engine::KeyValueStore::Current();
   if (!store.HasKey(kIdKey)) {
-    store.SetString(kIdKey, RandomText::Alphanumeric(22));
+    // Two installs played with one seed are still two installations.
+    store.SetString(kIdKey, RandomText::UniqueAlphanumeric(22));
     store.Flush();
   }
   return store.GetString(kIdKey);

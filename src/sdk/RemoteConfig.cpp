@@ -1,5 +1,6 @@
 #include "sdk/RemoteConfig.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -43,12 +44,17 @@ RemoteConfig::~RemoteConfig() {
 void RemoteConfig::LoadThrottle() {
   if (throttleLoaded_) return;
   throttleLoaded_ = true;
-  const int64_t until = engine::KeyValueStore::Current().GetInt(kThrottledUntilKey, 0);
+  const engine::KeyValueStore& store = engine::KeyValueStore::Current();
+  const int64_t until = store.GetInt(kThrottledUntilKey, 0);
   const auto now = ConfigInfo::Clock::now();
   if (until <= 0) return;
-  // A stored end further off than the longest pause is not believed.
+  // The pause lasts no longer than it was asked for: with the clock set back
+  // its stored end lies further off, and is not believed.
+  // (An end stored without its length is held to the longest pause.)
+  const int64_t longest = std::chrono::duration_cast<std::chrono::seconds>(RetryAfter::kLongest).count();
+  const int64_t asked = std::clamp<int64_t>(store.GetInt(kThrottleSecondsKey, longest), 0, longest);
   info_.ThrottledEndTime = std::min(ConfigInfo::Clock::from_time_t(static_cast<time_t>(until)),
-                                    now + RetryAfter::kLongest);
+                                    now + std::chrono::seconds(asked));
 }
 
 RemoteConfig& RemoteConfig::DefaultInstance() { return Services::Current().remoteConfig(); }
@@ -150,11 +156,14 @@ void RemoteConfig::Fetch(Task<> task) {
       info_.LastFetchFailureReason = FetchFailureReason::Throttled;
     }
     // The store belongs to the main thread.
-    engine::MainThreadDispatcher::Current().Post([seconds = ConfigInfo::Clock::to_time_t(until)] {
-      engine::KeyValueStore& store = engine::KeyValueStore::Current();
-      store.SetInt(kThrottledUntilKey, static_cast<int64_t>(seconds));
-      store.Flush();
-    });
+    engine::MainThreadDispatcher::Current().Post(
+        [end = ConfigInfo::Clock::to_time_t(until),
+         asked = std::chrono::duration_cast<std::chrono::seconds>(until - now).count()] {
+          engine::KeyValueStore& store = engine::KeyValueStore::Current();
+          store.SetInt(kThrottledUntilKey, static_cast<int64_t>(end));
+          store.SetInt(kThrottleSecondsKey, static_cast<int64_t>(asked));
+          store.Flush();
+        });
     task.SetResult({});
     EndFetch();
     return;
@@ -173,7 +182,16 @@ void RemoteConfig::Fetch(Task<> task) {
     hasFetched_ = true;
     info_.FetchTime = now;
     info_.LastFetchStatus = LastFetchStatus::Success;
+    info_.ThrottledEndTime = {};
   }
+  // The server answers again: a pause it once asked for is over.
+  engine::MainThreadDispatcher::Current().Post([] {
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    if (!store.HasKey(kThrottledUntilKey)) return;
+    store.DeleteKey(kThrottledUntilKey);
+    store.DeleteKey(kThrottleSecondsKey);
+    store.Flush();
+  });
   task.SetResult({});
   EndFetch();
 }

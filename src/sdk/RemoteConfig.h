@@ -9,7 +9,8 @@
 // server did answer) with the status Failure / Throttled, and no request is
 // made before the end of its Retry-After (seconds or an HTTP date; 60 s when
 // missing, and never more than a day); the end of the pause is kept in the
-// store, so it holds at the next start too. While a fetch runs the status is
+// store, so it holds at the next start too (never for longer than it was
+// asked: a clock set back does not stretch it), and a successful fetch ends it. While a fetch runs the status is
 // Pending.
 //
 // The fetch timeout is one deadline for the whole request: an answer that has
@@ -68,8 +69,13 @@ class RemoteConfig {
   // Blocks until no fetch is running or `timeout` has passed; true when none
   // runs. For headless runs, which wait for the answer in real time.
   bool WaitForFetch(std::chrono::milliseconds timeout) const;
+  // Whether a remote configuration address is set at all.
+  bool HasAddress() const { return !settings_.configUrl.empty(); }
 
+  // The end of a pause the server asked for (seconds since 1970), and its
+  // length as asked, so a clock set back cannot make it longer.
   static constexpr const char* kThrottledUntilKey = "RemoteConfigThrottledUntil";
+  static constexpr const char* kThrottleSecondsKey = "RemoteConfigThrottleSeconds";
   static constexpr size_t kMaxAnswerBytes = 1 << 20;
   // The values of a server's answer; nullopt, with `why`, when it is not a
   // JSON object within the bounds.

@@ -5,13 +5,24 @@
 #include "sdk/Attribution.h"
 #include "sdk/EventUploader.h"
 #include "sdk/Installations.h"
+#include "sdk/JsonEachRowFormat.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/SocialPlatform.h"
 
 namespace sdk {
 namespace {
 Services* current = nullptr;
+
+// The operator says which, or the address does (ClickHouse's INSERT names
+// its format); otherwise the collector's own.
+std::unique_ptr<UploadFormat> UploadFormatFor(const ServicesSettings& s) {
+  if (s.analyticsFormat == "jsoneachrow" ||
+      (s.analyticsFormat.empty() && JsonEachRowFormat::AskedBy(s.analyticsUrl)))
+    return std::make_unique<JsonEachRowFormat>();
+  return nullptr;
 }
+
+}  // namespace
 
 Services::Services(ServicesSettings settings)
     : settings_(std::move(settings)),
@@ -21,9 +32,13 @@ Services::Services(ServicesSettings settings)
       social_(std::make_unique<SocialPlatform>(settings_)),
       previous_(current) {
   current = this;
+  // Only analytics are sent; what the other services record is kept for a
+  // while to be looked at, and the file stays bounded either way.
+  engine::EventStore::Current().SetRetention(
+      {{Analytics::kService}, settings_.eventsPendingMax, settings_.eventsOthersKept, settings_.uploadPruneAbove});
   if (!settings_.analyticsUrl.empty())
     uploader_ = std::make_unique<EventUploader>(engine::EventStore::Current(), Analytics::kService,
-                                                installations_->Id(), settings_);
+                                                installations_->Id(), settings_, UploadFormatFor(settings_));
 }
 
 Services::~Services() {

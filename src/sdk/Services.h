@@ -19,7 +19,8 @@ class EventUploader;
 class Services {
  public:
   // Starts the analytics upload when the settings name an address; uses the
-  // current store and event record (engine::KeyValueStore / EventStore).
+  // current store and event record (engine::KeyValueStore / EventStore), and
+  // sets the event record's bound (its retention).
   explicit Services(ServicesSettings settings = ServicesSettings::Current());
   ~Services();
   Services(const Services&) = delete;

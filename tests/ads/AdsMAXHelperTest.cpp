@@ -204,7 +204,10 @@ TEST_F(AdsMAXHelperTest, RewardedWaitGivesUpAfterAboutFiveSeconds) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(AdsMAXHelperTest, SecondRewardedRequestReplacesTheFirstCallback) {
+// A second request while the first still waits for its ad takes over: the
+// first is answered "not shown" at once (its caller, who paused the level for
+// it, is never left waiting), and the second waits its own full time.
+TEST_F(AdsMAXHelperTest, SecondRewardedRequestAnswersTheFirstAndWaitsItsOwnTime) {
   UseSettings(R"({"initLatency": 0, "formats": {"rewarded": {"fillRate": 0, "loadLatency": 0.1}}})");
   AdsMAXHelper* m = StartManager();
   Step(3);
@@ -213,11 +216,13 @@ TEST_F(AdsMAXHelperTest, SecondRewardedRequestReplacesTheFirstCallback) {
   StepSeconds(2);
   double secondAsked = Now();
   m->ShowRewardedAd(second.Callback(), "more_time");
+  ASSERT_THAT(first.got, ElementsAre(false));
+  EXPECT_NEAR(first.at[0] - secondAsked, 0, 0.001);
   StepSeconds(8);
-  EXPECT_TRUE(first.got.empty());
+  EXPECT_THAT(first.got, ElementsAre(false)) << "answered once";
   ASSERT_THAT(second.got, ElementsAre(false));
-  EXPECT_NEAR(second.at[0] - secondAsked, 3.0, 0.05);  // the first wait ended first
-  EXPECT_EQ(logs.Count("Fail to show reward ads, timeout wait"), 2);
+  EXPECT_NEAR(second.at[0] - secondAsked, 5.0, 0.05);
+  EXPECT_EQ(logs.Count("Fail to show reward ads, timeout wait"), 1) << "the first wait was stopped";
 }
 
 TEST_F(AdsMAXHelperTest, RewardedThatFailsToShowAnswersFalseAndRequestsAtOnce) {

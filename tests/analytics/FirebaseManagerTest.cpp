@@ -145,30 +145,46 @@ TEST_F(FirebaseManagerTest, TheInstallationTokenIsNeverLogged) {
 
 class ParseConfigTest : public AnalyticsFixture {};
 
-TEST_F(ParseConfigTest, OneBadValueDiscardsAllValues) {
+// A value that does not read falls back alone, with a warning naming its key
+// and the value; only a text that is no JSON object at all falls back whole
+// (one information line, as before).
+TEST_F(ParseConfigTest, AnOddValueFallsBackAloneAndNamesItself) {
   struct Case {
     std::string text;
     int32_t interstitialGap;
     bool internet;
     int32_t showAt;
-    bool error;
+    const char* warning;  // the one warning, or none
+    bool whole;           // the whole text could not be read
   };
   const Case cases[] = {
-      {R"({"interstitial_time_gap":"45"})", 45, true, 2, false},
-      {R"({"internet_connection":"False"})", 20, false, 2, false},
-      {R"({"interstitial_time_gap":12,"internet_connection":true,"unknown":"x"})", 12, true, 2, false},
-      {R"({"interstitial_time_gap":"-3","show_inter_at_level":"+4"})", -3, true, 4, false},
-      {R"({"interstitial_time_gap":"45","show_inter_at_level":"two"})", 20, true, 2, true},
-      {R"({"interstitial_time_gap":"45","internet_connection":"yes"})", 20, true, 2, true},
-      {R"({"interstitial_time_gap":"99999999999"})", 20, true, 2, true},
-      {R"({"interstitial_time_gap":"4.5"})", 20, true, 2, true},
-      {R"({"interstitial_time_gap":"45",)", 20, true, 2, true},
-      {R"(["interstitial_time_gap"])", 20, true, 2, true},
-      {"", 20, true, 2, false},
-      {R"({"interstitial_time_gap":"45","native_ad_refresh_after_display":1e400})", 20, true, 2, true},
+      {R"({"interstitial_time_gap":"45"})", 45, true, 2, nullptr, false},
+      {R"({"internet_connection":"False"})", 20, false, 2, nullptr, false},
+      {R"({"interstitial_time_gap":12,"internet_connection":true,"unknown":"x"})", 12, true, 2, nullptr, false},
+      {R"({"interstitial_time_gap":"-3","show_inter_at_level":"+4"})", -3, true, 4, nullptr, false},
+      // Whole numbers written as floats are those integers.
+      {R"({"interstitial_time_gap":45.0,"show_inter_at_level":1e2})", 45, true, 100, nullptr, false},
+      {R"({"interstitial_time_gap":"45.0","show_inter_at_level":"1e1"})", 45, true, 10, nullptr, false},
+      {R"({"interstitial_time_gap":"45","show_inter_at_level":"two"})", 45, true, 2,
+       "ParseConfig: 'show_inter_at_level' is \"two\", which is not a whole number; it keeps its default", false},
+      {R"({"interstitial_time_gap":"45.7","show_inter_at_level":3})", 20, true, 3,
+       "ParseConfig: 'interstitial_time_gap' is \"45.7\", which is not a whole number; it keeps its default", false},
+      {R"({"interstitial_time_gap":true,"internet_connection":false})", 20, false, 2,
+       "ParseConfig: 'interstitial_time_gap' is true, which is not a whole number; it keeps its default", false},
+      {R"({"interstitial_time_gap":null,"show_inter_at_level":5})", 20, true, 5,
+       "ParseConfig: 'interstitial_time_gap' is null, which is not a whole number; it keeps its default", false},
+      {R"({"interstitial_time_gap":"45","internet_connection":"yes"})", 45, true, 2,
+       "ParseConfig: 'internet_connection' is \"yes\", which is not true or false; it keeps its default", false},
+      {R"({"interstitial_time_gap":"99999999999","show_inter_at_level":7})", 20, true, 7,
+       "ParseConfig: 'interstitial_time_gap' is \"99999999999\", which is not a whole number; it keeps its default",
+       false},
+      {R"({"interstitial_time_gap":"45","native_ad_refresh_after_display":1e400})", 20, true, 2, nullptr, true},
+      {R"({"interstitial_time_gap":"45",)", 20, true, 2, nullptr, true},
+      {R"(["interstitial_time_gap"])", 20, true, 2, nullptr, true},
+      {"", 20, true, 2, nullptr, false},
       {R"({"interstitial_time_gap":"45","x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}", 20,
-       true, 2, true},
-      {R"({"interstitial_time_gap":"45","x":")" + std::string(2 << 20, 'x') + "\"}", 20, true, 2, true},
+       true, 2, nullptr, true},
+      {R"({"interstitial_time_gap":"45","x":")" + std::string(2 << 20, 'x') + "\"}", 20, true, 2, nullptr, true},
   };
   for (const Case& c : cases) {
     logs.Clear();
@@ -178,9 +194,13 @@ TEST_F(ParseConfigTest, OneBadValueDiscardsAllValues) {
     EXPECT_EQ(config.internet_connection, c.internet) << shown;
     EXPECT_EQ(config.show_inter_at_level, c.showAt) << shown;
     EXPECT_EQ(config.max_banner_ad_id, FirebaseConfig().max_banner_ad_id) << shown;
-    ASSERT_EQ(Logged("ParseConfig: error: "), c.error ? 1 : 0) << shown;
+    EXPECT_EQ(Logged("ParseConfig: error: "), c.whole ? 1 : 0) << shown;
+    EXPECT_EQ(Logged("ParseConfig: '"), c.warning ? 1 : 0) << shown;
+    if (c.warning) {
+      EXPECT_TRUE(logs.Contains(c.warning)) << shown;
+    }
     for (const auto& line : logs.Texts()) EXPECT_LT(line.size(), 300u) << "messages stay readable";
-    if (c.error) {
+    if (c.whole) {
       EXPECT_EQ(logs.Lines().back().level, engine::LogLevel::Info) << shown;
     }
   }

@@ -53,19 +53,31 @@ TEST_F(AudioManagerTest, NothingStartsWhileSoundIsOff) {
   EXPECT_FALSE(Source("Music")->isPlaying());
 }
 
-TEST_F(AudioManagerTest, TheSoundSwitchPausesAndStartsTheMusic) {
+// Sound off silences every source: the music and the looping effect (the
+// bee's buzz after a lost Dog level kept playing); sound on brings both back.
+// A level start stops the loop whatever the switch, so a loop paused by it
+// does not come back in the next level.
+TEST_F(AudioManagerTest, TheSoundSwitchPausesAndStartsTheMusicAndTheLoop) {
   Open();
   AudioManager::PlayLoop(SoundFx::bee);
   PlayerDataService::Instance()->enableSound = false;
   AudioManager::Instance()->SoundSettingChange();
   EXPECT_TRUE(Source("Music")->isPaused());
-  EXPECT_TRUE(Source("Loop")->isPlaying()) << "the looping effect is left alone";
-  AudioManager::StopLoop();
-  EXPECT_TRUE(Source("Loop")->isPlaying()) << "the stop obeys the switch too";
+  EXPECT_TRUE(Source("Loop")->isPaused()) << "the buzz goes quiet";
 
   PlayerDataService::Instance()->enableSound = true;
   AudioManager::Instance()->SoundSettingChange();
   EXPECT_TRUE(Source("Music")->isPlaying());
+  EXPECT_TRUE(Source("Loop")->isPlaying());
+
+  PlayerDataService::Instance()->enableSound = false;
+  AudioManager::Instance()->SoundSettingChange();
+  AudioManager::StopLoop();
+  EXPECT_FALSE(Source("Loop")->isPlaying());
+  EXPECT_FALSE(Source("Loop")->isPaused()) << "stopped, not held";
+  PlayerDataService::Instance()->enableSound = true;
+  AudioManager::Instance()->SoundSettingChange();
+  EXPECT_FALSE(Source("Loop")->isPlaying()) << "a stopped loop stays stopped";
 }
 
 TEST_F(AudioManagerTest, SoundOffAtStartThenOnStartsTheMusic) {

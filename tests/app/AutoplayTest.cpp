@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -46,6 +48,18 @@ TEST(Autoplay, QuickDropsWinEveryLevelToo) {
   EXPECT_EQ(run.err.find("was refused"), std::string::npos) << run.err;
 }
 
+// Past level 50 each level plays a scene drawn from 30 to 49, most of which
+// set no time of their own: every tenth level must still get a clock it can
+// be won against. The seeds draw other scenes for the same levels.
+TEST(Autoplay, TheSolversDropsWinEveryLevelPastFiftyWhateverSceneIsDrawn) {
+  for (const char* seed : {"1", "2", "3", "7"}) {
+    const auto run = RunGapfill({"autoplay", "--levels", "51-150", "--seed", seed});
+    EXPECT_EQ(run.exitCode, 0) << "seed " << seed << ": " << run.err;
+    EXPECT_NE(run.out.find("100 attempts, 100 won, 0 lost, 0 skipped"), std::string::npos)
+        << "seed " << seed << ": " << run.out;
+  }
+}
+
 TEST(Autoplay, StartsAtTheFirstLevelOfTheRange) {
   gapfill::test::TempDir dir;
   const auto run = RunGapfill({"autoplay", "--levels", "29-31", "--data-dir", dir.path().string()});
@@ -72,6 +86,29 @@ TEST(Autoplay, RandomPlayRunsToTheEndWithoutGettingStuck) {
     EXPECT_EQ(Count(run.out, "level "), std::stoi(m[1])) << "one line an attempt";
   }
   EXPECT_GE(attempts, 300);
+}
+
+// A player who gives up quits at the N-th attempt lost in a row, wherever
+// that falls: the run ends there, played as far as it went.
+TEST(Autoplay, APlayerWhoGivesUpQuitsAfterThatManyLossesInARow) {
+  const auto run = RunGapfill({"autoplay", "--policy", "random", "--give-up", "4", "--seed", "5"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::smatch m;
+  ASSERT_TRUE(
+      std::regex_search(run.out, m, std::regex(R"(gave up at level (\d+) after 4 attempts lost in a row)")))
+      << run.out;
+  const std::string last = "level " + m[1].str() + ": lost";
+  std::vector<std::string> attempts;  // one line an attempt, before the summary
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("level ", 0) == 0) attempts.push_back(line);
+  ASSERT_GE(attempts.size(), 4u);
+  for (size_t i = attempts.size() - 4; i < attempts.size(); ++i)
+    EXPECT_NE(attempts[i].find(": lost"), std::string::npos) << attempts[i];
+  EXPECT_EQ(attempts.back().rfind(last, 0), 0u) << attempts.back();
+  if (attempts.size() > 4) {
+    EXPECT_NE(attempts[attempts.size() - 5].find(": won"), std::string::npos) << "the losses were in a row";
+  }
 }
 
 // The services' options hold here as for every run of the game.
@@ -134,7 +171,8 @@ TEST(Autoplay, AKilledRunGivenADataFolderLeavesNoScratchFolder) {
   }
   was ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
   for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
-    EXPECT_EQ(entry.path().filename().string().rfind("gapfill-autoplay-", 0), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().rfind("gapfill-autoplay-", 0), std::string::npos)
+        << entry.path();
 }
 
 }  // namespace

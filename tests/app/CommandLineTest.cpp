@@ -36,16 +36,21 @@ TEST_F(CommandLineTest, ExitCodesAndMessages) {
     std::string mentions;
   };
   const std::string script = Write("bad.script", "wait 1\nprss 1 2\n");
+  const std::string noName = Write("no_name.script", "screenshot\n");
+  const std::string shot = Write("shot.script", "screenshot " + (dir / "shot.png").string() + "\n");
   const Case cases[] = {
       {{"--bogus"}, 2, "--bogus"},
       {{"--headless", "--network", "sideways"}, 2, "network"},
       {{"--headless", "--seconds", "0.1", "--script", script}, 2, "bad.script:2: unknown command 'prss'"},
+      {{"--headless", "--seconds", "0.1", "--script", noName}, 2, "no_name.script:1: 'screenshot' needs a file name"},
+      {{"--headless", "--seconds", "0.1", "--script", shot, "--data-dir", dir.string()}, 1,
+       "a run without the window draws no picture"},
       {{"--headless", "--seconds", "0.1", "--scene", "NoSuchScene", "--data-dir", dir.string()}, 1,
        "NoSuchScene.json"},
       {{"prefs", "--data-dir", dir.string(), "frobnicate"}, 2, "frobnicate"},
       {{"prefs", "--data-dir", dir.string(), "get", "missing"}, 1, "missing"},
       {{"author", "NoSuchLevel"}, 1, "NoSuchLevel"},
-      {{"author"}, 2, "scene"},
+      {{"author"}, 2, "level"},
   };
   for (const auto& c : cases) {
     auto r = RunGapfill(c.args);
@@ -71,10 +76,12 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       {{"--headless", "--seconds", std::string(400, '9')}, 2,
        "gapfill: --seconds: the number given is out of range: a number above 0"},
       {{"--headless", "--dt", "2"}, 2, "gapfill: --dt: '2' is out of range: a number from 0.0001 to 1"},
+      {{"--window", "big"}, 2, "gapfill: --window: 'big' is not a size WIDTHxHEIGHT, such as 540x960"},
+      {{"--window", "10x10"}, 2, "gapfill: --window: '10x10' is out of range: from 135x240 to 16384x16384"},
       {{"--headless", "--seconds", "1", "--bogus"}, 2, "Run 'gapfill --help' for the usage."},
       {{"solve", "--cap", "0"}, 2,
-       "gapfill: --cap: '0' is out of range: a whole number from 1 to 1000000000000000"},
-      {{"solve", "--cap", "2.5"}, 2, "gapfill: --cap: '2.5' is not a whole number"},
+       "gapfill solve: --cap: '0' is out of range: a whole number from 1 to 1000000000000000"},
+      {{"solve", "--cap", "2.5"}, 2, "gapfill solve: --cap: '2.5' is not a whole number"},
       {{"solve", "--cap", "0"}, 2, "Run 'gapfill solve --help' for the usage."},
       {{"prefs"}, 2, "Run 'gapfill prefs --help' for the usage."},
       {{"solve", "0"}, 2, "solve: there is no level 0: the levels are 1 to 50"},
@@ -89,6 +96,24 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
        "events: no service \"nope\"; the services are: engine analytics attribution social crash_reports "
        "haptics"},
       {{"autoplay", "--levels", "3-1"}, 2, "Run 'gapfill autoplay --help' for the usage."},
+      // A command misspelt, made up or left without its value.
+      {{"sovle", "7"}, 2, "gapfill: 'sovle' is not a command; did you mean 'solve'?"},
+      {{"sovle", "7"}, 2,
+       "The commands are prefs, events, author, solve, autoplay, report, help; 'gapfill' alone opens the game's window."},
+      {{"auto"}, 2, "gapfill: 'auto' is not a command; did you mean 'autoplay'?"},
+      {{"play"}, 2, "gapfill: 'play' is not a command: 'gapfill' alone opens the game's window and plays"},
+      {{"help", "nope"}, 2, "gapfill: 'nope' is not a command"},
+      {{"--sede", "4"}, 2, "gapfill: there is no option --sede; did you mean --seed?"},
+      {{"solve", "3", "--bogus"}, 2, "gapfill solve: there is no option --bogus"},
+      {{"autoplay", "foo"}, 2, "gapfill autoplay: unexpected 'foo'"},
+      {{"autoplay", "solve"}, 2, "gapfill autoplay: unexpected 'solve'"},  // one command a run
+      {{"--headless", "--seconds"}, 2,
+       "gapfill: --seconds needs a value: seconds of play (headless, or before a screenshot)"},
+      {{"autoplay", "--levels"}, 2, "gapfill autoplay: --levels needs a value: A-B: the levels to play (default 1-50)"},
+      // The run's options go with the commands that run the game, wherever they stand.
+      {{"--scene", "7", "autoplay"}, 2, "gapfill autoplay: --scene does not go with autoplay"},
+      {{"solve", "3", "--seed", "4"}, 2, "gapfill solve: --seed does not go with solve"},
+      {{"--headless", "prefs", "list"}, 2, "gapfill prefs: --headless does not go with prefs"},
   };
   for (const auto& c : cases) {
     auto r = RunGapfill(c.args);
@@ -107,31 +132,76 @@ TEST_F(CommandLineTest, TheAutoplaySummaryCountsInWords) {
   // Random drops over three levels lose some: the levels not won come last.
   auto random = RunGapfill({"autoplay", "--levels", "1-3", "--policy", "random", "--seed", "3"});
   EXPECT_EQ(random.exitCode, 0) << random.err;
+  EXPECT_EQ(random.err, "");  // a lost level is no error: "Fail anim" stays in the log
   EXPECT_TRUE(std::regex_search(random.out, std::regex(R"(attempts, \d+ won, \d+ lost, \d+ skipped; \d+ frames )"
                                                        R"(\(\d+ s of game time\)(; not won: levels? \d+(, \d+)*)?\n)")))
       << random.out;
 }
 
 // The terminal shows what a player should read (warnings and errors, with
-// their reason); the whole log is in the data folder; --verbose shows it all.
+// their reason), and a healthy start none: a fetch with no address to fetch
+// from is no error there. The whole log, the game's texts as they are, is in
+// the data folder; --verbose shows it all.
 TEST_F(CommandLineTest, TheTerminalShowsWarningsAndErrorsAndTheLogFileEverything) {
   const std::string fetchError =
       "[error] [RemoteConfig] Fetch encountered an error. (remote configuration: no remote configuration "
       "address is set)\n";
   auto quiet = RunGapfill({"--headless", "--seconds", "3", "--seed", "1", "--data-dir", dir.string()});
   EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
-  EXPECT_EQ(quiet.err, fetchError);
+  EXPECT_EQ(quiet.err, "");
   const std::string log = gapfill::test::TempDir::Read(dir / "gapfill.log");
   EXPECT_NE(log.find("[info] Load EnableRemoteConfigModule\n"), std::string::npos) << log;
   EXPECT_NE(log.find(fetchError), std::string::npos) << log;
 
+  // The same run, the same lines; the fetch's line shown as information.
   auto verbose = RunGapfill({"--headless", "--seconds", "3", "--seed", "1", "--data-dir", dir.string(), "--verbose"});
-  EXPECT_EQ(verbose.err, gapfill::test::TempDir::Read(dir / "gapfill.log"));  // the same run, the same lines
+  std::string shown = verbose.err;
+  const size_t at = shown.find("[info] " + fetchError.substr(8));
+  ASSERT_NE(at, std::string::npos) << shown;
+  shown.replace(at, 6, "[error]");
+  EXPECT_EQ(shown, gapfill::test::TempDir::Read(dir / "gapfill.log"));
+
+  // With an address, a failed fetch is worth a word.
+  auto asked = RunGapfill({"--headless", "--seconds", "1", "--data-dir", dir.string(), "--config-url",
+                           "http://127.0.0.1:9/"});
+  EXPECT_NE(asked.err.find("[warning] [RemoteConfig] Fetch encountered an error. (remote configuration: "),
+            std::string::npos)
+      << asked.err;
 
   // The built-in player prints its report only.
   auto autoplay = RunGapfill({"autoplay", "--levels", "1-2"});
   EXPECT_EQ(autoplay.err, "");
   EXPECT_EQ(std::count(autoplay.out.begin(), autoplay.out.end(), '\n'), 3) << autoplay.out;
+}
+
+// What stops the built-in player is said, as a run of the game says it.
+TEST_F(CommandLineTest, AutoplaySaysWhyItCannotUseItsDataFolder) {
+  const std::string file = Write("not-a-folder", "");
+  auto r = RunGapfill({"autoplay", "--levels", "1", "--data-dir", file});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot create the data folder " + file), std::string::npos) << r.err;
+}
+
+// `gapfill --seed 5 autoplay` is `gapfill autoplay --seed 5`: the run's
+// options apply wherever they stand.
+TEST_F(CommandLineTest, TheRunsOptionsApplyBeforeAndAfterTheCommand) {
+  const std::vector<std::string> random = {"--levels", "1-3", "--policy", "random"};
+  auto with = [&](std::vector<std::string> before, std::vector<std::string> after) {
+    before.push_back("autoplay");
+    before.insert(before.end(), random.begin(), random.end());
+    before.insert(before.end(), after.begin(), after.end());
+    auto r = RunGapfill(before);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+  };
+  const std::string before = with({"--seed", "5"}, {});
+  EXPECT_EQ(before, with({}, {"--seed", "5"}));
+  EXPECT_NE(before, with({}, {}));  // seed 1
+  const auto data = dir / "data";
+  with({"--data-dir", data.string()}, {});
+  EXPECT_TRUE(std::filesystem::exists(data / "prefs.db"));
+  // The services' options after the command too.
+  with({}, {"--config-url", "http://127.0.0.1:9/"});
 }
 
 // NaN passes range checks, the parser wraps -1 and saturates what is too
@@ -180,6 +250,54 @@ TEST_F(CommandLineTest, PrefsRoundTripThroughTheStoreFile) {
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "level"}).out, "7\n");
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "delete", "level"}).exitCode, 0);
   EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "level"}).exitCode, 1);
+}
+
+// The player record is read back at the next start: what would not read, or
+// read as something else (level 1 for a misspelt member), is refused with the
+// reason, and --raw stores it anyway.
+TEST_F(CommandLineTest, PrefsChecksThePlayerRecordBeforeStoringIt) {
+  const std::string rest =
+      R"("enableSound":true,"enableVibrate":true,"enableInterAds":true,"enableRewardAds":true,)"
+      R"("enableHandReview":true)";
+  const std::string good = R"({"currentLevel":7,)" + rest + "}";
+  struct Case {
+    std::string value;
+    std::string reason;
+  };
+  const Case refused[] = {
+      {good.substr(0, good.size() - 1) + ",}", "malformed JSON"},
+      {R"({"currentlevel":7,)" + rest + "}", R"(there is no member "currentlevel")"},
+      {"{" + rest + "}", "currentLevel is missing"},
+      {R"({"currentLevel":"7",)" + rest + "}", "currentLevel is not a whole number from 1 to 2147483647"},
+      {R"({"currentLevel":0,)" + rest + "}", "currentLevel is below 1"},
+      {R"({"currentLevel":7,"enableSound":1})", "enableSound is not true or false"},
+      {"7", "it is not a JSON object"},
+  };
+  for (const auto& c : refused) {
+    auto r = RunGapfill({"prefs", "--data-dir", dir.string(), "set", "P_PLAYER_DATA", c.value});
+    EXPECT_EQ(r.exitCode, 2) << c.value;
+    EXPECT_NE(r.err.find("prefs: refused P_PLAYER_DATA: " + c.reason), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "P_PLAYER_DATA"}).exitCode, 1);
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "set", "P_PLAYER_DATA", good}).exitCode, 0);
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "set", "P_PLAYER_DATA", "7", "--int"}).exitCode, 2);
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "P_PLAYER_DATA"}).out, good + "\n");
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "set", "P_PLAYER_DATA", "junk", "--raw"}).exitCode, 0);
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "get", "P_PLAYER_DATA"}).out, "junk\n");
+  EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.string(), "set", "other", "junk"}).exitCode, 0);
+}
+
+// Levels go by their numbers wherever a level is named.
+TEST_F(CommandLineTest, LevelsAreNamedByTheirNumbers) {
+  for (const std::string level : {"7", "level7", "Level7"}) {
+    auto author = RunGapfill({"author", level});
+    EXPECT_EQ(author.exitCode, 0) << level << author.err;
+    EXPECT_EQ(author.out.rfind("scene Level7\n", 0), 0u) << author.out;
+    auto run = RunGapfill({"--headless", "--seconds", "0.5", "--scene", level, "--data-dir", dir.string()});
+    EXPECT_EQ(run.exitCode, 0) << level << run.err;
+  }
+  auto solve = RunGapfill({"solve", "level7"});
+  EXPECT_NE(solve.out.find("Level7: winnable"), std::string::npos) << solve.out << solve.err;
 }
 
 TEST_F(CommandLineTest, AuthorPrintsTheBuiltPieces) {

@@ -25,11 +25,11 @@ TEST_F(DesktopKeysTest, EscapeOpensTheSettingsInPlayAndClosesThemAgain) {
   DesktopKeys::Escape();
   Step();
   EXPECT_TRUE(Shown("SettingPopup"));
-  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(hud().Pause.IsHeld());
   DesktopKeys::Escape();
   Step();
   EXPECT_FALSE(Shown("SettingPopup"));
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
 }
 
 // Over the win or fail popup or the loading screen, Escape does nothing: the
@@ -54,7 +54,7 @@ TEST_F(DesktopKeysTest, EscapeDoesNothingWhileAnotherScreenIsUp) {
     Step();
     EXPECT_FALSE(Shown("SettingPopup"));
     EXPECT_TRUE(Shown(c.stays));
-    EXPECT_FALSE(hud().Pause);
+    EXPECT_FALSE(hud().Pause.IsHeld());
     hud().HideLoading();
     Enter(1);
   }

@@ -8,10 +8,13 @@
 #include "analytics/KestroHelper.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/InputField.h"
-#include "engine/platform/Network.h"
-#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Block.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
@@ -78,11 +81,11 @@ TEST_F(LevelFlowTest, UndoSpendsTheAllowanceThenBuysAFreshOneWithARewardedAd) {
   EXPECT_EQ(TextOf("UndoLabel"), "x0");
 
   Click("UndoButton");
-  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(hud().Pause.IsHeld());
   EXPECT_TRUE(Shown("LoadingPopup"));
   EXPECT_EQ(undos, 2) << "nothing is undone before the ad";
   ASSERT_TRUE(StepUntil([&] { return RewardedShowing(); }, 2));
-  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 5));
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause.IsHeld(); }, 5));
   EXPECT_EQ(undos, 3);
   EXPECT_EQ(TextOf("UndoLabel"), "x2") << "the bought undo does not use one of the new allowance";
   EXPECT_FALSE(Shown("LoadingPopup"));
@@ -94,8 +97,8 @@ TEST_F(LevelFlowTest, UndoWhoseAdFailsStillUndoesAndLeavesTheCounterEmpty) {
   Click("UndoButton");
   Click("UndoButton");
   Click("UndoButton");
-  EXPECT_TRUE(hud().Pause);
-  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 30));
+  EXPECT_TRUE(hud().Pause.IsHeld());
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause.IsHeld(); }, 30));
   EXPECT_EQ(undos, 3);
   EXPECT_EQ(TextOf("UndoLabel"), "x0");
   EXPECT_FALSE(Shown("LoadingPopup"));
@@ -107,7 +110,7 @@ TEST_F(LevelFlowTest, UndoWithRewardedAdsOffRunsBelowZeroWithoutAnAd) {
   for (int i = 0; i < 4; ++i) Click("UndoButton");
   EXPECT_EQ(undos, 4);
   EXPECT_EQ(TextOf("UndoLabel"), "x-2");
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
   EXPECT_FALSE(sdk::AdNetwork::Showing());
 }
 
@@ -117,7 +120,7 @@ TEST_F(LevelFlowTest, UndoWithNothingToUndoChangesNothing) {
   for (int i = 0; i < 3; ++i) Click("UndoButton");
   EXPECT_EQ(undos, 0);
   EXPECT_EQ(TextOf("UndoLabel"), "x2");
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
 }
 
 TEST_F(LevelFlowTest, ExtraTimeIsPaidWithARewardedAdOrGrantedAtOnce) {
@@ -126,14 +129,14 @@ TEST_F(LevelFlowTest, ExtraTimeIsPaidWithARewardedAdOrGrantedAtOnce) {
   EXPECT_TRUE(Shown("Countdown"));
   EXPECT_TRUE(Shown("AddTimeButton"));
   Click("AddTimeButton");
-  EXPECT_TRUE(hud().Pause);
-  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 5));
+  EXPECT_TRUE(hud().Pause.IsHeld());
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause.IsHeld(); }, 5));
   EXPECT_EQ(addTimes, 1);
 
   PlayerDataService::Instance()->enableRewardAds = false;
   Click("AddTimeButton");
   EXPECT_EQ(addTimes, 2);
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
 
   hud().SetLimit(false, 0);
   EXPECT_FALSE(Shown("Countdown"));
@@ -145,8 +148,111 @@ TEST_F(LevelFlowTest, ExtraTimeWhoseAdFailsAddsNothingAndResumes) {
   BootAt(10);
   hud().SetLimit(true, 3);
   Click("AddTimeButton");
-  ASSERT_TRUE(StepUntil([&] { return !hud().Pause; }, 30));
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause.IsHeld(); }, 30));
   EXPECT_EQ(addTimes, 0);
+}
+
+// Rewarded buttons tapped one after the other while the first one's ad is
+// still being waited for: the later request takes over, the earlier is told
+// its ad was not shown, and once both are answered nothing holds the level,
+// whatever the order. (+10s then SKIP used to freeze the level for good.)
+TEST_F(LevelFlowTest, RewardedButtonsTappedWhileAnAdIsAwaitedLeaveNoPauseBehind) {
+  UseAdSettings(R"({"initLatency": 0.1, "formats": {"rewarded": {"fillRate": 0}}})");
+  BootAt(10);
+  hud().SetLimit(true, 30);
+  const std::vector<std::vector<const char*>> orders = {{"AddTimeButton", "SkipButton"},
+                                                        {"SkipButton", "AddTimeButton"},
+                                                        {"UndoButton", "AddTimeButton"},
+                                                        {"AddTimeButton", "UndoButton", "AddTimeButton"}};
+  Click("UndoButton");
+  Click("UndoButton");  // the allowance spent: the next undo asks for an ad
+  for (const auto& order : orders) {
+    SCOPED_TRACE(std::string(order.front()) + " first");
+    for (const char* button : order) {
+      Click(button);
+      StepSeconds(0.5f);
+    }
+    ASSERT_TRUE(StepUntil([&] { return !hud().Pause.IsHeld(); }, 15)) << "the level stays held";
+    EXPECT_FALSE(Shown("LoadingPopup"));
+    EXPECT_EQ(Level(), 10);
+  }
+  EXPECT_EQ(addTimes, 0) << "no ad was shown";
+}
+
+// An ad on the screen keeps its request: a request meanwhile is not shown one.
+TEST_F(LevelFlowTest, ARewardedRequestWhileAnAdIsOnTheScreenIsNotShown) {
+  BootAt(10);
+  hud().SetLimit(true, 30);
+  Click("AddTimeButton");
+  ASSERT_TRUE(StepUntil([&] { return RewardedShowing(); }, 2));
+  Click("SkipButton");
+  ASSERT_TRUE(StepUntil([&] { return !hud().Pause.IsHeld(); }, 30));
+  EXPECT_EQ(addTimes, 1);
+  EXPECT_EQ(Level(), 10);
+}
+
+// Settings opened in a level's first second, before the connection check's
+// first round: that round lets go of its own hold only, so the level stays
+// held behind the popup until it is closed. Every holder likewise.
+TEST_F(LevelFlowTest, APauseHeldBySeveralIsFreedOnlyWhenTheLastLetsGo) {
+  Boot();
+  Click("SettingButton");
+  ASSERT_TRUE(hud().Pause.IsHeld());
+  StepSeconds(1.5f);  // the connection check's first round
+  EXPECT_TRUE(hud().Pause.IsHeld()) << "the settings popup is still open";
+  engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
+  StepSeconds(1.05f);
+  Click("CloseSettingButton");
+  EXPECT_TRUE(hud().Pause.IsHeld()) << "the no-internet popup still holds it";
+  EXPECT_TRUE(hud().Pause.IsHeldBy(PauseBy::NoInternet));
+  Click("SettingButton");
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  StepSeconds(1.05f);
+  EXPECT_FALSE(Shown("NoInternetPopup"));
+  EXPECT_TRUE(hud().Pause.IsHeld()) << "the settings popup still holds it";
+  Click("CloseSettingButton");
+  EXPECT_FALSE(hud().Pause.IsHeld());
+  // A level entered with the popup open (the cheat panel's jump) closes it.
+  Click("SettingButton");
+  Enter(3);
+  EXPECT_FALSE(hud().Pause.IsHeld());
+}
+
+// Each shipped level with a one-time hint: the card leaves every block (at its
+// full size) and every cell of the gap in view. On level 15 it hid a block
+// whole and cut three.
+TEST_F(LevelFlowTest, TheHintCardLeavesEveryBlockAndTheGapInView) {
+  BootAt(2);
+  for (int level : {5, 6, 8, 10, 13, 15}) {
+    SCOPED_TRACE(level);
+    const std::string name = "Level" + std::to_string(level);
+    std::ifstream file(std::string(GAPFILL_ASSETS_DIR) + "/scenes/" + name + ".json");
+    engine().RegisterSceneText(name, std::string(std::istreambuf_iterator<char>(file), {}));
+    Enter(level);
+    ASSERT_TRUE(StepUntil([&] { return Shown("MechanicHintCard"); }, 20));
+    GameManager* gm = engine().FindObjectOfType<GameManager>();
+    auto* canvas = hud().GetComponent<engine::Canvas>();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(gm && canvas && camera);
+    auto canvasY = [&](float worldY) {
+      const engine::Vector3 s = camera->WorldToScreenPoint({0, worldY, 0});
+      return canvas->ScreenToCanvas({s.x, s.y}).y;
+    };
+    const engine::GameObject* card = Object("MechanicHintCard");
+    const float half = card->GetComponent<engine::RectTransform>()->size.y / 2;
+    const float cardLo = card->transform()->localPosition().y - half, cardHi = cardLo + 2 * half;
+    auto clear = [&](engine::Vector3 centre, float halfHeight) {
+      return canvasY(centre.y + halfHeight) <= cardLo || canvasY(centre.y - halfHeight) >= cardHi;
+    };
+    for (const auto& b : gm->blocks) {
+      const float scale = b->normalScale().y, halfCell = std::abs(b->margin.y) * scale / 2;
+      for (engine::Transform* cell : b->transform()->children())
+        EXPECT_TRUE(clear(b->position() + cell->localPosition() * scale, halfCell)) << b->gameObject()->name;
+    }
+    for (const auto& tile : gm->hold->tiles)
+      EXPECT_TRUE(clear(tile->transform()->position(), std::abs(gm->hold->margin.y) / 2))
+          << "a cell of the gap";
+  }
 }
 
 // Level 10's clock runs out with a block placed: the level has ended, so the
@@ -165,7 +271,8 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
     else
       Boot();
     GameManager* gm = nullptr;
-    ASSERT_TRUE(StepUntil([&] { return (gm = engine().FindObjectOfType<GameManager>()) && gm->GameStart(); }, 20));
+    ASSERT_TRUE(
+        StepUntil([&] { return (gm = engine().FindObjectOfType<GameManager>()) && gm->GameStart(); }, 20));
     StepSeconds(0.4f);
     const LevelDrop drop = LevelSolver::Solve(*gm).drops.at(0);
     auto place = [&] {
@@ -174,7 +281,7 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
       const engine::Vector3 target = gm->hold->tiles[drop.tile]->transform()->position();
       Press(press.xy());
       Step();
-      const engine::Vector3 pointer = target - cell->localPosition - (root - press);
+      const engine::Vector3 pointer = target - cell->localPosition() - (root - press);
       Move(pointer.xy());
       StepSeconds(0.6f);
       Release(pointer.xy());
@@ -196,7 +303,7 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
     Click("AddTimeButton");
     Step(30);
     EXPECT_FALSE(sdk::AdNetwork::Showing());
-    EXPECT_FALSE(hud().Pause);
+    EXPECT_FALSE(hud().Pause.IsHeld());
     EXPECT_EQ(TextOf("UndoLabel"), label);
     EXPECT_TRUE(drop.block->Mapped);
     EXPECT_EQ(gm->timeLimit, 0);
@@ -284,6 +391,38 @@ TEST_F(LevelFlowTest, WinFadesItsPopupInAndNextGoesOnBeforeTheInterstitialLevel)
   EXPECT_FALSE(Shown("WinPopup"));
   Restart();
   EXPECT_EQ(Level(), 3) << "the new level is saved";
+}
+
+// The win is saved as the level is won, before its popup: NEXT (or a skip)
+// then moves on once, the interstitial gate still counts the level just
+// played, and a restart replays the won level, not the next one.
+TEST_F(LevelFlowTest, AWinIsSavedAtOnceAndNextMovesOnOnce) {
+  UseConfig(R"({"show_inter_at_level": "3", "interstitial_time_gap": "0", "rw_inter_time_gap": "0"})");
+  PlayerDataService::Instance()->enableRewardAds = false;
+  BootAt(2);
+  for (const char* button : {"NextButton", "SkipButton"}) {
+    SCOPED_TRACE(button);
+    Enter(2);
+    hud().KeepWin();
+    EXPECT_NE(store().GetString("P_PLAYER_DATA").find("\"currentLevel\":3,"), std::string::npos);
+    EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 2") << "the level on the screen";
+    EXPECT_EQ(hud().LevelInPlay(), 2);
+    hud().Win();
+    Click(button);
+    EXPECT_FALSE(InterstitialShowing()) << "level 2 is below the interstitial level";
+    ASSERT_TRUE(WaitForScene("Level3", 0.1f));
+    EXPECT_EQ(Level(), 3);
+    EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 3");
+  }
+  Enter(4);
+  hud().KeepWin();
+  hud().Win();
+  Click("RestartButton");
+  Step();
+  EXPECT_TRUE(InterstitialShowing()) << "level 4 is past the interstitial level";
+  ASSERT_TRUE(WaitForScene("Level4", 20));
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 4");
+  EXPECT_EQ(Level(), 5) << "the win stays kept";
 }
 
 TEST_F(LevelFlowTest, EndOfLevelPopupsSwapTheBannerForTheNativePanelWhenItHasContent) {
@@ -386,7 +525,7 @@ TEST_F(LevelFlowTest, SkipIsPaidWithARewardedAd) {
   BootAt(4);
   Click("SkipButton");
   ASSERT_TRUE(StepUntil([&] { return RewardedShowing(); }, 2));
-  EXPECT_FALSE(hud().Pause) << "the skip flow does not pause";
+  EXPECT_FALSE(hud().Pause.IsHeld()) << "the skip flow does not pause";
   ASSERT_TRUE(WaitForScene("Level5", 5));
   EXPECT_EQ(Level(), 5);
 
@@ -419,18 +558,20 @@ TEST_F(LevelFlowTest, LevelsBeyondFiftyShowTheirNumberAndPlayTheMappedScene) {
 TEST_F(LevelFlowTest, LostConnectionPausesAndTheReturnResumes) {
   Boot();
   StepSeconds(1.1f);
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
   engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
   StepSeconds(1.05f);
-  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(hud().Pause.IsHeld());
   EXPECT_TRUE(Shown("NoInternetPopup"));
   EXPECT_EQ(engine::FadeGroup::EffectiveAlpha(Find("NoInternetPopupDim")), 1.0f) << "seen, not only active";
-  hud().Pause = false;  // a level start clears it; the check sets it again
+  hud().LoadCurrentLevel();  // a level entered meanwhile is held too
+  Step(2);
+  EXPECT_TRUE(hud().Pause.IsHeld());
   StepSeconds(1.05f);
-  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(hud().Pause.IsHeld());
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
   StepSeconds(1.05f);
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
   EXPECT_FALSE(Shown("NoInternetPopup"));
 }
 
@@ -451,7 +592,7 @@ TEST_F(LevelFlowTest, TheNoInternetPopupsRetryLooksAtOnce) {
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   Click("RetryButton");
   EXPECT_FALSE(Shown("NoInternetPopup"));
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
   EXPECT_EQ(TextOf("NoInternetBody"), UIManager::kNoInternetHelp) << "ready for the next time";
 }
 
@@ -460,7 +601,7 @@ TEST_F(LevelFlowTest, ConnectionCheckIsOffWhenTheRemoteSwitchSaysSo) {
   Boot();
   engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
   StepSeconds(2.1f);
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
   EXPECT_FALSE(Shown("NoInternetPopup"));
 }
 

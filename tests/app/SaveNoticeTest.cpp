@@ -56,7 +56,7 @@ TEST_F(SaveNoticeTest, AFullDiskIsToldOnceAndTheNoticeGoesWhenSpaceReturns) {
     // Play goes on: the level is in, nothing waits for the player.
     EXPECT_EQ(SceneName(), "Level" + std::to_string(level));
     EXPECT_EQ(TextOf("LevelLabel"), "LEVEL " + std::to_string(level));
-    EXPECT_FALSE(hud().Pause);
+    EXPECT_FALSE(hud().Pause.IsHeld());
     EXPECT_FALSE(Shown("FailPopup") || Shown("WinPopup") || Shown("NoInternetPopup"));
   }
   EXPECT_FALSE(store().IsSaving());

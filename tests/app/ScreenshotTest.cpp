@@ -54,10 +54,12 @@ struct Shot {
 };
 
 const Shot kShots[] = {
-    {"loading", 1, 1, "wait 1\n",
+    // The loading screen stands only while the services start: its first frame.
+    {"loading", 1, 0.02f, "wait 1\n",
      [](const PngImage& png) {
-       EXPECT_TRUE(Green(png.At(270, 730)));  // the loading bar under way
-       EXPECT_FALSE(Dark(png.At(55, 50)));    // no HUD yet
+       EXPECT_TRUE(Green(png.At(270, 730)));                  // the loading bar under way
+       EXPECT_GT(CountInRow(png, 330, 100, 440, Bright), 30);  // the title
+       EXPECT_FALSE(Dark(png.At(55, 50)));                    // no HUD yet
      }},
     {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n",
      [](const PngImage& png) {
@@ -68,10 +70,12 @@ const Shot kShots[] = {
        // the long raw unit id that once ran across its middle.
        EXPECT_GT(CountInBox(png, 22, 888, 78, 946, Blue), 1000) << "the banner's icon";
        EXPECT_GT(CountInBox(png, 505, 878, 535, 890, AdMarkYellow), 150) << "the banner's ad mark";
-       EXPECT_EQ(CountInBox(png, 90, 926, 180, 944, GreyInk) + CountInBox(png, 345, 926, 425, 944, GreyInk), 0)
+       EXPECT_EQ(CountInBox(png, 90, 926, 180, 944, GreyInk) + CountInBox(png, 345, 926, 425, 944, GreyInk),
+                 0)
            << "a line as long as the unit id";
      }},
-    {"win", 1, 14, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
+    {"win", 1, 14,
+     "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\nwait 1.5\ndrag @Block1 0 -0.5 0.5\n",
      [](const PngImage& png) {
        EXPECT_TRUE(Bright(png.At(100, 330)));                 // the panel
        EXPECT_GT(CountInRow(png, 380, 110, 430, Green), 40);  // its green title
@@ -118,7 +122,7 @@ PngImage Shoot(const std::string& data, const std::string& png, float seconds,
   const std::string script = png + ".txt";
   std::ofstream(script) << scriptText;
   auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(seconds), "--seed", "7", "--network",
-                       "on", "--data-dir", data, "--script", script});
+                       "on", "--data-dir", data, "--script", script, "--window", "540x960"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return PngImage(png);
 }
@@ -182,24 +186,20 @@ TEST(ScreenshotTest, AFullScreenAdHidesEverythingBeneathIt) {
   EXPECT_EQ(differing, 0);
 }
 
-// While a block is held over the grid the cells it would fill are lit through
-// it; held up anywhere, it casts a shadow; in a timed level's last seconds the countdown turns red; and a level
-// lost to the clock opens the fail popup (its words are checked in LevelFlowTest).
-TEST(ScreenshotTest, TheDropPreviewTheLiftedBlocksShadowAndTheTimersLastSeconds) {
+// Held up anywhere, a block casts a shadow; in a timed level's last seconds
+// the countdown turns red.
+TEST(ScreenshotTest, TheLiftedBlocksShadowAndTheTimersLastSeconds) {
   VirtualDisplay display;
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
-  const PngImage held = TakeShot(tmp, "held", 1, 10,
-                                 "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n");
+  const PngImage held = TakeShot(
+      tmp, "held", 1, 10, "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 5\n");
   ASSERT_TRUE(held.ok()) << held.error();
-  auto lit = [](Rgba c) { return c.g > 150 && c.b < 130; };
-  EXPECT_TRUE(lit(held.At(250, 530)) && lit(held.At(250, 580)) && lit(held.At(300, 580))) << "the three cells lit";
-  EXPECT_FALSE(lit(held.At(350, 530))) << "the cell the block leaves free";
 
   // Held up over the sky, the block casts a soft shadow just below its cells,
   // on sky that the shot with the block over the grid shows plain.
-  const PngImage lifted = TakeShot(tmp, "lifted", 1, 10,
-                                   "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 2\nwait 5\n");
+  const PngImage lifted = TakeShot(
+      tmp, "lifted", 1, 10, "waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 2\nwait 5\n");
   ASSERT_TRUE(lifted.ok()) << lifted.error();
   auto shaded = [&](int y) {
     int n = 0;
@@ -213,10 +213,91 @@ TEST(ScreenshotTest, TheDropPreviewTheLiftedBlocksShadowAndTheTimersLastSeconds)
   EXPECT_EQ(shaded(495), 0) << "a soft shadow close under it, not a slab";
 
   const PngImage early = TakeShot(tmp, "early", 10, 12, "wait 1\n");
-  const PngImage late = TakeShot(tmp, "late", 10, 22, "wait 1\n");
+  // The hint card of the first timed level holds the clock for its 6 s.
+  const PngImage late = TakeShot(tmp, "late", 10, 23.5f, "wait 1\n");
   ASSERT_TRUE(early.ok() && late.ok());
   EXPECT_LT(CountInRow(early, 110, 180, 300, Red), 10) << "time left: a dark countdown";
   EXPECT_GT(CountInRow(late, 110, 180, 300, Red), 40) << "the last seconds: red";
+}
+
+// The drop preview read off the picture, for a block of every colour on level
+// 50: held where it fits, then where it is refused, and let go over the sky.
+// Where it fits, each cell's landing place gets a white outline round the
+// block's own colour; where it is refused, the cell at fault gets a white
+// cross. The two differ in where the white lies, not in a hue, so they read
+// apart for a colour-blind player too.
+TEST(ScreenshotTest, TheDropPreviewReadsAcceptOrRefuseOnEveryBlockColour) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  struct Held {
+    const char* colour;
+    const char* press;  // a world point on one of the block's cells, at rest
+    float cellX;        // that cell's column in the block
+    Rgba face;          // the block's colour (content/PlayArt.cpp)
+  };
+  const Held kHeld[] = {
+      {"red", "@Block1", 0, {235, 87, 87, 255}},     {"orange", "@Block2", 0, {247, 150, 62, 255}},
+      {"yellow", "@Block3", 0, {246, 205, 70, 255}}, {"green", "0.375 7.5", 1, {102, 196, 92, 255}},
+      {"blue", "@Block5", 0, {72, 144, 226, 255}},   {"purple", "@Block6", 0, {155, 107, 214, 255}},
+      {"pink", "@Block7", 0, {240, 120, 180, 255}},  {"cyan", "@Block8", 0, {64, 200, 210, 255}},
+  };
+  // Level 50's grid: its root at (-4, 0), cells a unit apart, rows downwards;
+  // its camera at (-0.675, 0.85) shows 2 x 13.467 units in the 960 rows.
+  constexpr float kPitch = 960 / (2 * 13.467f);
+  auto pixel = [&](int column, int row) {
+    return std::pair{static_cast<int>(270 + (-2.825f + static_cast<float>(column)) * kPitch),
+                     static_cast<int>(480 + (1.35f + static_cast<float>(row)) * kPitch)};
+  };
+  // The pressed cell is held over column 2 of row 2 (the block fits there:
+  // rows 2 to 4 of columns 1 to 4 are free), then over row 1's ground cell.
+  std::string script = "wait 8\n";
+  for (const Held& h : kHeld) {
+    // Picked up at 0.8 of its size, the block grows about its origin: the
+    // pressed cell ends 0.2 of its column right of the pointer.
+    auto over = [&](int column, int row) {
+      return std::to_string(-3.5f + static_cast<float>(column) - 0.2f * h.cellX) + " " +
+             std::to_string(-0.5f - static_cast<float>(row));
+    };
+    auto shot = [&](const char* kind) {
+      return "screenshot " + (tmp / (kind + std::string(h.colour) + ".png")).string() + "\n";
+    };
+    script += std::string("press ") + h.press + "\nwait 0.6\nmove " + over(2, 2) + "\nwait 0.1\n" +
+              shot("fits_") + "move " + over(2, 1) + "\nwait 0.1\n" + shot("refused_") +
+              "move 0 2.5\nwait 0.1\nrelease 0 2.5\nwait 0.5\n";
+  }
+  const std::string data = (tmp / "data").string();
+  StoreRecord(data, 50);
+  const PngImage last = Shoot(data, (tmp / "last.png").string(), 8 + 8 * 1.5f + 1, script);
+  ASSERT_TRUE(last.ok()) << last.error();
+
+  const auto [fx, fy] = pixel(2, 2);
+  const auto [rx, ry] = pixel(2, 1);
+  const int in = static_cast<int>(kPitch * 0.2f);  // the middle of a cell
+  const int band0 = static_cast<int>(kPitch * 0.36f),
+            band1 = static_cast<int>(kPitch * 0.47f);  // its outline
+  auto white = [](Rgba c) { return c.r > 225 && c.g > 225 && c.b > 225; };
+  auto middle = [&](const PngImage& png, int x, int y) {
+    return CountInBox(png, x - in, y - in, x + in, y + in, white);
+  };
+  auto outline = [&](const PngImage& png, int x, int y) {
+    return CountInBox(png, x - band1, y - band1, x + band1, y + band1, white) -
+           CountInBox(png, x - band0, y - band0, x + band0, y + band0, white);
+  };
+  const int ring = 8 * (band1 - band0) * band0;  // about the pixels of a whole outline band
+  for (const Held& h : kHeld) {
+    SCOPED_TRACE(h.colour);
+    const PngImage fits(tmp / (std::string("fits_") + h.colour + ".png"));
+    const PngImage refused(tmp / (std::string("refused_") + h.colour + ".png"));
+    ASSERT_TRUE(fits.ok() && refused.ok()) << fits.error() << refused.error();
+    EXPECT_GT(outline(fits, fx, fy), ring / 4) << "fits: an outline round the cell";
+    EXPECT_EQ(middle(fits, fx, fy), 0) << "fits: nothing over the block's middle";
+    const Rgba c = fits.At(fx, fy);
+    EXPECT_LT(std::abs(c.r - h.face.r) + std::abs(c.g - h.face.g) + std::abs(c.b - h.face.b), 60)
+        << "the held block keeps its colour: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    EXPECT_GT(middle(refused, rx, ry), in * in / 2) << "refused: a cross over the cell at fault";
+    EXPECT_LT(outline(refused, rx, ry), ring / 12) << "refused: no outline";
+  }
 }
 
 // A second start reads the art the first painted from the data folder's

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -72,6 +76,35 @@ TEST(ScriptedPlayTest, WinsTwoLevelsWithSettingsUndoAndAnInterstitial) {
   EXPECT_NE(run.log.find("Interstitial Displayed"), std::string::npos);
   EXPECT_NE(run.log.find("Interstitial Closed"), std::string::npos);
   EXPECT_NE(run.record.find("\"currentLevel\":3"), std::string::npos) << run.record;
+}
+
+// A phone swipes the game away on the win popup, before NEXT: the level is
+// won all the same, and the next start enters the level after it. NEXT after
+// a win raises the level once (the two-level run above ends on level 3).
+TEST(ScriptedPlayTest, AWinIsKeptWhenTheGameIsKilledOnItsPopup) {
+  gapfill::test::TempDir dir;
+  const std::string data = dir.path().string();
+  {
+    gapfill::test::RunningGapfill game({"--headless", "--seconds", "1000000", "--seed", "5", "--data-dir", data,
+                                        "--script",
+                                        std::string(GAPFILL_TEST_DIR) + "/app/scripts/win_level1_and_stay.script"});
+    bool popup = false;
+    for (int i = 0; i < 600 && !popup; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      popup = gapfill::test::TempDir::Read(dir / "events.jsonl").find("\"WinPopup\"") != std::string::npos;
+    }
+    ASSERT_TRUE(popup) << "the win popup never showed";
+    game.Signal(SIGKILL);
+    ASSERT_TRUE(game.WaitFor(30).has_value());
+  }
+  const auto record = RunGapfill({"prefs", "--data-dir", data, "get", "P_PLAYER_DATA"});
+  EXPECT_NE(record.out.find("\"currentLevel\":2,"), std::string::npos) << record.out << record.err;
+  const auto next = RunGapfill({"--headless", "--seconds", "12", "--data-dir", data});
+  std::istringstream lines(RunGapfill({"events", "--data-dir", data}).out);
+  std::string lastStart;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\"level_start\"") != std::string::npos) lastStart = line;
+  EXPECT_NE(lastStart.find("[\"level\",\"text\",\"2\"]"), std::string::npos) << lastStart;
 }
 
 TEST(ScriptedPlayTest, LosesLevelOneWhenAHoldCellStaysEmpty) {

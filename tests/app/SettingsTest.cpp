@@ -5,9 +5,9 @@
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/WebOpener.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
-#include "engine/platform/WebOpener.h"
 #include "game/VisualState.h"
 #include "sdk/AdNetwork.h"
 #include "support/StartupFixture.h"
@@ -41,11 +41,11 @@ class SettingsTest : public StartupFixture {
 
 TEST_F(SettingsTest, OpeningPausesAndClosingResumesAndReportsTheScreen) {
   BootAndOpenSettings();
-  EXPECT_TRUE(hud().Pause);
+  EXPECT_TRUE(hud().Pause.IsHeld());
   EXPECT_TRUE(Shown("SettingPopup"));
   EXPECT_EQ(KestroHelper::lastScreen, "SettingPopup");
   Click("CloseSettingButton");
-  EXPECT_FALSE(hud().Pause);
+  EXPECT_FALSE(hud().Pause.IsHeld());
   EXPECT_FALSE(Shown("SettingPopup"));
   EXPECT_EQ(KestroHelper::lastScreen, "GamePlay");
 }

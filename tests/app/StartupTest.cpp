@@ -9,10 +9,10 @@
 #include "app/GameServices.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
-#include "engine/ui/Image.h"
-#include "engine/platform/Network.h"
-#include "engine/core/Time.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/ui/Image.h"
 #include "game/GameManager.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/ServicesSettings.h"
@@ -29,9 +29,20 @@ class StartupTest : public StartupFixture {
     EXPECT_TRUE(StepUntil([&] { return SceneName() == "Level1"; }, seconds));
     return engine::Time::realtimeAsDouble();
   }
+  void ExpectAQuickStart(const sdk::ServicesSettings& settings) {
+    StartServices(settings);
+    Open();
+    ASSERT_TRUE(WaitUntil([] { return GameServices::Ready; }, 20));
+    EXPECT_LT(engine::Time::realtimeAsDouble(), 1.0);
+    EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 2) << "the defaults";
+    const double ready = engine::Time::realtimeAsDouble();
+    EXPECT_NEAR(TimeOfFirstLevel(1), ready, 0.05);
+  }
 };
 
-TEST_F(StartupTest, QuickServicesShowTheBarForThreeSecondsThenEnterTheLevelAndTheHud) {
+// The loading screen stands for the services' start, not for a set time: the
+// level comes in as soon as they are ready.
+TEST_F(StartupTest, QuickServicesFillTheBarThenEnterTheLevelAtOnceAndTheHud) {
   ServeConfig(R"({"show_inter_at_level": "7"})");
   Open();
   Step();
@@ -48,8 +59,9 @@ TEST_F(StartupTest, QuickServicesShowTheBarForThreeSecondsThenEnterTheLevelAndTh
   ASSERT_NE(GameServices::Instance()->FirebaseRemoteConfig(), nullptr);
   EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 7) << "the fetched value";
 
+  const double ready = engine::Time::realtimeAsDouble();
   const double entered = TimeOfFirstLevel(5);
-  EXPECT_NEAR(entered, 3.0, 0.05);
+  EXPECT_NEAR(entered, ready, 0.05) << "no padding after the services are ready";
   EXPECT_FLOAT_EQ(Fill(), 1.0f);
   EXPECT_FALSE(Shown("LoadingScreen"));
   EXPECT_FALSE(Shown("TopBar")) << "the HUD comes on one frame after the level";
@@ -94,7 +106,8 @@ TEST_F(StartupTest, HeadlessTheStartWaitsInRealTimeForAnAnswerThatTakesItsTime) 
       10);
   engine::Application::headless = false;
   ASSERT_TRUE(ready);
-  EXPECT_LT(engine::Time::realtimeAsDouble(), 1) << "a frame or two of game time, whatever the wall clock did";
+  EXPECT_LT(engine::Time::realtimeAsDouble(), 1)
+      << "a frame or two of game time, whatever the wall clock did";
   EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 9) << "the fetched value";
 }
 
@@ -106,18 +119,26 @@ TEST_F(StartupTest, ServicesThatNeverStartAreGivenUpAfterTenSecondsAndTheLevelFo
   StepSeconds(9.5f);
   EXPECT_FALSE(logs.Contains(
       "GameServices: the analytics service did not start within 10 seconds, going on without it"));
-  StepSeconds(1);
+  // No fetch runs, so there is nothing more to wait for; the level then comes at once.
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 1));
+  const double ready = engine::Time::realtimeAsDouble();
+  EXPECT_NEAR(ready, 10.0, 0.1);
   EXPECT_TRUE(logs.Contains(
       "GameServices: the analytics service did not start within 10 seconds, going on without it"));
   EXPECT_FALSE(Kestro::KestroAnalyticTracker::FirebaseReady);
-  EXPECT_FALSE(GameServices::Ready);
-  // No fetch runs, so the remote wait takes its full 5 s; the level then comes at once.
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 6));
-  const double ready = engine::Time::realtimeAsDouble();
-  EXPECT_NEAR(ready, 15.0, 0.1);
   EXPECT_NEAR(TimeOfFirstLevel(1), ready, 0.05);
   EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 2)
       << "the packaged defaults";
+}
+
+// A fetch that fails at once (no address set, as on every start without
+// --config-url; a refusing server) ends the wait: it used to stand 5 s.
+TEST_F(StartupTest, AFetchWithNoAddressEndsTheRemoteWaitAtOnce) { ExpectAQuickStart({}); }
+
+TEST_F(StartupTest, AFetchRefusedEndsTheRemoteWaitAtOnce) {
+  sdk::ServicesSettings settings;
+  settings.configUrl = "http://127.0.0.1:9/config";  // the discard port: nobody listens
+  ExpectAQuickStart(settings);
 }
 
 TEST_F(StartupTest, WithoutNetworkTheRemoteWaitEndsAtOnce) {
@@ -127,10 +148,19 @@ TEST_F(StartupTest, WithoutNetworkTheRemoteWaitEndsAtOnce) {
   EXPECT_LT(engine::Time::realtimeAsDouble(), 1.0);
 }
 
-TEST_F(StartupTest, ALevelSceneOpenedOnItsOwnEntersThatLevelWithoutSavingIt) {
+// A developer's --scene LevelN: the level comes in at once, before the
+// services are ready, and the connection check starts once they are.
+TEST_F(StartupTest, ALevelSceneOpenedOnItsOwnEntersThatLevelAtOnceWithoutSavingIt) {
+  ServeConfig(R"({"show_inter_at_level": "7"})");
   PlayerDataService::Instance()->SetLevel(4);
   GameManager::testLevel = 12;  // what a level scene started without the HUD leaves behind
-  Boot();
+  Open();
+  ASSERT_TRUE(StepUntil([&] { return SceneName() == "Level12"; }, 0.1f));
+  EXPECT_FALSE(GameServices::Ready);
+  Step(2);
+  EXPECT_TRUE(Shown("TopBar"));
+  ASSERT_TRUE(sdk::RemoteConfig::DefaultInstance().WaitForFetch(std::chrono::seconds(20)));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
   EXPECT_EQ(SceneName(), "Level12");
   EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 12");
   EXPECT_EQ(GameManager::testLevel, -1);

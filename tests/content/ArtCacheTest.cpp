@@ -125,4 +125,25 @@ TEST(ArtCache, ArtTooLargeOrAFolderThatCannotTakeItLeavesNoFile) {
   EXPECT_TRUE(std::filesystem::is_empty(disk.path())) << "the part written is removed";
 }
 
+// The temporary file is never written through a link, and a cache that
+// cannot be put in place says why (not "Success").
+TEST(ArtCache, ALinkedTemporaryFileOrAFailedRenameLeavesWhatIsThereAndSaysWhy) {
+  TempDir dir;
+  TempDir::Write(dir / "precious.txt", "keep me");
+  const ArtCache cache(dir / ArtCache::kFileName, "build-a");
+  std::filesystem::create_symlink(dir / "precious.txt", dir / (std::string(ArtCache::kFileName) + ".tmp"));
+  std::string why;
+  EXPECT_FALSE(cache.Write(TextureAtlas::Paint(SmallArt(), 1), 1, &why));
+  EXPECT_NE(why.find("it is a symbolic link, which the game does not follow"), std::string::npos) << why;
+  EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "keep me");
+
+  // The cache's own name taken by a folder that is not empty: the rename fails.
+  TempDir other;
+  std::filesystem::create_directories(other / ArtCache::kFileName / "inside");
+  const ArtCache blocked(other / ArtCache::kFileName, "build-a");
+  EXPECT_FALSE(blocked.Write(TextureAtlas::Paint(SmallArt(), 1), 1, &why));
+  EXPECT_EQ(why.rfind("cannot rename the cache into place: ", 0), 0u) << why;
+  EXPECT_EQ(why.find("Success"), std::string::npos) << why;
+}
+
 }  // namespace

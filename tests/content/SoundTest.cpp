@@ -18,9 +18,9 @@ TEST(GameSounds, EveryEffectAndTheMusicAreAudibleAndSized) {
     const char* name;
     float minSeconds, maxSeconds;
   };
-  const Case cases[] = {{"button_click", 0.03f, 0.2f}, {"teris", 0.1f, 0.4f}, {"lose", 0.8f, 2.5f},
-                        {"win", 0.8f, 2.0f},           {"hit", 0.1f, 0.6f},   {"bee", 0.5f, 2.0f},
-                        {"boom", 0.5f, 1.5f},          {"music", 10, 30}};
+  const Case cases[] = {{"button_click", 0.03f, 0.2f}, {"teris", 0.1f, 0.4f},  {"lose", 0.8f, 2.5f},
+                        {"win", 0.8f, 2.0f},           {"hit", 0.1f, 0.6f},    {"bee", 0.5f, 2.0f},
+                        {"boom", 0.5f, 1.5f},          {"revert", 0.1f, 0.4f}, {"music", 10, 30}};
   for (const Case& c : cases) {
     const SoundClip clip = GameSound(c.name);
     EXPECT_GE(Seconds(clip), c.minSeconds) << c.name;
@@ -31,7 +31,7 @@ TEST(GameSounds, EveryEffectAndTheMusicAreAudibleAndSized) {
     EXPECT_LT(peak, 32767) << c.name << " clips";
   }
   EXPECT_TRUE(GameSound("no_such_sound").pcm.empty());
-  EXPECT_EQ(GameSounds().size(), 8u);
+  EXPECT_EQ(GameSounds().size(), 9u);
 }
 
 TEST(GameSounds, LoopsJoinWithoutAClickAndEffectsEndInSilence) {
@@ -40,7 +40,7 @@ TEST(GameSounds, LoopsJoinWithoutAClickAndEffectsEndInSilence) {
     const int first = clip.pcm.front(), last = clip.pcm.back();
     EXPECT_LT(std::abs(first - last), 3000) << name << " jumps where it repeats";
   }
-  for (const char* name : {"button_click", "teris", "lose", "win", "hit", "boom"}) {
+  for (const char* name : {"button_click", "teris", "lose", "win", "hit", "boom", "revert"}) {
     const SoundClip clip = GameSound(name);
     EXPECT_LT(std::abs(static_cast<int>(clip.pcm.back())), 400) << name << " ends with a click";
   }

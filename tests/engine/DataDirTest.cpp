@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/DataDir.h"
+#include "support/Process.h"
 #include "support/TempDir.h"
 
 using engine::DataDir;
@@ -68,4 +69,31 @@ TEST(DataDir, AFolderThatCannotBeMadeGivesAClearError) {
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.rfind("cannot create the data folder " + (dir / "file" / "data").string() + ": ", 0), 0u)
       << r.error;
+}
+
+// A link in the data folder would have the game write into what it points
+// at (the log truncating it, the events file cutting its last line): the
+// folder is refused with a message, and the file linked to is left alone.
+TEST(DataDir, AFolderHoldingALinkIsRefusedAndWhatItPointsAtIsLeftAlone) {
+  for (const char* name : {"gapfill.log", "events.jsonl", "prefs.db", "events.jsonl.pruning", "art-cache.bin.tmp"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data);
+    TempDir::Write(dir / "precious.txt", "line one\nline two");
+    std::filesystem::create_symlink(dir / "precious.txt", data / name);
+    const auto r = DataDir::Resolve(data.string());
+    EXPECT_EQ(r.error, "the data folder " + data.string() + " holds a symbolic link, " + name +
+                           "; the game follows no link there: remove it, or choose another folder with --data-dir");
+    const gapfill::test::ProcessResult run =
+        gapfill::test::RunGapfill({"--headless", "--seconds", "1", "--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("holds a symbolic link, " + std::string(name)), std::string::npos) << run.err;
+    EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "line one\nline two");
+  }
+  // The folder itself may be a link (a home folder moved elsewhere).
+  TempDir dir;
+  std::filesystem::create_directories(dir / "real");
+  std::filesystem::create_directory_symlink(dir / "real", dir / "linked");
+  EXPECT_TRUE(DataDir::Resolve((dir / "linked").string()).ok());
 }

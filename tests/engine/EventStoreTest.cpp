@@ -236,6 +236,79 @@ TEST(EventStore, ASecondRecorderOnTheSameFileKeepsItsEventsInMemory) {
   EXPECT_EQ(Names(ReadFile(file)), (std::vector<std::string>{"on disk"}));
 }
 
+// Opened without following links: a linked events file (or pruning file)
+// is neither cut nor appended to; its events are kept in memory instead.
+TEST(EventStore, ALinkedFileIsNotWrittenThrough) {
+  TempDir dir;
+  TempDir::Write(dir / "precious.txt", "line one\nline two");
+  const auto file = EventStore::FileIn(dir.path());
+  std::filesystem::create_symlink(dir / "precious.txt", file);
+  {
+    EventStore store(file);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(store.Record("analytics", "event", "e"), 1u);
+  }
+  EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "line one\nline two");
+
+  std::filesystem::remove(file);
+  EventStore store(file);
+  for (int i = 0; i < 50; ++i) store.Record("analytics", "event", "e");
+  ASSERT_TRUE(store.MarkUploaded("analytics", 50));
+  std::filesystem::create_symlink(dir / "precious.txt", EventStore::PruningFileFor(file));
+  EXPECT_FALSE(store.PruneUploaded("analytics", 0));
+  EXPECT_EQ(store.ReadAll().size(), 50u) << "the file is kept whole";
+  EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "line one\nline two");
+}
+
+// The file stays bounded: what is sent and marked goes, of what waits to be
+// sent the newest stay (the oldest are dropped, counted and said), and of
+// what no service sends only the newest stay; at the end of a run too.
+TEST(EventStore, TheRetentionBoundsTheFileOldestFirst) {
+  engine::LogCapture logs;
+  TempDir dir;
+  const auto file = EventStore::FileIn(dir.path());
+  EventStore::Retention retention;
+  retention.uploaded = {"analytics"};
+  retention.maxPending = 50;
+  retention.keepOthers = 10;
+  retention.minBytes = 0;
+  {
+    EventStore store(file);
+    store.SetRetention(retention);
+    const auto named = [](char kind, int i) {
+      std::string name(1, kind);
+      name += std::to_string(i);
+      return name;
+    };
+    for (int i = 0; i < 100; ++i) {
+      store.Record("analytics", "event", named('a', i));
+      if (i % 3 == 0) store.Record("haptics", "event", named('h', i));
+    }
+    store.Record("analytics", "event", "last");
+    // The first twenty analytics events were sent.
+    ASSERT_TRUE(store.MarkUploaded("analytics", store.ReadAll("analytics")[19].sequence));
+    ASSERT_TRUE(store.Compact());
+    const auto analytics = store.ReadAll("analytics");
+    ASSERT_EQ(analytics.size(), 50u);
+    EXPECT_EQ(analytics.front().name, "a51") << "81 waited, the oldest 31 went";
+    EXPECT_EQ(analytics.back().name, "last");
+    const auto haptics = store.ReadAll("haptics");
+    ASSERT_EQ(haptics.size(), 10u);
+    EXPECT_EQ(haptics.front().name, "h72");
+    EXPECT_EQ(store.Upload("analytics").dropped, 31u);
+    EXPECT_TRUE(logs.Contains("EventStore: 31 analytics events waiting to be sent were dropped, the oldest first: "
+                              "the events file keeps at most 50 of them (31 dropped in all)"));
+    EXPECT_EQ(store.LastSequence(), 135u);
+    for (int i = 0; i < 200; ++i) store.Record("haptics", "event", "more");
+  }
+  // The end of the run compacted as well, and the sequence goes on.
+  EventStore reopened(file);
+  EXPECT_EQ(reopened.ReadAll("haptics").size(), 10u);
+  EXPECT_EQ(reopened.ReadAll("analytics").size(), 50u);
+  EXPECT_EQ(reopened.Upload("analytics").dropped, 31u);
+  EXPECT_EQ(reopened.Record("analytics", "event", "next"), 336u);
+}
+
 TEST(EventStore, AMemoryStoreServesTheSameCalls) {
   EventStore store;
   store.Record("analytics", "event", "a");

@@ -192,6 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
                                std::filesystem::remove(f.string() + "-wal");
                                TempDir::Write(f, std::string(8192, '\x5a') + "not a database at all");
                              }},
+                      // Emptied (a sync tool, a failing card): SQLite took it
+                      // for a new store and the progress went without a word.
+                      Damage{"Empty",
+                             [](const std::filesystem::path& f) {
+                               std::filesystem::remove(f.string() + "-wal");
+                               std::filesystem::resize_file(f, 0);
+                             }},
                       Damage{"Truncated",
                              [](const std::filesystem::path& f) {
                                std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);

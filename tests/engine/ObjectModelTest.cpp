@@ -106,6 +106,24 @@ TEST_F(ObjectModelTest, WorldPositionComposesParentTransforms) {
   EXPECT_NEAR(r.y, 1, 1e-5);
 }
 
+// A transform can never become its own ancestor: the world position and every walk up the
+// parents would loop for ever. The hierarchy stays as it was.
+TEST_F(ObjectModelTest, AParentThatWouldMakeACycleIsRefused) {
+  LoadSceneText(R"({"objects":[{"name":"A","children":[{"name":"B","children":[{"name":"C"}]}]}]})");
+  auto* a = Find("A")->transform();
+  auto* b = Find("B")->transform();
+  auto* c = Find("C")->transform();
+  for (auto* child : {a, b}) {
+    child->SetParent(c);
+    EXPECT_EQ(c->parent(), b);
+  }
+  a->SetParent(a);
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_EQ(b->parent(), a);
+  EXPECT_EQ(a->childCount(), 1);
+  EXPECT_EQ(c->childCount(), 0);
+}
+
 TEST_F(ObjectModelTest, FieldsLoadAndReferencesResolve) {
   LoadSceneText(R"({"objects":[
     {"name":"A","components":[{"type":"Probe","count":3,"speed":2.5,"label":"hi","margin":[1,2],

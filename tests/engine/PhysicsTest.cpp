@@ -143,7 +143,7 @@ TEST_F(PhysicsTest, RaycastFindsWhatThePlayerWouldPoint) {
 TEST_F(PhysicsTest, ACopyMadeAtRunTimeLiesOverTheScenery) {
   Load(Scene({Box("Hold", 0, 0, {{"isTrigger", true}}), Box("Cell", 9, 9, {{"isTrigger", true}})}));
   auto* copy = engine().Instantiate(Find("Cell"));
-  copy->transform()->localPosition = {0, 0, 0};
+  copy->transform()->SetLocalPosition({0, 0, 0});
   Step();
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), copy->GetComponent<BoxCollider2D>());
   EXPECT_EQ(HitName({9, 9}), "Cell");
@@ -154,7 +154,7 @@ TEST_F(PhysicsTest, ABoxWithoutAreaHasNoShapeUntilItGrows) {
   Load(Scene({Box("Cell", 0, 0, {{"isTrigger", true}}, {{"scale", {0, 0, 1}}})}));
   Step();
   EXPECT_EQ(HitName({0, 0}), "");
-  T("Cell")->localScale = {1, 1, 1};
+  T("Cell")->SetLocalScale({1, 1, 1});
   Step();
   EXPECT_EQ(HitName({0.45f, 0.45f}), "Cell");
 }
@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, ATriggerContactIsReportedOncePerStartWhateverTheBodies) {
     SCOPED_TRACE(c.what);
     Load(Scene({Mover(c.body, c.moverTrigger), Target(c.targetTrigger)}));
     for (size_t i = 0; i < std::size(xs); ++i) {
-      T("Mover")->localPosition.x = xs[i];
+      T("Mover")->SetLocalPosition({xs[i], 0, 0});
       Step();
       SCOPED_TRACE("x = " + std::to_string(xs[i]));
       EXPECT_EQ(Touches("Sensor"), starts[i]);
@@ -219,7 +219,7 @@ TEST_F(PhysicsTest, ATriggerContactIsReportedOncePerStartWhateverTheBodies) {
 
 TEST_F(PhysicsTest, ASwitchedOffColliderMakesNoContactsAndStartsAgainWhenBack) {
   Load(Scene({Mover("kinematic", true), Target(true)}));
-  T("Mover")->localPosition.x = 4.5f;
+  T("Mover")->SetLocalPosition({4.5f, 0, 0});
   Step(3);
   ASSERT_EQ(Touches("Target"), 1u);
 
@@ -249,7 +249,7 @@ TEST_F(PhysicsTest, AHandlerMayHideWhatItTouched) {
   character["children"][0]["components"][1]["hideOther"] = true;
   Load(Scene({character, Box("BreakPoint", 5, 0, {{"isTrigger", true}})}));
   for (float x = 3; x < 7; x += 0.1f) {
-    T("Mover")->localPosition.x = x;
+    T("Mover")->SetLocalPosition({x, 0, 0});
     Step();
   }
   EXPECT_EQ(Get<TriggerProbe>("Sensor")->touched, std::vector<std::string>{"BreakPoint"});
@@ -329,20 +329,30 @@ TEST_F(PhysicsTest, AColliderFollowsItsParentsMoveScaleAndTurn) {
     Step();
     EXPECT_EQ(HitName({1, 0}), "Cell");
 
-    T("Parent")->localPosition = {10, 0, 0};
+    T("Parent")->SetLocalPosition({10, 0, 0});
     Step();
     EXPECT_EQ(HitName({1, 0}), "");
     EXPECT_EQ(HitName({11, 0}), "Cell");
 
-    T("Parent")->localScale = {2, 2, 1};  // the cell now spans 11..13
+    T("Parent")->SetLocalScale({2, 2, 1});  // the cell now spans 11..13
     Step();
     EXPECT_EQ(HitName({12.9f, 0.9f}), "Cell");
     EXPECT_EQ(HitName({10.9f, 0}), "");
 
-    T("Parent")->localRotation = 90;  // the cell swings up to (10, 2)
+    T("Parent")->SetLocalRotation(90);  // the cell swings up to (10, 2)
     Step();
     EXPECT_EQ(HitName({10, 2.9f}), "Cell");
     EXPECT_EQ(HitName({12, 0}), "");
+
+    // Its own size and offset, with no transform moving.
+    auto* box = Get<BoxCollider2D>("Cell");
+    box->size = {1, 3};  // 2 by 6 after the scale, turned to lie along x: 7..13 by 1..3
+    Step();
+    EXPECT_EQ(HitName({12.9f, 2.9f}), "Cell");
+    box->offset = {0, -4};  // 8 along x after the scale and the turn: 15..21
+    Step();
+    EXPECT_EQ(HitName({12.9f, 2.9f}), "");
+    EXPECT_EQ(HitName({18, 2.9f}), "Cell");
   }
 }
 
@@ -390,7 +400,7 @@ TEST_F(PhysicsTest, ABodyAddedRemovedOrGainedByReparentingCarriesItsColliders) {
   carrier->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
   T("Loose")->SetParent(carrier->transform(), true);
   Step();
-  carrier->transform()->localPosition = {0, 30, 0};
+  carrier->transform()->SetLocalPosition({0, 30, 0});
   Step();
   EXPECT_EQ(HitName({20, 30}), "Loose");
   EXPECT_EQ(Get<BoxCollider2D>("Loose")->attachedRigidbody(), carrier->GetComponent<Rigidbody2D>());
@@ -402,7 +412,7 @@ TEST_F(PhysicsTest, ABodyAddedRemovedOrGainedByReparentingCarriesItsColliders) {
   holder->transform()->SetParent(nullptr, true);
   Step();
   EXPECT_EQ(Get<BoxCollider2D>("Loose")->attachedRigidbody(), nullptr);
-  carrier->transform()->localPosition = {0, 0, 0};
+  carrier->transform()->SetLocalPosition({0, 0, 0});
   Step();
   EXPECT_EQ(HitName({20, 30}), "Loose");  // left behind
 }

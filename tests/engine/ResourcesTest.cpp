@@ -67,12 +67,12 @@ TEST_F(ResourcesTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
   unsetenv("GAPFILL_ASSETS");
 }
 
-// An installed game (prefix/bin/gapfill beside prefix/share/gapfill/assets)
+// An installed game (prefix/bin/gapfill beside prefix/share/games/gapfill/assets)
 // or a copied one (a folder with the executable and assets/) reads its own
 // files; the setting and the built-in folder come after.
 TEST(AssetsDirTest, TheExecutablesOwnAssetsComeFirstThenTheSettingThenTheBuild) {
   TempDir dir;
-  const auto installed = dir / "prefix" / "share" / "gapfill" / "assets";
+  const auto installed = dir / "prefix" / "share" / "games" / "gapfill" / "assets";
   const auto copied = dir / "prefix" / "bin" / "assets";
   const auto exe = dir / "prefix" / "bin" / "gapfill";
   using engine::AssetsDir;

@@ -37,7 +37,7 @@ TEST_F(TweenTest, MovesAlongItsEaseOverTime) {
     engine::Transform* t = Make("Mover");
     Tween::MoveLocal(t, {10, 0, 0}, 1).SetEase(c.ease);
     StepSeconds(c.seconds);
-    EXPECT_NEAR(t->localPosition.x, c.x, 1e-3f) << "ease " << static_cast<int>(c.ease) << " at " << c.seconds;
+    EXPECT_NEAR(t->localPosition().x, c.x, 1e-3f) << "ease " << static_cast<int>(c.ease) << " at " << c.seconds;
     Tween::KillTarget(t);
   }
 }
@@ -46,15 +46,15 @@ TEST_F(TweenTest, DefaultEaseIsOutQuad) {
   engine::Transform* t = Make("Block");
   Tween::Scale(t, {2, 2, 2}, 1);  // from (1, 1, 1)
   StepSeconds(0.5f);
-  EXPECT_NEAR(t->localScale.x, 1.75f, 1e-3f);
+  EXPECT_NEAR(t->localScale().x, 1.75f, 1e-3f);
 }
 
 TEST_F(TweenTest, WorldMoveStartsFromWhereTheTargetIsWhenItStarts) {
   engine::Transform* parent = Make("Parent");
-  parent->localPosition = {100, 0, 0};
+  parent->SetLocalPosition({100, 0, 0});
   engine::Transform* child = engine().CreateGameObject("Child", parent)->transform();
   Tween::Move(child, {110, 10, 0}, 1).SetEase(Ease::Linear).SetDelay(0.5f);
-  child->localPosition = {2, 0, 0};  // moved before the delay ends: the tween starts from here
+  child->SetLocalPosition({2, 0, 0});  // moved before the delay ends: the tween starts from here
   StepSeconds(1.0f);
   EXPECT_NEAR(child->position().x, 106, 1e-2f);
   EXPECT_NEAR(child->position().y, 5, 1e-2f);
@@ -89,11 +89,11 @@ TEST_F(TweenTest, KillByIdStopsOnlyThatId) {
   EXPECT_TRUE(Tween::IsTweening("tutorialBlock"));
   EXPECT_EQ(Tween::Kill("tutorialBlock"), 2);
   EXPECT_FALSE(Tween::IsTweening("tutorialBlock"));
-  const float stoppedAt = a1->localPosition.x;
+  const float stoppedAt = a1->localPosition().x;
   StepSeconds(1);
-  EXPECT_EQ(a1->localPosition.x, stoppedAt);
-  EXPECT_EQ(a2->localPosition.x, stoppedAt);
-  EXPECT_EQ(b->localPosition.x, 10);
+  EXPECT_EQ(a1->localPosition().x, stoppedAt);
+  EXPECT_EQ(a2->localPosition().x, stoppedAt);
+  EXPECT_EQ(b->localPosition().x, 10);
   EXPECT_EQ(calls, 1);  // only the one that ran to its end
 }
 
@@ -104,7 +104,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCallsBack) {
   Step();
   EXPECT_EQ(Tween::Kill("pop", true), 1);
   EXPECT_TRUE(done);
-  EXPECT_EQ(t->localScale, (Vector3{3, 3, 3}));
+  EXPECT_EQ(t->localScale(), (Vector3{3, 3, 3}));
   EXPECT_EQ(Active(), 0u);
 }
 
@@ -141,11 +141,11 @@ TEST_F(TweenTest, ScaledByDefaultUnscaledOnRequest) {
   Tween::MoveLocal(unscaled, {1, 0, 0}, 1).SetEase(Ease::Linear).SetUnscaled();
   engine::Time::SetTimeScale(0);
   StepSeconds(0.5f);
-  EXPECT_EQ(scaled->localPosition.x, 0);
-  EXPECT_NEAR(unscaled->localPosition.x, 0.5f, 1e-3f);
+  EXPECT_EQ(scaled->localPosition().x, 0);
+  EXPECT_NEAR(unscaled->localPosition().x, 0.5f, 1e-3f);
   engine::Time::SetTimeScale(2);
   StepSeconds(0.25f);
-  EXPECT_NEAR(scaled->localPosition.x, 0.5f, 1e-3f);
+  EXPECT_NEAR(scaled->localPosition().x, 0.5f, 1e-3f);
 }
 
 TEST_F(TweenTest, FloatAndLoops) {
@@ -171,7 +171,7 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   StepSeconds(0.15f);
   EXPECT_TRUE(Tween::IsTweening("second"));
   StepSeconds(0.2f);
-  EXPECT_EQ(t->localPosition.x, 2);
+  EXPECT_EQ(t->localPosition().x, 2);
 }
 
 TEST_F(TweenTest, FadeGroupAlphaReachesChildren) {

@@ -248,7 +248,7 @@ TEST_F(UITest, FixtureTapsUIObjectsByName) {
 
 TEST_F(UITest, CopiedButtonsKeepTheirWiring) {
   engine::GameObject* copy = engine().Instantiate(Object("Play"), Object("Canvas")->transform());
-  copy->transform()->localPosition = {0, -600, 0};
+  copy->transform()->SetLocalPosition({0, -600, 0});
   Tap({0, -600});
   EXPECT_EQ(probe()->plays, 1);
 }

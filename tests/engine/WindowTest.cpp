@@ -99,10 +99,14 @@ class WideWindowTest : public WindowTest {
   WideWindowTest() { width = 1080, height = 960; }
 };
 
-TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
+// The bars beside the design screen run its edges on: the scene's green
+// background, and a red square at its left edge across the left bar.
+TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedInItsEdgesColoursAndTheScreenshotShowsIt) {
   UseRenderer();
   LoadSceneText(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]}]})");
+    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]},
+    {"name": "edge", "position": [-5.4, 5, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 2], "color": [1, 0, 0, 1]}]}]})");
   Step();
   const auto path = (tmp / "shot.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
@@ -111,9 +115,63 @@ TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
   EXPECT_EQ(png.w(), 1080);
   EXPECT_EQ(png.h(), 960);
   const auto bar = png.At(100, 480), inside = png.At(540, 480);
-  EXPECT_EQ(bar.g, 0);  // black bars beside the 540-wide screen
   EXPECT_EQ(inside.g, 255);
   EXPECT_EQ(inside.a, 255);
+  EXPECT_EQ(bar.g, 255) << "the bars beside the 540-wide screen in its background's green";
+  EXPECT_EQ(png.At(1000, 480).g, 255);
+  // The square spans rows 180 to 280 at the left edge (x 270): the left bar is red there, from its
+  // outer edge in, and the right bar is not.
+  for (int x : {0, 100, 269}) {
+    EXPECT_EQ(png.At(x, 230).r, 255) << x;
+    EXPECT_EQ(png.At(x, 230).g, 0) << x;
+  }
+  EXPECT_EQ(png.At(1000, 230).g, 255);
+  EXPECT_EQ(png.At(100, 170).g, 255) << "above the square";
+}
+
+// F11 and Alt+Enter switch between full screen and the window's place on the
+// desktop, which is what is kept for the next start while it is full screen;
+// neither reaches the game, a plain Return does.
+TEST_F(WindowTest, F11AndAltEnterSwitchFullScreenKeepingThePlaceOnTheDesktop) {
+  std::vector<SDL_Keycode> passed;
+  window->onKeyDown = [&](SDL_Keycode key) { passed.push_back(key); };
+  auto press = [&](SDL_Keycode key, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window->window());
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    window->PumpEvents(engine());
+  };
+  const WindowPlace before = window->place();
+  EXPECT_EQ(before.width, 540);
+  EXPECT_FALSE(before.fullScreen);
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_TRUE(window->fullScreen());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->window(), &w, &h);
+  EXPECT_EQ(w, 1280) << "the whole display";
+  const WindowPlace full = window->place();
+  EXPECT_TRUE(full.fullScreen);
+  EXPECT_EQ(full.width, before.width);
+  EXPECT_EQ(full.height, before.height);
+  EXPECT_EQ(full.x, before.x);
+  press(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(window->fullScreen());
+  press(SDLK_KP_ENTER, KMOD_RALT);
+  EXPECT_TRUE(window->fullScreen());
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_FALSE(window->fullScreen());
+  for (int i = 0; i < 100 && w != 540; ++i) {  // the display server answers in its own time
+    SDL_Delay(10);
+    window->PumpEvents(engine());
+    SDL_GetWindowSize(window->window(), &w, &h);
+  }
+  EXPECT_EQ(w, 540) << "back at its size";
+  EXPECT_EQ(window->place().width, 540);
+  press(SDLK_RETURN, KMOD_NONE);
+  EXPECT_EQ(passed, std::vector<SDL_Keycode>{SDLK_RETURN});
 }
 
 // World units are 100 design pixels (orthographic size 9.6); the window is half the design size.
@@ -315,6 +373,10 @@ TEST(WindowOpening, SaysWhenTheVideoSystemHasStarted) {
   EXPECT_TRUE(videoRunning);
 }
 
+// Without a display a run of given seconds goes on headless; a player's
+// start (gapfill alone, make play) lets the built-in player play instead, in
+// a folder of its own, also where DISPLAY names a display nobody can reach
+// (ssh, a container).
 TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   TempDir tmp;
   const char* saved = std::getenv("DISPLAY");
@@ -325,7 +387,20 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   auto noDisplay = RunGapfill({"--screenshot", shot, "--seconds", "0.1", "--data-dir", tmp.path().string()});
   auto fallback = RunGapfill({"--seconds", "0.1", "--data-dir", tmp.path().string()});
   auto headlessShot = RunGapfill({"--headless", "--screenshot", shot, "--data-dir", tmp.path().string()});
-  if (saved) setenv("DISPLAY", keep.c_str(), 1);
+  const auto players = tmp / "player";
+  auto play = RunGapfill({"--data-dir", players.string()});
+  setenv("DISPLAY", ":987", 1);
+  auto unreachable = RunGapfill({"--data-dir", players.string()});
+  if (saved)
+    setenv("DISPLAY", keep.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  for (const auto* r : {&play, &unreachable}) {
+    EXPECT_EQ(r->exitCode, 0) << r->err;
+    EXPECT_NE(r->err.find("the built-in player plays levels 1 to 50 headless instead"), std::string::npos) << r->err;
+    EXPECT_NE(r->out.find("autoplay: levels 1-50, 50 attempts, 50 won"), std::string::npos) << r->out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(players / "prefs.db"));
   EXPECT_EQ(noDisplay.exitCode, 1);
   EXPECT_NE(noDisplay.err.find("No display can be opened"), std::string::npos) << noDisplay.err;
   EXPECT_EQ(fallback.exitCode, 0) << fallback.err;
@@ -339,7 +414,8 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
   GAPFILL_REQUIRE_DISPLAY(display);
   TempDir tmp;
   const auto shot = (tmp / "first.png").string();
-  auto r = RunGapfill({"--screenshot", shot, "--seconds", "0.25", "--data-dir", tmp.path().string()});
+  auto r = RunGapfill(
+      {"--screenshot", shot, "--seconds", "0.25", "--window", "540x960", "--data-dir", tmp.path().string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   Png png(shot);
   ASSERT_TRUE(png.ok()) << r.err;
@@ -354,12 +430,77 @@ TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
                           "; close it, or press Ctrl+C here, to quit.\n"),
             std::string::npos)
       << play.err;
-  EXPECT_NE(play.err.find("'gapfill --screenshot shot.png --seconds 5'"), std::string::npos) << play.err;
+  EXPECT_NE(play.err.find("'gapfill --screenshot shot.png --seconds 10'"), std::string::npos) << play.err;
   EXPECT_EQ(play.err.find("ALSA lib"), std::string::npos) << play.err;  // the sound library's own lines
   auto bad = RunGapfill({"--screenshot", (tmp / "no" / "such" / "dir.png").string(), "--seconds", "0.1",
                          "--data-dir", tmp.path().string()});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("cannot write"), std::string::npos) << bad.err;
+}
+
+// On a 1366x768 screen the window opens at the largest portrait size that
+// fits (it once opened 960 high, its top 96 rows off the screen), comes back
+// at the size and place it was left at, moved onto the screen when that is
+// off it, takes --window, and comes back full screen when left so.
+TEST(WindowCommandLine, TheWindowFitsASmallScreenAndOpensWhereItWasLeft) {
+  VirtualDisplay display("1366x768x24");
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const std::string data = tmp.path().string();
+  const auto kept = tmp / WindowPlace::kFileName;
+  auto shotSize = [&](std::vector<std::string> more = {}) {
+    const auto shot = (tmp / "shot.png").string();
+    std::vector<std::string> args{"--screenshot", shot, "--seconds", "0.25", "--data-dir", data};
+    args.insert(args.end(), more.begin(), more.end());
+    auto r = RunGapfill(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Png png(shot);
+    return std::pair{png.w(), png.h()};
+  };
+  auto play = [&](std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--seconds", "0.25", "--data-dir", data};
+    args.insert(args.end(), more.begin(), more.end());
+    auto r = RunGapfill(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return TempDir::Read(kept);
+  };
+  EXPECT_EQ(shotSize(), (std::pair{432, 768}));
+  EXPECT_FALSE(std::filesystem::exists(kept)) << "a screenshot run keeps no place";
+  EXPECT_EQ(play(), "{\"fullScreen\":false,\"height\":768,\"width\":432,\"x\":467,\"y\":0}\n");
+
+  TempDir::Write(kept, "{\"width\": 700, \"height\": 1200, \"x\": 5000, \"y\": -300}");
+  EXPECT_EQ(play(), "{\"fullScreen\":false,\"height\":768,\"width\":448,\"x\":918,\"y\":0}\n")
+      << "left on a screen that is gone, too tall: moved onto this one, shrunk";
+  EXPECT_EQ(shotSize({"--window", "360x640"}), (std::pair{360, 640}));
+  EXPECT_EQ(shotSize({"--window", "540x960"}), (std::pair{540, 960})) << "asked for: taller than the screen";
+  EXPECT_EQ(play({"--window", "360x640"}),
+            "{\"fullScreen\":false,\"height\":640,\"width\":360,\"x\":918,\"y\":0}\n")
+      << "the size asked for, at the place it was left";
+
+  TempDir::Write(kept, "{\"width\": 360, \"height\": 640, \"x\": 20, \"y\": 30, \"fullScreen\": true}");
+  EXPECT_EQ(shotSize(), (std::pair{1366, 768}));
+  {
+    // Full screen the 432-wide picture has bars of 467 pixels beside it, in
+    // the colours of its edge columns row by row (sky, ground, hill, banner).
+    Png full((tmp / "shot.png").string());
+    int black = 0, unlike = 0;
+    for (int y = 0; y < 768; y += 8)
+      for (auto [bar, edge] : {std::pair{10, 467}, std::pair{460, 467}, std::pair{1355, 898}}) {
+        const auto b = full.At(bar, y), e = full.At(edge, y);
+        black += b.r + b.g + b.b < 30;
+        unlike += std::abs(b.r - e.r) + std::abs(b.g - e.g) + std::abs(b.b - e.b) > 24;
+      }
+    EXPECT_EQ(black, 0) << "no black bars";
+    EXPECT_EQ(unlike, 0) << "each row of a bar in its edge's colour";
+  }
+  EXPECT_EQ(play(), "{\"fullScreen\":true,\"height\":640,\"width\":360,\"x\":20,\"y\":30}\n")
+      << "full screen, its place on the desktop kept for when it leaves it";
+
+  TempDir::Write(kept, "{\"width\": \"big\"}");
+  auto r = RunGapfill({"--screenshot", (tmp / "shot.png").string(), "--seconds", "0.25", "--data-dir", data});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("The window's last place is not used"), std::string::npos) << r.err;
+  EXPECT_EQ(Png((tmp / "shot.png").string()).w(), 432) << "a damaged file: the size that fits";
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(LevelSolverTest, MeasuringDropsLeavesTheBlocksAsTheyWere) {
   Solve(Level("", 2, 2, {"a\ta", "a\ta"}));
   for (Block* b : engine_.FindObjectsOfType<Block>()) {
     EXPECT_FLOAT_EQ(b->position().y, 6) << b->name();
-    EXPECT_FLOAT_EQ(b->transform()->localScale.x, b->startScale.x) << b->name();
+    EXPECT_FLOAT_EQ(b->transform()->localScale().x, b->startScale.x) << b->name();
   }
   const LevelSolution s = Solve(Level("", 2, 2, {"a\ta", "a\ta"}));
   ASSERT_EQ(s.drops.size(), 2u);

@@ -38,7 +38,7 @@ class PatternTest : public HeadlessFixture {
   static std::vector<std::string> Cells(Block& b) {
     std::vector<std::string> out;
     for (engine::Transform* c : b.transform()->children()) {
-      auto p = c->localPosition;
+      auto p = c->localPosition();
       out.push_back(c->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite.name + "@" +
                     std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(-p.y)));
     }
@@ -52,8 +52,8 @@ class PatternTest : public HeadlessFixture {
       auto* tile = c->gameObject()->GetComponent<HoldTile>();
       const char* kind = !tile ? "ground" : tile->haveBoom ? "bomb" : "hold";
       out.push_back(std::string(kind) + "@" +
-                    std::to_string(static_cast<int>((c->localPosition.x - 0.5f) / 2)) + "," +
-                    std::to_string(static_cast<int>((c->localPosition.y - 0.25f) / -3)));
+                    std::to_string(static_cast<int>((c->localPosition().x - 0.5f) / 2)) + "," +
+                    std::to_string(static_cast<int>((c->localPosition().y - 0.25f) / -3)));
     }
     return out;
   }
@@ -74,7 +74,7 @@ TEST_F(PatternTest, BlockPatternFormats) {
     SCOPED_TRACE(c.pattern);
     Block& b = LoadBlock(c.pattern);
     EXPECT_EQ(Cells(b), c.cells);
-    EXPECT_EQ(b.transform()->localScale, (engine::Vector3{0.8f, 0.8f, 1}));
+    EXPECT_EQ(b.transform()->localScale(), (engine::Vector3{0.8f, 0.8f, 1}));
     for (engine::Transform* cell : b.transform()->children()) {
       EXPECT_TRUE(cell->gameObject()->activeSelf());
       EXPECT_EQ(cell->gameObject()->tag, "Block");
@@ -125,7 +125,7 @@ TEST_F(PatternTest, HoldPatternFormats) {
   // Tiles are listed row by row, without the ground cells.
   HoldManager& h = LoadHold(R"("\tx\t\n\t\t")", {3, 2});
   std::vector<int> columns;
-  for (auto& t : h.tiles) columns.push_back(static_cast<int>((t->transform()->localPosition.x - 0.5f) / 2));
+  for (auto& t : h.tiles) columns.push_back(static_cast<int>((t->transform()->localPosition().x - 0.5f) / 2));
   EXPECT_EQ(columns, (std::vector<int>{0, 2, 0, 1, 2}));
 }
 
@@ -135,7 +135,7 @@ TEST_F(PatternTest, RectangularGridAndGroundPieces) {
   EXPECT_EQ(Grid(h), (std::vector<std::string>{"hold@0,0", "hold@0,1", "hold@1,0", "hold@1,1", "hold@2,0",
                                                "hold@2,1"}));
   EXPECT_EQ(h.tiles.size(), 6u);
-  EXPECT_EQ(h.tiles[1]->transform()->localPosition, (engine::Vector3{0.5f, -3 + 0.25f, 0}));
+  EXPECT_EQ(h.tiles[1]->transform()->localPosition(), (engine::Vector3{0.5f, -3 + 0.25f, 0}));
   // Placed from holdSize and the grid root at (10, 20, 1).
   EXPECT_EQ(Find("L")->transform()->position(), (engine::Vector3{10, 20, 1.1f}));
   EXPECT_EQ(Find("R")->transform()->position(), (engine::Vector3{10 + 2 * 2.5f, 20, 1.1f}));

@@ -15,6 +15,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
+#include "engine/core/Random.h"
 #include "engine/sched/Routine.h"
 
 namespace gapfill::test {
@@ -81,6 +82,14 @@ TEST_F(AnalyticsTest, InstallationIdIsMadeOnceAndTokensAreFresh) {
   EXPECT_EQ(sdk::Installations::DefaultInstance().GetTokenAsync(false).Result(), t1);
   EXPECT_NE(sdk::Installations::DefaultInstance().GetTokenAsync(true).Result(), t1);
   for (const auto& e : store().Entries()) EXPECT_NE(e.ValueText(), t1) << "the token is never stored";
+  // Another installation played with the same seed is another installation:
+  // its rows must not be taken for this one's.
+  store().DeleteKey(sdk::Installations::kIdKey);
+  engine::Random::InitState(1);
+  const std::string first = sdk::Installations::DefaultInstance().Id();
+  store().DeleteKey(sdk::Installations::kIdKey);
+  engine::Random::InitState(1);
+  EXPECT_NE(sdk::Installations::DefaultInstance().Id(), first);
 }
 
 TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {
@@ -109,9 +118,11 @@ TEST_F(AnalyticsTest, UploadsSurviveACollectorThatIsDownForAWhile) {
   EXPECT_EQ(events().UploadedThrough("analytics"), expected.back());
 }
 
-// A collector that refuses everything is asked less and less often: from
-// 40 ms doubling to 320 ms, about 8 requests in 1.5 s, where a back-off that
-// does not grow would make 37. (A loaded machine only makes fewer.)
+// A collector that refuses everything is asked less and less often, the
+// pause doubling from its shortest: five refusals lie at least 40 + 80 + 160
+// + 320 ms apart (160 ms without doubling; a loaded machine only makes them
+// later), and well within 20 s, where a back-off that jumped to its longest
+// (a minute) would take four.
 TEST_F(AnalyticsTest, TheBackOffDoublesWhileTheCollectorRefuses) {
   Collector collector;
   collector.refuseNext = 1000000;
@@ -120,12 +131,10 @@ TEST_F(AnalyticsTest, TheBackOffDoublesWhileTheCollectorRefuses) {
   ASSERT_TRUE(http.Start());
   sdk::ServicesSettings settings = UploadTo(http.Url("/batch"));
   settings.uploadRetryMin = 40ms;
-  settings.uploadRetryMax = 320ms;
+  settings.uploadRetryMax = 60s;
   sdk::Analytics::LogEvent("e");
   const auto start = std::chrono::steady_clock::now();
   StartServices(settings);
-  // Five refusals lie at least 40 + 80 + 160 + 320 ms apart (160 ms without
-  // doubling); a loaded machine only makes them later.
   ASSERT_TRUE(WaitUntil([&] { return services().uploader()->BatchesFailed() >= 5; }, 20));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }

@@ -123,6 +123,33 @@ TEST_F(RemoteConfigTest, TheThrottleOutlivesTheRunAndAHugePauseIsCutToADay) {
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(config().Info().ThrottledEndTime - end).count(), 0);
 }
 
+// A clock set back two days must not turn a stored two-hour pause into one
+// of more than two days (nor, cut to a day, of 24 hours); and a fetch that
+// succeeds ends a stored pause, so a later clock change cannot bring it back.
+TEST_F(RemoteConfigTest, AStoredPauseLastsNoLongerThanAskedAndASuccessEndsIt) {
+  Serve(200, R"({"a":"1"})");
+  const auto now = sdk::ConfigInfo::Clock::now();
+  store().SetInt(sdk::RemoteConfig::kThrottledUntilKey,
+                 sdk::ConfigInfo::Clock::to_time_t(now + 48h + 2h));
+  store().SetInt(sdk::RemoteConfig::kThrottleSecondsKey, 2 * 3600);
+  Restart();
+  FetchAndWait();
+  EXPECT_EQ(requests_, 0);
+  const auto end = config().Info().ThrottledEndTime;
+  EXPECT_LE(end, sdk::ConfigInfo::Clock::now() + 2h);
+  EXPECT_GE(end, now + 2h - 5s);
+
+  // The pause is over (as if two hours had passed): the next fetch succeeds
+  // and the stored pause is gone.
+  store().SetInt(sdk::RemoteConfig::kThrottledUntilKey, sdk::ConfigInfo::Clock::to_time_t(now - 1s));
+  Restart();
+  EXPECT_TRUE(FetchAndWait().IsCompletedSuccessfully());
+  EXPECT_EQ(requests_, 1);
+  Step();
+  EXPECT_FALSE(store().HasKey(sdk::RemoteConfig::kThrottledUntilKey));
+  EXPECT_FALSE(store().HasKey(sdk::RemoteConfig::kThrottleSecondsKey));
+}
+
 TEST(RetryAfterTest, ReadsSecondsAndHttpDates) {
   auto now = sdk::RetryAfter::Clock::from_time_t(1'700'000'000);
   EXPECT_EQ(sdk::RetryAfter::Parse(" 30 ", now), now + std::chrono::seconds(30));

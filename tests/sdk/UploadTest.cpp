@@ -122,6 +122,7 @@ TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
       // Nothing here is destroyed or flushed: the child dies inside the loop.
       auto* store = new engine::EventStore(file);
       engine::EventStore::SetCurrent(store);
+      store->SetRetention({{"analytics"}, SIZE_MAX, SIZE_MAX, settings.uploadPruneAbove});
       auto* uploader = new sdk::EventUploader(*store, "analytics", "install", settings);
       // The clock starts at the first accepted batch, so a slow build (the
       // sanitizers, a loaded machine) still dies among uploads and prunings.

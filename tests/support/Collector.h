@@ -1,9 +1,12 @@
-// An analytics collector for upload tests: records every batch it accepts;
-// it can refuse for a while, or take its time before it answers.
+// An analytics collector for upload tests: records every batch it accepts
+// (answering 200 with an empty body, which acknowledges it); it can refuse
+// for a while, refuse posts over a size (413), or take its time before it
+// answers.
 #pragma once
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +23,9 @@ struct Collector {
   std::vector<size_t> posts;        // events per accepted post
   std::string installationId;
   int refuseNext = 0;
+  size_t maxEvents = SIZE_MAX;  // larger posts are answered 413
+  size_t maxBytes = SIZE_MAX;
+  int tooLarge = 0;             // posts answered 413
   std::chrono::milliseconds answerAfter{0};
   void Mount(httplib::Server& server) {
     server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
@@ -31,6 +37,11 @@ struct Collector {
         return;
       }
       auto body = nlohmann::json::parse(req.body);
+      if (body["events"].size() > maxEvents || req.body.size() > maxBytes) {
+        ++tooLarge;
+        res.status = 413;
+        return;
+      }
       installationId = body["installation_id"];
       for (const auto& e : body["events"]) sequences.push_back(e["sequence"]);
       posts.push_back(body["events"].size());

@@ -68,7 +68,7 @@ class LevelDriver : public Fixture {
     Block& b = block(blockName);
     const engine::Vector3 press = CellPos(blockName, cellIndex);
     const engine::Vector3 root = b.position();
-    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition;
+    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition();
     // Where the pointer must be for the cell to lie over the target at scale 1.
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
                                   target.y - local.y - (root.y - press.y)};

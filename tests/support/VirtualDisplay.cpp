@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace gapfill::test {
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
   if (const char* d = std::getenv("DISPLAY")) {
     previous_ = d;
     hadPrevious_ = true;
@@ -25,9 +25,8 @@ VirtualDisplay::VirtualDisplay() {
     return;
   }
   // Xvfb picks a free display itself and writes its number to the pipe when ready.
-  std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                "-screen",   "0",          "1280x1024x24",
-                                "-nolisten", "tcp",        "-noreset"};
+  std::vector<std::string> args{
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -9,7 +9,8 @@ namespace gapfill::test {
 
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  // `screen`: WIDTHxHEIGHTxDEPTH of its one screen.
+  explicit VirtualDisplay(const std::string& screen = "1280x1024x24");
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -1,4 +1,4 @@
-// The README's picture of the game in a phone's viewport: level 1 once its blocks are in, at 390x844.
+// docs/WEB.md's picture of the game in a phone's viewport: level 1 once its blocks are in, at 390x844.
 //   node web/test/screenshot.mjs docs/screenshots/web-phone.png      (after make web)
 import { phone, phonePage, startBrowser, startServer, waitInPage } from './harness.js';
 import { playScript } from './touchScript.js';

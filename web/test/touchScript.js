@@ -1,4 +1,4 @@
-// Plays a headless run's script (see the README's script format) in the page by touch, as a
+// Plays a headless run's script (the script format of docs/COMMANDS.md) in the page by touch, as a
 // player's finger would: the same points, resolved when each command runs, the same waits.
 import { readFileSync } from 'node:fs';
 import { inPage, sleep, waitInPage } from './harness.js';

@@ -20,7 +20,8 @@ std::filesystem::path AssetsDir::Find(const std::filesystem::path& executable, c
                                       const std::filesystem::path& builtIn) {
   if (!executable.empty()) {
     const std::filesystem::path bin = executable.parent_path();
-    for (const std::filesystem::path& candidate : {bin.parent_path() / "share" / "gapfill" / "assets", bin / "assets"})
+    const std::filesystem::path installed = bin.parent_path() / "share" / "games" / "gapfill" / "assets";
+    for (const std::filesystem::path& candidate : {installed, bin / "assets"})
       if (HoldsAssets(candidate)) return candidate;
   }
   if (!setting.empty()) return setting;

@@ -9,7 +9,7 @@ namespace engine {
 class AssetsDir {
  public:
   // The first of: the installed layout beside the executable
-  // (<exe>/../share/gapfill/assets, then <exe>/assets), the `setting` (the
+  // (<exe>/../share/games/gapfill/assets, then <exe>/assets), the `setting` (the
   // GAPFILL_ASSETS environment variable), the folder built in. A candidate
   // counts when it holds a "scenes" folder; the built-in one is returned as
   // it is, so a missing folder is reported by whoever reads from it.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -54,6 +55,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
+  // Whether the type has an Update of its own: only those are called each
+  // frame (most components, a sprite or a collider, have none).
+  virtual bool Updates() const { return true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focused) {}
@@ -105,15 +109,18 @@ class Component : public Object {
 // A type in a namespace registers under its dotted name with
 // GF_COMPONENT_NAMED(AnalyticService, "Zentra.Services.AnalyticService").
 #define GF_COMPONENT(TYPE) GF_COMPONENT_NAMED(TYPE, #TYPE)
-#define GF_COMPONENT_NAMED(TYPE, NAME)                             \
- public:                                                           \
-  static constexpr std::string_view kTypeName = NAME;              \
-  std::string_view TypeName() const override { return kTypeName; } \
-  void ReadFields(::engine::FieldReader& v) override;              \
-  void WriteFields(::engine::FieldWriter& v) override;             \
-  void CollectFields(::engine::FieldCollector& v) override;        \
-  void CopyFields(::engine::FieldCopier& v) override;              \
-                                                                   \
+#define GF_COMPONENT_NAMED(TYPE, NAME)                                                \
+ public:                                                                              \
+  static constexpr std::string_view kTypeName = NAME;                                 \
+  std::string_view TypeName() const override { return kTypeName; }                    \
+  bool Updates() const override {                                                     \
+    return !std::is_same_v<decltype(&TYPE::Update), void (::engine::Component::*)()>; \
+  }                                                                                   \
+  void ReadFields(::engine::FieldReader& v) override;                                 \
+  void WriteFields(::engine::FieldWriter& v) override;                                \
+  void CollectFields(::engine::FieldCollector& v) override;                           \
+  void CopyFields(::engine::FieldCopier& v) override;                                 \
+                                                                                      \
  private:
 
 }  // namespace engine

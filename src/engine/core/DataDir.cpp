@@ -58,6 +58,15 @@ DataDirResult DataDir::Resolve(std::string_view explicitDir) {
     result.error = "the data folder " + result.path.string() + " is not writable";
     return result;
   }
+  // The game writes its files in place (the log, the events, the store): a
+  // link there would have it write into whatever the link points at.
+  for (const auto& entry : std::filesystem::directory_iterator(result.path, ec)) {
+    if (!entry.is_symlink(ec)) continue;
+    result.error = "the data folder " + result.path.string() + " holds a symbolic link, " +
+                   entry.path().filename().string() +
+                   "; the game follows no link there: remove it, or choose another folder with --data-dir";
+    return result;
+  }
   return result;
 }
 

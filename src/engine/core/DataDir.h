@@ -1,6 +1,9 @@
 // The data folder that holds the store and the recorded events: the one
 // given with `--data-dir`, else $XDG_DATA_HOME/gapfill, else
-// ~/.local/share/gapfill. It is created, with its parents, when missing.
+// ~/.local/share/gapfill. It is created, with its parents, when missing. A
+// folder that holds a symbolic link is refused (the game writes its files in
+// place, and would write into what a link points at); the folder itself may
+// be one.
 #pragma once
 #include <filesystem>
 #include <string>

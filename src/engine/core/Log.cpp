@@ -1,14 +1,17 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/LogCapture.h"
 
@@ -20,7 +23,7 @@ struct Sinks {
   std::vector<LogCapture*> captures;
   bool console = true;
   LogLevel consoleLowest = LogLevel::Info;
-  std::ofstream file;
+  std::FILE* file = nullptr;  // opened without following a link
   std::shared_ptr<spdlog::logger> logger;
 };
 
@@ -88,7 +91,9 @@ std::string Log::Excerpt(std::string_view text, size_t max) {
 
 void Log::Write(LogLevel level, std::string_view raw) { Write(level, raw, {}); }
 
-void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) { Write(level, raw, reason, level); }
+
+void Log::Write(LogLevel level, std::string_view raw, std::string_view reason, LogLevel shown) {
   const bool clean = std::none_of(raw.begin(), raw.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
@@ -100,10 +105,13 @@ void Log::Write(LogLevel level, std::string_view raw, std::string_view reason) {
   for (LogCapture* c : s.captures) c->Add(level, text);
   const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + Escaped(reason) + ")";
   // Flushed line by line: a run that is killed still leaves its log.
-  if (s.file.is_open()) s.file << "[" << LevelName(level) << "] " << line << std::endl;
-  if (!s.console || level < s.consoleLowest) return;
+  if (s.file) {
+    std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+    std::fflush(s.file);
+  }
+  if (!s.console || shown < s.consoleLowest) return;
   auto& logger = Console(s);
-  switch (level) {
+  switch (shown) {
     case LogLevel::Info: logger.info("{}", line); break;
     case LogLevel::Warning: logger.warn("{}", line); break;
     case LogLevel::Error: logger.error("{}", line); break;
@@ -125,12 +133,17 @@ void Log::SetConsoleLevel(LogLevel lowest) {
 bool Log::SetFile(const std::filesystem::path& file, std::string* why) {
   Sinks& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file.is_open()) s.file.close();
-  s.file.clear();
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
   if (file.empty()) return true;
-  s.file.open(file, std::ios::out | std::ios::trunc);
-  if (s.file.is_open()) return true;
-  if (why) *why = "cannot write " + file.string() + ": " + std::strerror(errno);
+  // A link in the data folder is never followed: it would overwrite what it points at.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd >= 0 && (s.file = ::fdopen(fd, "w"))) return true;
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (why)
+    *why = "cannot write " + file.string() + ": " +
+           (err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err));
   return false;
 }
 

@@ -24,6 +24,11 @@ class Log {
   // A line whose text is the game's own, with the reason it happened: the
   // captures get the text as it is, the terminal and the file "text (reason)".
   static void Write(LogLevel level, std::string_view text, std::string_view reason);
+  // A line the game's rules log at `level` where nothing may have gone wrong
+  // (a level lost, a fetch with no address to fetch from): the file and the
+  // captures get it at `level`, the terminal as `shown` (Info: only with
+  // --verbose), so a healthy run shows a player no error.
+  static void Write(LogLevel level, std::string_view text, std::string_view reason, LogLevel shown);
   // `text` with its control characters escaped as the log writes them.
   static std::string Escaped(std::string_view text);
   // Outside text of any length, for a line: its first `max` bytes and its size.

@@ -14,6 +14,26 @@ void Transform::DetachFromParent() {
   parent_ = nullptr;
 }
 
+void Transform::Changed() {
+  ++version_;
+  for (Transform* child : children_) child->Changed();
+}
+
+void Transform::SetLocalPosition(Vector3 local) {
+  localPosition_ = local;
+  Changed();
+}
+
+void Transform::SetLocalScale(Vector3 scale) {
+  localScale_ = scale;
+  Changed();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  Changed();
+}
+
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_)
@@ -23,6 +43,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   DetachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Changed();
   if (keepWorld) {
     SetPosition(world);
     SetRotation(worldRotation);
@@ -45,38 +66,38 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-  const float rad = localRotation * Mathf::Deg2Rad;
+  const float rad = localRotation_ * Mathf::Deg2Rad;
   const float c = std::cos(rad), s = std::sin(rad);
-  Vector3 scaled{p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
-  Vector3 local{scaled.x * c - scaled.y * s + localPosition.x, scaled.x * s + scaled.y * c + localPosition.y,
-                scaled.z + localPosition.z};
+  Vector3 scaled{p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+  Vector3 local{scaled.x * c - scaled.y * s + localPosition_.x,
+                scaled.x * s + scaled.y * c + localPosition_.y, scaled.z + localPosition_.z};
   return parent_ ? parent_->TransformPoint(local) : local;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  p = p - localPosition;
-  const float rad = -localRotation * Mathf::Deg2Rad;
+  p = p - localPosition_;
+  const float rad = -localRotation_ * Mathf::Deg2Rad;
   const float c = std::cos(rad), s = std::sin(rad);
   Vector3 r{p.x * c - p.y * s, p.x * s + p.y * c, p.z};
   auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return {safeDiv(r.x, localScale.x), safeDiv(r.y, localScale.y), safeDiv(r.z, localScale.z)};
+  return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
 }
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Vector3 Transform::lossyScale() const {
-  if (!parent_) return localScale;
+  if (!parent_) return localScale_;
   Vector3 p = parent_->lossyScale();
-  return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+  return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-float Transform::rotation() const { return localRotation + (parent_ ? parent_->rotation() : 0.0f); }
+float Transform::rotation() const { return localRotation_ + (parent_ ? parent_->rotation() : 0.0f); }
 
 void Transform::SetRotation(float worldDegrees) {
-  localRotation = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
+  SetLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 Vector3 Transform::right() const {

@@ -1,6 +1,12 @@
 // Position, scale and rotation about z of a scene object, relative to its
 // parent, with ordered children. World values are derived on demand.
+//
+// Every change (a local value set, another parent) raises the version of the
+// transform and of all below it, so what keeps something derived from a
+// transform (the physics' boxes) sees that nothing moved by one comparison,
+// instead of walking the parents and comparing their values each frame.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -24,9 +30,14 @@ class Transform : public Object {
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
 
-  Vector3 localPosition{};
-  Vector3 localScale{1, 1, 1};
-  float localRotation = 0;  // degrees about z
+  const Vector3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 local);
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 scale);
+  float localRotation() const { return localRotation_; }  // degrees about z
+  void SetLocalRotation(float degrees);
+  // Rises whenever this transform or one above it changes; never falls.
+  uint64_t version() const { return version_; }
 
   Vector3 position() const { return TransformPoint({0, 0, 0}); }
   void SetPosition(Vector3 world);
@@ -37,13 +48,19 @@ class Transform : public Object {
   Vector3 right() const;
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
-  void Translate(Vector3 delta) { localPosition += delta; }
+  void Translate(Vector3 delta) { SetLocalPosition(localPosition_ + delta); }
 
  private:
   friend class GameObject;
   friend class Engine;
   void DetachFromParent();
+  // Raises the version here and below.
+  void Changed();
   GameObject* owner_;
+  Vector3 localPosition_{};
+  Vector3 localScale_{1, 1, 1};
+  float localRotation_ = 0;
+  uint64_t version_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };

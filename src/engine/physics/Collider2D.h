@@ -78,10 +78,11 @@ class Collider2D : public Component {
   };
   ShapeOwn shapeOwn_{};
   bool shapeKnown_ = false;
-  uint64_t serial_ = 0;                // creation order: later ones win ties in point queries
-  int index_ = -1;                     // slot in the world's collider list
-  bool dirty_ = false;                 // trigger contacts to evaluate at the next step
-  std::vector<Collider2D*> touching_;  // trigger contacts in progress
+  uint64_t seenVersion_ = ~uint64_t{0};  // its transform's version when last brought in line
+  uint64_t serial_ = 0;                  // creation order: later ones win ties in point queries
+  int index_ = -1;                       // slot in the world's collider list
+  bool dirty_ = false;                   // trigger contacts to evaluate at the next step
+  std::vector<Collider2D*> touching_;    // trigger contacts in progress
 };
 
 }  // namespace engine

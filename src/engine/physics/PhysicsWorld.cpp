@@ -6,12 +6,12 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Box2dConvert.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Transform.h"
 
 namespace engine {
 namespace {
@@ -53,9 +53,9 @@ using Frame2 = PhysicsFrame;
 [[gnu::always_inline]] inline Frame2 FrameBetween(const Transform* t, const Transform* stop) {
   Frame2 f;
   for (; t && t != stop; t = t->parent()) {
-    const Vector3& p = t->localPosition;
-    const Vector3& s = t->localScale;
-    const float r = t->localRotation;
+    const Vector3& p = t->localPosition();
+    const Vector3& s = t->localScale();
+    const float r = t->localRotation();
     float cs = 1, sn = 0;
     if (r != 0) {
       cs = std::cos(r * Mathf::Deg2Rad);
@@ -94,7 +94,7 @@ void UnturnedLinear(const Frame2& f, float& qa, float& qb, float& qc, float& qd)
 
 float WorldZ(const Transform* t) {
   float z = 0;
-  for (; t; t = t->parent()) z = t->localScale.z * z + t->localPosition.z;
+  for (; t; t = t->parent()) z = t->localScale().z * z + t->localPosition().z;
   return z;
 }
 
@@ -323,7 +323,8 @@ void PhysicsWorld::DestroyFixture(Collider2D* c) {
 Collider2D::ShapeOwn PhysicsWorld::OwnInputs(const Collider2D* c) {
   const Rigidbody2D* rb = c->attachedRb_;
   const Vector2 size = c->BoxSize();
-  Collider2D::ShapeOwn o{size.x, size.y, c->offset.x, c->offset.y, 1, 0, 0, 1, 1, 1, c->isTrigger, rb, c->fixture_};
+  Collider2D::ShapeOwn o{size.x, size.y, c->offset.x, c->offset.y,  1,  0,          0,
+                         1,      1,      1,           c->isTrigger, rb, c->fixture_};
   if (rb) {
     o.qa = rb->qa_;
     o.qb = rb->qb_;
@@ -335,6 +336,15 @@ Collider2D::ShapeOwn PhysicsWorld::OwnInputs(const Collider2D* c) {
   return o;
 }
 
+// The rest of its inputs (the body, its frame, the fixture) change only
+// with a transform or through this world, which forgets the box then.
+bool PhysicsWorld::SameOwnFields(const Collider2D* c) {
+  const Collider2D::ShapeOwn& o = c->shapeOwn_;
+  const Vector2 size = c->BoxSize();
+  return size.x == o.w && size.y == o.h && c->offset.x == o.ox && c->offset.y == o.oy &&
+         c->isTrigger == o.trigger;
+}
+
 bool PhysicsWorld::SameShapeInputs(const Collider2D* c) {
   if (!c->shapeKnown_) return false;
   const Rigidbody2D* rb = c->attachedRb_;
@@ -342,8 +352,8 @@ bool PhysicsWorld::SameShapeInputs(const Collider2D* c) {
   const Transform* stop = rb ? rb->transform() : nullptr;
   const Transform* t = c->transform_;
   for (const Collider2D::ShapeLink& l : c->shapeLinks_) {
-    if (t != l.transform || t == stop || t->localPosition.x != l.x || t->localPosition.y != l.y ||
-        t->localScale.x != l.sx || t->localScale.y != l.sy || t->localRotation != l.rotation)
+    if (t != l.transform || t == stop || t->localPosition().x != l.x || t->localPosition().y != l.y ||
+        t->localScale().x != l.sx || t->localScale().y != l.sy || t->localRotation() != l.rotation)
       return false;
     t = t->parent();
   }
@@ -357,8 +367,8 @@ void PhysicsWorld::StoreShapeInputs(Collider2D* c) {
   const Transform* stop = rb ? rb->transform() : nullptr;
   const Transform* t = c->transform_;
   for (; t && t != stop; t = t->parent())
-    c->shapeLinks_.push_back({t, t->localPosition.x, t->localPosition.y, t->localScale.x, t->localScale.y,
-                              t->localRotation});
+    c->shapeLinks_.push_back({t, t->localPosition().x, t->localPosition().y, t->localScale().x,
+                              t->localScale().y, t->localRotation()});
   c->shapeKnown_ = t == stop;
 }
 
@@ -435,6 +445,10 @@ bool PhysicsWorld::MakeShape(Collider2D* c) {
 void PhysicsWorld::SyncTransforms() {
   for (Rigidbody2D* rb : bodies_) {
     rb->ApplyFields();
+    // Nothing at or above the body moved since it was last seen: its pose stands.
+    const uint64_t version = rb->transform()->version();
+    if (version == rb->seenVersion_) continue;
+    rb->seenVersion_ = version;
     const Frame2 f = FrameBetween(rb->transform(), nullptr);
     if (f.tx != rb->poseX_ || f.ty != rb->poseY_ || f.rot != rb->poseAngle_) {
       rb->body_->SetTransform(b2Vec2(f.tx, f.ty), f.rot * Mathf::Deg2Rad);
@@ -445,6 +459,11 @@ void PhysicsWorld::SyncTransforms() {
   }
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider2D* c = colliders_[i];
+    // Nothing at or above its object moved (its body neither, which is above
+    // it) and its own fields are as they were: its box stands as it is.
+    const uint64_t version = c->transform_->version();
+    if (version == c->seenVersion_ && c->shapeKnown_ && SameOwnFields(c)) continue;
+    c->seenVersion_ = version;
     if (c->transform_->parent() != c->cachedParent_) Attach(c);
     const bool changed = UpdateShape(c);
     if (changed || (c->attachedRb_ && c->attachedRb_->moved_)) MarkDirty(c);
@@ -461,7 +480,11 @@ int PhysicsWorld::SubstepsFor(float dt) {
 
 void PhysicsWorld::Step(float dt) {
   SyncTransforms();
-  if (dt > 0) {
+  // With every body asleep, static or gone a step moves nothing (Box2D too
+  // leaves sleeping bodies and their contacts alone), so none is taken.
+  const bool awake =
+      std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody2D* rb) { return rb->body_->IsAwake(); });
+  if (dt > 0 && awake) {
     for (Rigidbody2D* rb : bodies_) {
       const b2Vec2 p = rb->body_->GetPosition();
       rb->preX_ = p.x;

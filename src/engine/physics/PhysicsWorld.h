@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/RaycastHit2D.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/RaycastHit2D.h"
 
 class b2World;
 class b2Body;
@@ -71,6 +71,8 @@ class PhysicsWorld {
   static bool SameShapeInputs(const Collider2D* c);
   static void StoreShapeInputs(Collider2D* c);
   static Collider2D::ShapeOwn OwnInputs(const Collider2D* c);
+  // Whether its size, offset and trigger flag are as when its box was made.
+  static bool SameOwnFields(const Collider2D* c);
   void DestroyFixture(Collider2D* c);
   void MarkDirty(Collider2D* c);
   void UpdateTriggers();

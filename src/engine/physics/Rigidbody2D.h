@@ -4,6 +4,7 @@
 // also moves by it). Colliders on the object and its children move with it;
 // switched off (or on an inactive object) it has no body and they turn static.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -75,6 +76,7 @@ class Rigidbody2D : public Component {
   float preX_ = 0, preY_ = 0, preAngle_ = 0;
   // World scale and turn of the object, mapping its local frame into the body's.
   float qa_ = 1, qb_ = 0, qc_ = 0, qd_ = 1, scaleX_ = 1, scaleY_ = 1;
+  uint64_t seenVersion_ = ~uint64_t{0};  // its transform's version when its pose was last taken
   int index_ = -1;
   std::vector<Collider2D*> colliders_;
 };

@@ -3,6 +3,7 @@
 // or wired). The real answer comes from the platform's back end; tests and the
 // `--network on|off` flag override it.
 #pragma once
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,11 +29,30 @@ class NetworkBackend {
 // with an address (IPv4, or IPv6 beyond link-local). Mobile broadband
 // interfaces (wwan, ppp, rmnet, ...) count as the carrier's network, all
 // others as a local area network.
+//
+// Reading the interfaces is a dump of the kernel's tables (tens of
+// microseconds and a socket each time), and the game asks every second of
+// game time, which headless is many times a second: the interfaces are read
+// again only when the kernel has said that a link or an address changed
+// (Linux), or else once a second of the wall clock has passed.
 class PosixNetworkBackend : public NetworkBackend {
  public:
+  PosixNetworkBackend();
+  ~PosixNetworkBackend() override;
+  PosixNetworkBackend(const PosixNetworkBackend&) = delete;
+  PosixNetworkBackend& operator=(const PosixNetworkBackend&) = delete;
   NetworkReachability QueryReachability() override;
   // The classification of one interface name (exposed for its test).
   static NetworkReachability KindOfInterface(std::string_view name);
+
+ private:
+  static NetworkReachability ReadInterfaces();
+  // Whether the interfaces may have changed since they were last read.
+  bool MayHaveChanged();
+  int changes_ = -1;  // the kernel's change events, where they can be had
+  bool known_ = false;
+  NetworkReachability last_ = NetworkReachability::NotReachable;
+  std::chrono::steady_clock::time_point readAt_{};
 };
 
 class Network {

@@ -1,9 +1,10 @@
 #include "engine/platform/SdlWindow.h"
 
 #include <filesystem>
+#include <vector>
 
-#include "engine/core/World.h"
 #include "engine/core/Input.h"
+#include "engine/core/World.h"
 #include "engine/platform/SystemAllocations.h"
 
 namespace engine {
@@ -49,10 +50,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   // OpenGL renderer is a software one too, which loads a compiler of tens of
   // megabytes and is no quicker for our 2D: SDL's own software renderer,
   // presenting straight to the window, does the job in a fraction of the memory.
-  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice()) {
+  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice())
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // However the software renderer was chosen (here, or by hand with
+  // SDL_RENDER_DRIVER=software), it draws straight into the window's pixels:
+  // with SDL's framebuffer acceleration on, those pixels would be shown
+  // through an OpenGL renderer of their own, the compiler and all.
+  const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderDriver && SDL_strcasecmp(renderDriver, "software") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
 #endif
   // With no session bus the bus library would fork a helper to start one; the
   // game needs no bus, and a fork beside running threads can hang the child.
@@ -69,10 +75,27 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, flags);
+  WindowPlace at = Resolve(options);
+  auto pos = [](std::optional<int> v) { return v ? *v : static_cast<int>(SDL_WINDOWPOS_CENTERED); };
+  w->window_ = SDL_CreateWindow(options.title.c_str(), pos(at.x), pos(at.y), at.width, at.height, flags);
   if (!w->window_) return fail("the window does not open");
-  SDL_SetWindowMinimumSize(w->window_, 135, 240);
+  SDL_SetWindowMinimumSize(w->window_, WindowPlace::kMinWidth, WindowPlace::kMinHeight);
+  // Once the window manager has framed it, the frame too must stay on the
+  // usable area: a title bar pushed the bottom rows off a small screen.
+  WindowFrame frame;
+  if ((options.fitDisplay || options.place) &&
+      SDL_GetWindowBordersSize(w->window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+      frame.left + frame.top + frame.right + frame.bottom > 0) {
+    const WindowPlace framed = Resolve(options, frame);
+    if (framed.width != at.width || framed.height != at.height)
+      SDL_SetWindowSize(w->window_, framed.width, framed.height);
+    if (framed.x && framed.y && (framed.x != at.x || framed.y != at.y))
+      SDL_SetWindowPosition(w->window_, *framed.x, *framed.y);
+    at = framed;
+  }
+  w->windowed_ = at;
+  w->NotePlace();
+  if (at.fullScreen) w->SetFullScreen(true);
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | rflags);
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
@@ -93,9 +116,58 @@ std::string SdlWindow::rendererName() const {
   return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
 }
 
-Letterbox SdlWindow::LetterboxFor(const Options& options) {
+WindowPlace SdlWindow::Resolve(const Options& options, const WindowFrame& frame) {
+  std::vector<ScreenRect> usable;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0) continue;
+    const int w = r.w - frame.left - frame.right, h = r.h - frame.top - frame.bottom;
+    if (w > 0 && h > 0) usable.push_back({r.x + frame.left, r.y + frame.top, w, h});
+  }
+  if (options.place) return options.place->Within(usable, options.keepSize);
+  if (options.fitDisplay && !usable.empty())
+    return WindowPlace::Fit(usable.front(),
+                            static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()));
+  WindowPlace asked;
+  asked.width = options.width;
+  asked.height = options.height;
+  return asked;
+}
+
+Letterbox SdlWindow::LetterboxFor(const WindowPlace& place) {
   return Letterbox::Fit(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
-                        static_cast<float>(options.width), static_cast<float>(options.height));
+                        static_cast<float>(place.width), static_cast<float>(place.height));
+}
+
+bool SdlWindow::fullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlWindow::SetFullScreen(bool on) {
+  if (on == fullScreen()) return;
+  if (on) NotePlace();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Back at its place on the desktop, also where no window manager puts it there.
+  if (!on && windowed_.x && windowed_.y) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+  }
+}
+
+void SdlWindow::NotePlace() {
+  if (fullScreen() || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0)
+    return;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  windowed_.x = x;
+  windowed_.y = y;
+}
+
+WindowPlace SdlWindow::place() const {
+  WindowPlace p = windowed_;
+  p.fullScreen = fullScreen();
+  return p;
 }
 
 Letterbox SdlWindow::letterbox() const {
@@ -174,6 +246,8 @@ void SdlWindow::PumpEvents(World& world) {
         closeRequested_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          NotePlace();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
           if (onFocus) onFocus(focused);
@@ -184,9 +258,18 @@ void SdlWindow::PumpEvents(World& world) {
       case SDL_RENDER_DEVICE_RESET:
         ++renderResets_;
         break;
-      case SDL_KEYDOWN:
-        if (onKeyDown && !e.key.repeat) onKeyDown(e.key.keysym.sym);
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool altEnter =
+            (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || altEnter) {
+          SetFullScreen(!fullScreen());
+          break;
+        }
+        if (onKeyDown) onKeyDown(key);
         break;
+      }
       case SDL_TEXTINPUT:
         if (onTextInput) onTextInput(e.text.text);
         break;

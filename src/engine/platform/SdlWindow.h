@@ -2,16 +2,18 @@
 // renderer, and the event pump that turns mouse and touch into the engine's
 // one primary pointer (in design pixels, through the letterbox), window focus
 // into the components' focus hook, and keys and typed text into callbacks.
+// F11 and Alt+Enter switch it between full screen and its place on the desktop.
 #pragma once
 #include <SDL2/SDL.h>
 
 #include <functional>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Input.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/WindowPlace.h"
 
 namespace engine {
 
@@ -20,7 +22,13 @@ class World;
 class SdlWindow {
  public:
   struct Options {
-    int width = 540, height = 960;  // window size in screen points
+    int width = 540, height = 960;  // window size in screen points, unless one of these two says
+    // Open at the largest size of the design's shape that fits the display's usable area.
+    bool fitDisplay = false;
+    // A kept size and place, moved and shrunk into a display as need be; with
+    // keepSize (a size asked for) it only moves.
+    std::optional<WindowPlace> place;
+    bool keepSize = false;
     bool vsync = true;
     bool hidden = false;
     std::string title = "gapfill";
@@ -43,9 +51,18 @@ class SdlWindow {
   std::string rendererName() const;
   // The design screen's place in the drawable area (in output pixels).
   Letterbox letterbox() const;
-  // The same for a window of that size before it is open (a window manager
-  // or a high-DPI screen may give it another).
-  static Letterbox LetterboxFor(const Options& options);
+  // The size and place a window of `options` opens at on the displays there
+  // are now, with its frame (when the window manager has told it) kept inside
+  // the usable area. Needs the video system started (as onVideoStarted runs).
+  static WindowPlace Resolve(const Options& options, const WindowFrame& frame = {});
+  // The letterbox of a window of that size before it is open (a window
+  // manager or a high-DPI screen may give it another).
+  static Letterbox LetterboxFor(const WindowPlace& place);
+  // Where the window is on the desktop now (its place before it went full
+  // screen, while it is), and whether it is full screen: what is kept for the next start.
+  WindowPlace place() const;
+  bool fullScreen() const;
+  void SetFullScreen(bool on);
   // A point in window coordinates (screen points) as a design pixel.
   Vector2 WindowToDesign(float x, float y) const;
   // The reverse, for tools that push synthetic pointer events.
@@ -69,12 +86,15 @@ class SdlWindow {
   void HandlePointer(World& world, const SDL_Event& e);
   using PointerPhase = Input::PointerPhase;
   void Send(World& world, PointerPhase phase, Vector2 design);
+  // Notes the window's place on the desktop while it is not full screen.
+  void NotePlace();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool closeRequested_ = false;
   int renderResets_ = 0;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
+  WindowPlace windowed_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/ArtCache.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -182,8 +185,15 @@ bool ArtCache::Write(const PaintedArt& painted, float scale, std::string* why) c
   std::filesystem::path temp = file_;
   temp += ".tmp";
   {
-    File f(std::fopen(temp.c_str(), "wb"));
-    if (!f) return fail("cannot create " + temp.string() + ": " + std::strerror(errno));
+    // Not through a link: a temporary file that is one would overwrite what it points at.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    File f(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
+    if (!f) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      return fail("cannot create " + temp.string() + ": " +
+                  (err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err)));
+    }
     Writer out{f.get(), {}};
     out.Bytes(kMagic, sizeof kMagic);
     out.Text(version_);
@@ -211,8 +221,9 @@ bool ArtCache::Write(const PaintedArt& painted, float scale, std::string* why) c
   std::error_code ec;
   std::filesystem::rename(temp, file_, ec);
   if (ec) {
+    const std::string reason = ec.message();  // before the removal can overwrite it
     std::filesystem::remove(temp, ec);
-    return fail("cannot rename the cache into place: " + ec.message());
+    return fail("cannot rename the cache into place: " + reason);
   }
   return true;
 }

@@ -6,17 +6,17 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/render/Camera.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/render/Screenshot.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/SystemAllocations.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/UiPainter.h"
 #include "engine/render/WorldPainter.h"
-#include "engine/platform/SystemAllocations.h"
 
 namespace engine {
 SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art)
@@ -48,20 +48,25 @@ bool SdlRenderBackend::Init() {
   text_ = std::make_unique<TextCache>(renderer_);
   artScale_ = lastWanted_ = ArtScaleFor(window_.letterbox());
   if (art_) unpainted_ = art_();
-  Install(TextureAtlas::Upload(renderer_, PaintedArt{}));
+  Install(PaintedArt{});
   return text_->Open();
 }
 
-void SdlRenderBackend::Install(std::unique_ptr<TextureAtlas> atlas) {
+void SdlRenderBackend::Install(PaintedArt art) {
+  // The old textures go before the new ones are made, and each picture's
+  // pixels once they are in a texture: no moment holds the art twice over.
+  world_.reset();
+  ui_.reset();
+  atlas_.reset();
+  // The old textures are gone and new ones may have their addresses.
+  painter_.Invalidate();
+  atlas_ = TextureAtlas::Upload(renderer_, std::move(art));
   // The painters' scratch pictures are gone; hand their pages back.
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
-  world_ = std::make_unique<WorldPainter>(*atlas);
-  ui_ = std::make_unique<UiPainter>(*atlas, *text_);
-  atlas_ = std::move(atlas);
-  // The old textures are gone and new ones may have their addresses.
-  painter_.Invalidate();
+  world_ = std::make_unique<WorldPainter>(*atlas_);
+  ui_ = std::make_unique<UiPainter>(*atlas_, *text_);
 }
 
 void SdlRenderBackend::PaintArt(float scale) {
@@ -71,7 +76,7 @@ void SdlRenderBackend::PaintArt(float scale) {
   unpainted_.clear();
   later_.clear();
   first_ = {};
-  Install(TextureAtlas::Build(renderer_, art_ ? art_() : std::vector<SpriteArt>{}, scale));
+  Install(TextureAtlas::Paint(art_ ? art_() : std::vector<SpriteArt>{}, scale));
   artScale_ = scale;
 }
 
@@ -90,18 +95,20 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
     if (aheadScale_ != artScale_) ahead = {};  // for a window of another size
   }
   auto paintedAhead = [&ahead](const std::string& name) {
-    return std::any_of(ahead.pictures.begin(), ahead.pictures.end(), [&](const auto& p) { return p.name == name; });
+    return std::any_of(ahead.pictures.begin(), ahead.pictures.end(),
+                       [&](const auto& p) { return p.name == name; });
   };
   std::vector<SpriteArt> now, later;
   for (SpriteArt& a : unpainted_) {
     if (paintedAhead(a.name)) continue;
-    (std::find(missing.begin(), missing.end(), a.name) != missing.end() ? now : later).push_back(std::move(a));
+    (std::find(missing.begin(), missing.end(), a.name) != missing.end() ? now : later)
+        .push_back(std::move(a));
   }
   unpainted_.clear();
   first_ = TextureAtlas::Paint(now, artScale_);
   for (auto& p : ahead.pictures) first_.pictures.push_back(std::move(p));
   later_ = std::move(later);
-  Install(TextureAtlas::Upload(renderer_, first_));
+  Install(first_);  // a copy: the first frame's art is kept for the cache and the whole atlas
   return true;
 }
 
@@ -117,13 +124,19 @@ void SdlRenderBackend::PaintTheRest() {
   // thread: the loading screen goes on meanwhile).
   std::optional<PaintedArt> keep;
   if (cache_) keep = first_;
-  rest_ = std::async(kLaunch, [later = std::move(later_), scale = artScale_, cache = cache_, keep = std::move(keep)] {
+  rest_ = std::async(kLaunch, [later = std::move(later_), scale = artScale_, cache = cache_,
+                               keep = std::move(keep)]() mutable {
     PaintedArt rest = TextureAtlas::Paint(later, scale);
     if (cache && keep) {
-      PaintedArt all = *keep;
-      all.pictures.insert(all.pictures.end(), rest.pictures.begin(), rest.pictures.end());
+      // The rest's pictures join the first frame's for the write and come
+      // back after it: not copied, so the art is not held twice meanwhile.
+      PaintedArt all = std::move(*keep);
+      const auto first = static_cast<std::ptrdiff_t>(all.pictures.size());
+      for (auto& p : rest.pictures) all.pictures.push_back(std::move(p));
       std::string why;
       if (!cache->Write(all, scale, &why)) Log::Info("Art: no cache kept (" + why + ")");
+      rest.pictures.assign(std::make_move_iterator(all.pictures.begin() + first),
+                           std::make_move_iterator(all.pictures.end()));
     }
     return rest;
   });
@@ -134,7 +147,8 @@ bool SdlRenderBackend::TakeCached(const std::vector<std::string>& missing) {
   if (!cached_.valid()) return false;
   std::optional<PaintedArt> read = cached_.get();
   if (!read || cachedScale_ != artScale_) return false;  // none, or for a window of another size
-  Log::Info("Art: " + std::to_string(read->pictures.size()) + " pictures read from " + cache_->file().string());
+  Log::Info("Art: " + std::to_string(read->pictures.size()) + " pictures read from " +
+            cache_->file().string());
   PaintedArt all = std::move(*read);
   PaintedArt later;
   for (auto& p : all.pictures)
@@ -144,7 +158,7 @@ bool SdlRenderBackend::TakeCached(const std::vector<std::string>& missing) {
   std::promise<PaintedArt> painted;
   painted.set_value(std::move(later));
   rest_ = painted.get_future();  // taken at the next frame
-  Install(TextureAtlas::Upload(renderer_, first_));
+  Install(first_);               // a copy: the first frame's art is kept for the cache and the whole atlas
   return true;
 }
 
@@ -156,7 +170,7 @@ bool SdlRenderBackend::TakeTheRest(bool wait) {
   PaintedArt rest = rest_.get();
   for (auto& p : rest.pictures) all.pictures.push_back(std::move(p));
   rest = {};
-  Install(TextureAtlas::Upload(renderer_, all));
+  Install(std::move(all));
   return true;
 }
 
@@ -178,26 +192,27 @@ void SdlRenderBackend::Render(World& world) {
   FollowWindowSize(box);
   if (!later_.empty()) PaintTheRest();
   TakeTheRest(false);
-  Record(world, box, width, height);
-  if (PaintWhatIsMissing()) Record(world, box, width, height);
-
   if (window_.renderResets() != renderResets_) {
     renderResets_ = window_.renderResets();
     painter_.Invalidate();
+    bars_.Invalidate();
   }
+  Record(world, box, width, height);
+  if (PaintWhatIsMissing()) Record(world, box, width, height);
+
   // The software renderer draws into the window's own pixels: the painter may write there too.
   if (keepsPicture_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
   painter_.Paint(renderer_, list_, width, height, keepsPicture_);
   text_->EndFrame();
+  if (!allArtTold_ && unpainted_.empty() && later_.empty() && !rest_.valid()) {
+    allArtTold_ = true;
+    allArt_.set_value();
+  }
 }
 
 void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int height) {
   atlas_->ForgetMissing();
   list_.Clear();
-  // The bars are black; without bars the background below covers every pixel.
-  if (box.offsetX >= 0.5f || box.offsetY >= 0.5f)
-    list_.Fill({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 0, 255},
-               SDL_BLENDMODE_NONE);
   // Nothing may spill into the bars.
   list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
                  static_cast<int>(box.designWidth * box.scale + 0.5f),
@@ -209,6 +224,7 @@ void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int
   if (cam) world_->Draw(world, *cam, batch);
   ui_->Draw(batch);
   for (const Overlay& overlay : overlays_) overlay(batch, *ui_, *atlas_);
+  bars_.Add(renderer_, list_, box, width, height);
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {

@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Letterbox.h"
 #include "engine/render/ArtCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
-#include "engine/platform/Letterbox.h"
+#include "engine/render/LetterboxBars.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteArt.h"
 #include "engine/render/TextureAtlas.h"
@@ -77,12 +78,17 @@ class SdlRenderBackend : public RenderBackend {
   using Overlay = std::function<void(SpriteBatch& batch, UiPainter& ui, const TextureAtlas& atlas)>;
   void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
   const FramePainter& painter() const { return painter_; }
+  // Ready once every picture of the art is in the atlas (the start's last
+  // painting or reading done): work that would hold much memory beside it,
+  // the sounds' making, waits for it.
+  std::shared_future<void> allArtTaken() const { return allArtTaken_; }
 
  private:
   void PaintArt(float scale);
   void FollowWindowSize(const Letterbox& box);
   void Record(World& world, const Letterbox& box, int width, int height);
-  void Install(std::unique_ptr<TextureAtlas> atlas);
+  // The atlas made anew from `art`.
+  void Install(PaintedArt art);
   // After a frame is recorded: paints what it asked for and lacked. True when
   // the atlas changed and the frame must be recorded again.
   bool PaintWhatIsMissing();
@@ -117,7 +123,11 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<Overlay> overlays_;
   DrawList list_;
   FramePainter painter_;
+  LetterboxBars bars_;  // the bars beside the design screen, in its edges' colours
   bool keepsPicture_ = false;
+  std::promise<void> allArt_;
+  std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
+  bool allArtTold_ = false;
   int renderResets_ = 0;
   float artScale_ = 1;
   float lastWanted_ = 1;

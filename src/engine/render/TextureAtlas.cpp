@@ -46,7 +46,7 @@ unsigned Painters() {
 
 // Where a picture goes: a page and a place on it, or a texture of its own.
 struct Placed {
-  const Picture* p;
+  Picture* p;
   int page = -1, x = 0, y = 0;
 };
 
@@ -103,16 +103,25 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
 
 namespace {
 
-// Copies an image into a page with its edge pixels repeated into the gutter,
-// so linear filtering at the border never picks up a neighbour.
-void Blit(std::vector<uint8_t>& page, int pageW, const Placed& at) {
+// Copies an image into a page `pitch` bytes a row with its edge pixels
+// repeated into the gutter, so linear filtering at the border never picks up
+// a neighbour; `swapRedBlue` writes ARGB (as 32-bit words) from its RGBA bytes.
+void Blit(uint8_t* page, size_t pitch, const Placed& at, bool swapRedBlue) {
   const Picture& p = *at.p;
   for (int y = -1; y <= p.h; ++y) {
     const int sy = std::clamp(y, 0, p.h - 1);
+    uint8_t* row = page + static_cast<size_t>(at.y + y) * pitch;
     for (int x = -1; x <= p.w; ++x) {
       const int sx = std::clamp(x, 0, p.w - 1);
-      std::memcpy(&page[(static_cast<size_t>(at.y + y) * pageW + static_cast<size_t>(at.x + x)) * 4],
-                  &p.rgba[(static_cast<size_t>(sy) * p.w + static_cast<size_t>(sx)) * 4], 4);
+      const uint8_t* from = &p.rgba[(static_cast<size_t>(sy) * p.w + static_cast<size_t>(sx)) * 4];
+      uint8_t* to = row + static_cast<size_t>(at.x + x) * 4;
+      if (swapRedBlue) {
+        const uint32_t argb = static_cast<uint32_t>(from[3]) << 24 | static_cast<uint32_t>(from[0]) << 16 |
+                              static_cast<uint32_t>(from[1]) << 8 | from[2];
+        std::memcpy(to, &argb, 4);
+      } else {
+        std::memcpy(to, from, 4);
+      }
     }
   }
 }
@@ -176,6 +185,37 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, const TextureFormat& format, bo
   return tex;
 }
 
+// A page of the atlas, its pictures written by `fill` (pixels, bytes a row,
+// and whether as ARGB): on the software renderer straight into the texture's
+// own pixels, elsewhere into a picture handed over once (both start clear).
+template <class Fill>
+SDL_Texture* MakePage(SDL_Renderer* renderer, const TextureFormat& format, int h, const Fill& fill) {
+  const size_t pitch = static_cast<size_t>(TextureAtlas::kPageSize) * 4;
+  if (format.lockable && format.pixels == SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer, format.pixels, SDL_TEXTUREACCESS_STREAMING, TextureAtlas::kPageSize, h);
+    void* into = nullptr;
+    int intoPitch = 0;
+    if (!tex || SDL_LockTexture(tex, nullptr, &into, &intoPitch) != 0) {
+      if (tex) SDL_DestroyTexture(tex);
+      return nullptr;
+    }
+    auto* rows = static_cast<uint8_t*>(into);
+    for (int y = 0; y < h; ++y) std::memset(rows + static_cast<size_t>(y) * intoPitch, 0, pitch);
+    fill(rows, static_cast<size_t>(intoPitch), true);
+    SDL_UnlockTexture(tex);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, format.scale);
+    return tex;
+  }
+  std::vector<uint8_t> pixels(pitch * static_cast<size_t>(h), 0);
+  fill(pixels.data(), pitch, false);
+  return MakeTexture(renderer, format, false, TextureAtlas::kPageSize, h, pixels.data());
+}
+
+// A picture's pixels are in its texture now: they need not stay in memory beside it.
+void Release(const Placed& at) { std::vector<uint8_t>().swap(at.p->rgba); }
+
 }  // namespace
 
 std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const std::vector<SpriteArt>& art,
@@ -183,14 +223,15 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
   return Upload(renderer, Paint(art, scale));
 }
 
-std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, const PaintedArt& painted) {
+std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, PaintedArt painted) {
   std::unique_ptr<TextureAtlas> atlas(new TextureAtlas());
   const TextureFormat format = FormatFor(renderer);
 
   // Shelf packing, tallest first.
   std::vector<Placed> placed;
-  for (const Picture& p : painted.pictures) placed.push_back({&p});
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.p->h > b.p->h; });
+  for (Picture& p : painted.pictures) placed.push_back({&p});
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.p->h > b.p->h; });
   std::vector<Placed*> order;
   for (Placed& p : placed) order.push_back(&p);
   const int limit = kPageSize - 2 * kGutter;
@@ -218,19 +259,22 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, const
     for (const Placed* at : order)
       if (at->page == page) used = std::max(used, at->y + at->p->h + kGutter);
     const int h = page + 1 < pages ? kPageSize : used;
-    std::vector<uint8_t> pixels(static_cast<size_t>(kPageSize) * static_cast<size_t>(h) * 4, 0);
-    for (const Placed* at : order)
-      if (at->page == page) Blit(pixels, kPageSize, *at);
-    SDL_Texture* tex = MakeTexture(renderer, format, false, kPageSize, h, pixels.data());
+    const size_t bytes = static_cast<size_t>(kPageSize) * static_cast<size_t>(h) * 4;
+    SDL_Texture* tex = MakePage(renderer, format, h, [&](uint8_t* pixels, size_t pitch, bool argb) {
+      for (const Placed* at : order)
+        if (at->page == page) Blit(pixels, pitch, *at, argb);
+    });
     if (!tex) {
       Log::Error(std::string("Art: a texture page cannot be made: ") + SDL_GetError());
       continue;
     }
     atlas->textures_.push_back(tex);
-    atlas->bytes_ += pixels.size();
+    atlas->bytes_ += bytes;
     for (const Placed* at : order)
-      if (at->page == page)
+      if (at->page == page) {
         atlas->regions_[at->p->name] = {tex, {at->x, at->y, at->p->w, at->p->h}, at->p->width, at->p->height};
+        Release(*at);
+      }
   }
   for (const Placed* at : own) {
     const Picture* p = at->p;
@@ -242,6 +286,7 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, const
     atlas->textures_.push_back(tex);
     atlas->bytes_ += p->rgba.size();
     atlas->regions_[p->name] = {tex, {0, 0, p->w, p->h}, p->width, p->height, p->opaque};
+    Release(*at);
   }
   return atlas;
 }

@@ -43,8 +43,9 @@ class TextureAtlas {
   // Paints the art on up to eight threads at `scale` (see Build and Painters
   // in TextureAtlas.cpp).
   static PaintedArt Paint(const std::vector<SpriteArt>& art, float scale = 1);
-  // Packs painted art and makes its textures.
-  static std::unique_ptr<TextureAtlas> Upload(SDL_Renderer* renderer, const PaintedArt& art);
+  // Packs painted art and makes its textures; each picture's pixels are let
+  // go once they are in a texture (pass a copy to keep them).
+  static std::unique_ptr<TextureAtlas> Upload(SDL_Renderer* renderer, PaintedArt art);
   // Paints the art on all cores, then packs and uploads it. Art larger than a
   // page, and large opaque art, gets a texture of its own. `scale` is output
   // pixels per design pixel: art painted at the size it is shown is copied

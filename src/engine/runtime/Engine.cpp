@@ -14,16 +14,16 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/sched/MainThreadDispatcher.h"
+#include "engine/core/SceneError.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/core/SceneError.h"
 #include "engine/runtime/SceneLoader.h"
+#include "engine/sched/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UIEventSystem.h"
-#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -135,8 +135,10 @@ void Engine::WakeComponent(Component* c) {
 void Engine::EnableComponent(Component* c) {
   if (c->enabledCalled_) return;
   c->enabledCalled_ = true;
-  c->updateSlot_ = static_cast<int>(updateList_.size());
-  updateList_.push_back(c);
+  if (c->Updates()) {
+    c->updateSlot_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(c);
+  }
   if (!c->started_) pendingStart_.emplace_back(c);
   c->OnEnable();
 }
@@ -234,9 +236,9 @@ GameObject* Engine::Instantiate(GameObject* original, Transform* parent) {
     GameObject* raw = go.get();
     raw->tag = src->tag;
     raw->activeSelf_ = src->activeSelf_;
-    raw->transform_.localPosition = src->transform_.localPosition;
-    raw->transform_.localScale = src->transform_.localScale;
-    raw->transform_.localRotation = src->transform_.localRotation;
+    raw->transform_.SetLocalPosition(src->transform_.localPosition());
+    raw->transform_.SetLocalScale(src->transform_.localScale());
+    raw->transform_.SetLocalRotation(src->transform_.localRotation());
     Adopt(scene, std::move(go));
     if (dstParent) raw->transform_.SetParent(dstParent);
     ctx.map[src] = raw;

@@ -1,9 +1,11 @@
 #include "engine/runtime/HeadlessRunner.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneError.h"
 #include "engine/platform/StopSignal.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
 
@@ -35,6 +37,14 @@ bool HeadlessRunner::StepFrame(float dt) {
   }
   engine_.Frame(dt);
   ++frames_;
+  if (options_.script)
+    for (const std::string& path : options_.script->TakeScreenshots())
+      if (!engine_.renderer().SaveScreenshot(path)) {
+        Log::Error("The script's screenshot could not be saved to " + path +
+                   (Application::headless ? ": a run without the window draws no picture" : ""));
+        failed_ = true;
+        return false;
+      }
   return true;
 }
 

@@ -102,6 +102,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
       step.points.push_back(p);
       step.seconds = seconds(30, false);
     } else if (step.op == "quit") {
+    } else if (step.op == "screenshot") {
+      if (at >= w.size()) throw ScriptError(where + "'screenshot' needs a file name");
+      step.args.push_back(w[at++]);
     } else if (Commands().count(step.op)) {
       step.args.assign(w.begin() + 1, w.end());
       at = w.size();
@@ -186,6 +189,10 @@ void InputScript::BeforeFrame(Engine& engine) {
     if (s.op == "quit") {
       quit_ = true;
       return;
+    }
+    if (s.op == "screenshot") {
+      screenshots_.push_back(s.args[0]);
+      return;  // the picture of this frame, before any later step's input
     }
     if (s.op == "press") {
       input.QueuePress(ScreenOf(s.points[0], s));

@@ -6,6 +6,7 @@
 //   tap P               press, then release on the next frame
 //   drag P Q [S]        press at P, move to Q over S seconds (default 0.3), release
 //   waitfor @Name [S]   wait until an active object of that name exists (default 30 s)
+//   screenshot FILE     save the picture of this frame as a PNG (a run in the window)
 //   quit                end the run
 // Layers may add commands (e.g. "ad close") with RegisterCommand.
 #pragma once
@@ -14,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -49,6 +51,9 @@ class InputScript {
   void BeforeFrame(Engine& engine);
   bool finished() const { return next_ >= steps_.size() && !dragging_ && !releasePending_; }
   bool quitRequested() const { return quit_; }
+  // The files that screenshot steps of this frame asked for; the runner saves
+  // the frame into each once it is drawn.
+  std::vector<std::string> TakeScreenshots() { return std::exchange(screenshots_, {}); }
 
  private:
   struct Point {
@@ -77,6 +82,7 @@ class InputScript {
   float dragSeconds_ = 0;
   Vector2 dragFrom_{}, dragTo_{};
   bool quit_ = false;
+  std::vector<std::string> screenshots_;
 };
 
 }  // namespace engine

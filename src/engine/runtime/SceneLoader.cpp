@@ -1,9 +1,9 @@
 #include "engine/runtime/SceneLoader.h"
 
-#include "engine/core/ComponentRegistry.h"
-#include "engine/runtime/Engine.h"
-#include "engine/core/Fields.h"
 #include "engine/core/BoundedJson.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 
@@ -11,9 +11,9 @@ namespace {
 // Far beyond any scene we make (the largest is some 30 KB, a handful of
 // objects deep); the builder walks the objects recursively.
 constexpr JsonBounds kSceneBounds{16 << 20, 64, 100'000};
-const std::set<std::string> kObjectKeys = {"name",     "id",       "tag",        "active", "position",
-                                           "scale",    "rotation", "components", "children"};
-}
+const std::set<std::string> kObjectKeys = {"name",  "id",       "tag",        "active",  "position",
+                                           "scale", "rotation", "components", "children"};
+}  // namespace
 
 SceneLoader::SceneLoader(Engine& engine, Scene& scene, std::string file)
     : engine_(engine), scene_(scene), file_(std::move(file)) {}
@@ -87,9 +87,15 @@ GameObject* SceneLoader::Create(const json& spec, GameObject* parent, const std:
   bool active = true;
   field("active", active);
   go->activeSelf_ = active;
-  field("position", go->transform()->localPosition);
-  field("scale", go->transform()->localScale);
-  field("rotation", go->transform()->localRotation);
+  Transform* t = go->transform();
+  Vector3 position = t->localPosition(), scale = t->localScale();
+  float rotation = t->localRotation();
+  field("position", position);
+  field("scale", scale);
+  field("rotation", rotation);
+  t->SetLocalPosition(position);
+  t->SetLocalScale(scale);
+  t->SetLocalRotation(rotation);
 
   if (spec.contains("components")) {
     if (!spec["components"].is_array()) Fail(path, "field 'components': expected a list");

@@ -55,7 +55,7 @@ bool WindowRunner::Start() {
 }
 
 void WindowRunner::SetFocus(bool focused) {
-  if (pauseAudio_) pauseAudio_(!focused);
+  if (onFocus_) onFocus_(focused);
 }
 
 bool WindowRunner::Frame() {

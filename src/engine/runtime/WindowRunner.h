@@ -35,8 +35,9 @@ class WindowRunner {
   // or the screenshot cannot be saved. In the browser the page goes on calling
   // the frames after this returns to it, and the run ends with the page.
   int Run();
-  // Pauses the sound while the window is out of focus, and resumes it.
-  void SetPauseAudio(std::function<void(bool paused)> pause) { pauseAudio_ = std::move(pause); }
+  // What the app does as the window (or the page's tab) gains or loses the
+  // player's attention: the sound pauses, the waiting events go out.
+  void SetOnFocus(std::function<void(bool focused)> onFocus) { onFocus_ = std::move(onFocus); }
   // What Escape does (the game opens and closes its settings).
   void SetEscape(std::function<void()> escape) { escape_ = std::move(escape); }
   // Work the first frame does not need, started once that frame is shown so
@@ -61,7 +62,7 @@ class WindowRunner {
   Engine& engine_;
   SdlWindow& window_;
   WindowRunOptions options_;
-  std::function<void(bool)> pauseAudio_;
+  std::function<void(bool)> onFocus_;
   std::function<void()> escape_;
   std::function<void()> afterFirstFrame_;
   bool textInput_ = true;  // SDL starts with text input on

@@ -28,7 +28,11 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string Errno(int err) { return std::strerror(err); }
+// A link is never followed in the data folder: it would have the store
+// write into what it points at.
+std::string Errno(int err) {
+  return err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -199,6 +203,28 @@ std::optional<uint64_t> DropTornTail(int fd, const std::filesystem::path& path) 
   return *whole;
 }
 
+// One line of the upload cursors: a service and its upload state (fields
+// that are missing are those of a fresh start), or none when it is not one.
+std::optional<std::pair<std::string, EventStore::UploadState>> ReadCursorLine(std::string_view line) {
+  auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  auto service = j.find("service"), through = j.find("through");
+  if (service == j.end() || !service->is_string() || through == j.end() || !through->is_number_unsigned())
+    return std::nullopt;
+  EventStore::UploadState state;
+  state.through = through->get<uint64_t>();
+  const auto number = [&](const char* key, auto& into) {
+    auto it = j.find(key);
+    if (it != j.end() && it->is_number_integer() && *it >= 0) into = it->get<std::decay_t<decltype(into)>>();
+  };
+  number("set_aside", state.setAside);
+  number("pause_end_ms", state.pauseEndMs);
+  number("pause_ms", state.pauseMs);
+  number("backoff_ms", state.backoffMs);
+  number("dropped", state.dropped);
+  return std::make_pair(service->get<std::string>(), state);
+}
+
 bool FsyncDir(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -245,6 +271,9 @@ EventStore::EventStore(std::filesystem::path file) : path_(std::move(file)) {
 EventStore::~EventStore() {
   EventStore* self = this;
   current.compare_exchange_strong(self, nullptr);
+  // A run without an uploader prunes nothing meanwhile: its end keeps the
+  // file within its bound.
+  if (retained_) Compact();
   Sync();
   if (!unwritten_.empty())
     Log::Error("EventStore: " + std::to_string(unwritten_.size() + outage_.dropped) +
@@ -257,7 +286,7 @@ std::filesystem::path EventStore::CursorFileFor(const std::filesystem::path& fil
 }
 
 void EventStore::OpenForRecording() {
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     Log::Error("EventStore: cannot open " + path_.string() + " (" + Errno(errno) +
                "); events are kept in memory only for this run");
@@ -300,15 +329,15 @@ void EventStore::OpenForRecording() {
 void EventStore::OpenCursors() {
   if (!file_) return;
   auto file = CursorFileFor(path_);
-  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;  // nothing uploaded yet; created on the first mark
   if (auto whole = DropTornTail(fd, file)) {
     ForEachLine(fd, *whole, [&](std::string_view line) {
-      auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
-      if (j.is_object() && j.contains("service") && j["service"].is_string() && j.contains("through") &&
-          j["through"].is_number_unsigned()) {
-        uint64_t& mark = uploaded_[j["service"].get<std::string>()];
-        mark = std::max(mark, j["through"].get<uint64_t>());
+      if (auto read = ReadCursorLine(line)) {
+        UploadState& state = uploaded_[read->first];
+        const uint64_t through = std::max(state.through, read->second.through);
+        state = read->second;
+        state.through = through;
       }
       ++cursorLines_;
       return true;
@@ -454,32 +483,48 @@ std::vector<EventRecord> EventStore::ReadBatch(std::string_view service, uint64_
   return out;
 }
 
-uint64_t EventStore::UploadedThrough(std::string_view service) const {
+EventStore::UploadState EventStore::Upload(std::string_view service) const {
   std::lock_guard lock(cursorMutex_);
   auto it = uploaded_.find(service);
-  return it == uploaded_.end() ? 0 : it->second;
+  return it == uploaded_.end() ? UploadState{} : it->second;
+}
+
+bool EventStore::SaveUpload(std::string_view service, const UploadState& wanted) {
+  std::lock_guard lock(cursorMutex_);
+  UploadState state = wanted;
+  auto it = uploaded_.find(service);
+  const UploadState old = it == uploaded_.end() ? UploadState{} : it->second;
+  state.through = std::max(old.through, std::min(state.through, LastSequence()));
+  if (state == old) return true;
+  if (IsPersistent() && !AppendCursor(CursorLine(service, state))) return false;
+  uploaded_[std::string(service)] = state;
+  if (cursorLines_ > 1000) CompactCursors();
+  return true;
 }
 
 bool EventStore::MarkUploaded(std::string_view service, uint64_t throughSequence) {
-  std::lock_guard lock(cursorMutex_);
-  throughSequence = std::min(throughSequence, LastSequence());
-  auto it = uploaded_.find(service);
-  if (throughSequence == 0 || (it != uploaded_.end() && it->second >= throughSequence)) return true;
-  if (IsPersistent()) {
-    ojson line;
-    line["service"] = service;
-    line["through"] = throughSequence;
-    if (!AppendCursor(line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n")) return false;
-  }
-  uploaded_[std::string(service)] = throughSequence;
-  if (cursorLines_ > 1000) CompactCursors();
-  return true;
+  UploadState state = Upload(service);
+  state.through = throughSequence;
+  return SaveUpload(service, state);
+}
+
+std::string EventStore::CursorLine(std::string_view service, const UploadState& state) {
+  ojson line;
+  line["service"] = service;
+  line["through"] = state.through;
+  // Only what differs from a fresh start: the lines of earlier runs read the same.
+  if (state.setAside) line["set_aside"] = state.setAside;
+  if (state.pauseEndMs) line["pause_end_ms"] = state.pauseEndMs;
+  if (state.pauseMs) line["pause_ms"] = state.pauseMs;
+  if (state.backoffMs) line["backoff_ms"] = state.backoffMs;
+  if (state.dropped) line["dropped"] = state.dropped;
+  return line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
 }
 
 bool EventStore::AppendCursor(const std::string& line) {
   auto file = CursorFileFor(path_);
   if (cursorFd_ < 0) {
-    cursorFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    cursorFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (cursorFd_ < 0) {
       Log::Error("EventStore: cannot open " + file.string() + " (" + Errno(errno) + ")");
       return false;
@@ -499,13 +544,8 @@ bool EventStore::CompactCursors() {
   auto file = CursorFileFor(path_);
   auto temp = std::filesystem::path(file.string() + ".tmp");
   std::string text;
-  for (auto& [service, through] : uploaded_) {
-    ojson line;
-    line["service"] = service;
-    line["through"] = through;
-    text += line.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
-  }
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  for (const auto& [service, state] : uploaded_) text += CursorLine(service, state);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   bool ok = fd >= 0 && WriteAll(fd, text) && fdatasync(fd) == 0;
   if (fd >= 0) ::close(fd);
   if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0 && FsyncDir(file.parent_path());
@@ -515,7 +555,7 @@ bool EventStore::CompactCursors() {
     return false;  // the long file still holds every mark
   }
   if (cursorFd_ >= 0) ::close(cursorFd_);
-  cursorFd_ = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  cursorFd_ = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   cursorLines_ = uploaded_.size();
   return true;
 }
@@ -535,19 +575,90 @@ std::filesystem::path EventStore::PruningFileFor(const std::filesystem::path& fi
   return std::filesystem::path(file.string() + ".pruning");
 }
 
-bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
+void EventStore::SetRetention(Retention retention) {
   std::lock_guard pruning(pruneMutex_);
-  const uint64_t through = UploadedThrough(service);
+  retention_ = std::move(retention);
+  retained_ = true;
+}
+
+bool EventStore::Compact() {
+  Retention retention;
+  {
+    std::lock_guard pruning(pruneMutex_);
+    retention = retention_;
+  }
+  return CompactWith(retention);
+}
+
+bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
+  Retention only;
+  only.uploaded = {std::string(service)};
+  only.minBytes = minBytes;
+  return CompactWith(only);
+}
+
+bool EventStore::CompactWith(const Retention& retention) {
+  std::lock_guard pruning(pruneMutex_);
+  std::map<std::string, uint64_t, std::less<>> through;  // of each uploaded service
+  for (const std::string& service : retention.uploaded) through[service] = UploadedThrough(service);
   std::shared_ptr<const OpenFile> file;
   uint64_t limit;
   {
     std::lock_guard lock(mutex_);
-    if (!file_ || through == 0 || size_ < std::max(minBytes, 2 * keptBytes_)) return true;
+    if (!file_ || size_ < std::max(retention.minBytes, 2 * keptBytes_)) return true;
     file = file_;
     limit = size_;
   }
+  // What each line is to the retention: a marked event, a pending event of
+  // an uploaded service, or another service's.
+  struct Counts {
+    std::map<std::string, uint64_t, std::less<>> pending;
+    uint64_t others = 0;
+  };
+  enum class Kind { Marked, Pending, Other, Unread };
+  std::string service;
+  auto kindOf = [&](std::string_view line) {
+    const auto r = Decode(line);
+    if (!r) return Kind::Unread;
+    service = r->service;
+    auto it = through.find(service);
+    if (it == through.end()) return Kind::Other;
+    return r->sequence <= it->second ? Kind::Marked : Kind::Pending;
+  };
+  Counts total;
+  if (retention.maxPending != SIZE_MAX || retention.keepOthers != SIZE_MAX) {
+    const bool counted = ForEachLine(file->fd, limit, [&](std::string_view line) {
+      const Kind kind = kindOf(line);
+      if (kind == Kind::Pending) ++total.pending[service];
+      if (kind == Kind::Other) ++total.others;
+      return true;
+    });
+    if (!counted) return false;
+  }
+  Counts seen, dropped;
+  // Oldest first: the first (total - bound) of a kind go.
+  auto drop = [&](std::string_view line) {
+    switch (kindOf(line)) {
+      case Kind::Marked:
+        return true;
+      case Kind::Pending: {
+        const uint64_t all = total.pending[service];
+        if (all <= retention.maxPending || ++seen.pending[service] > all - retention.maxPending) return false;
+        ++dropped.pending[service];
+        return true;
+      }
+      case Kind::Other:
+        if (total.others <= retention.keepOthers || ++seen.others > total.others - retention.keepOthers)
+          return false;
+        ++dropped.others;
+        return true;
+      default:
+        return false;  // a line that does not read is not this store's to judge
+    }
+  };
+
   const std::filesystem::path temp = PruningFileFor(path_);
-  int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   auto fail = [&](const char* what) {
     Log::Warning(std::string("EventStore: cannot prune ") + path_.string() + " (" + what + ": " +
                  Errno(errno) + "); it is kept whole");
@@ -564,17 +675,9 @@ bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
   bool writeFailed = false;
   std::string last;
   const bool read = ForEachLine(file->fd, limit, [&](std::string_view line) {
-    if (!last.empty()) {
-      uint64_t seq = PeekSequence(last);
-      bool drop = seq != 0 && seq <= through;
-      if (drop) {
-        auto r = Decode(last);
-        drop = r && r->service == service;
-      }
-      if (!drop) {
-        kept.append(last);
-        kept += '\n';
-      }
+    if (!last.empty() && !drop(last)) {
+      kept.append(last);
+      kept += '\n';
     }
     last.assign(line);
     if (kept.size() >= (1 << 16)) {
@@ -592,16 +695,31 @@ bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
   if (writeFailed || !WriteAll(out, kept)) return fail("write");
   written += kept.size();
   if (fdatasync(out) != 0) return fail("sync");
-  std::lock_guard lock(mutex_);
-  // What was recorded meanwhile goes over as it is, and the new file takes
-  // the old one's place before the next record.
-  const std::string tail = ReadRange(file->fd, limit, size_);
-  if (tail.size() != size_ - limit || !WriteAll(out, tail)) return fail("write");
-  if (::rename(temp.c_str(), path_.c_str()) != 0) return fail("rename");
-  FsyncDir(path_.parent_path());
-  file_ = std::make_shared<OpenFile>(out);
-  size_ = written + tail.size();
-  keptBytes_ = size_;
+  {
+    std::lock_guard lock(mutex_);
+    // What was recorded meanwhile goes over as it is, and the new file takes
+    // the old one's place before the next record.
+    const std::string tail = ReadRange(file->fd, limit, size_);
+    if (tail.size() != size_ - limit || !WriteAll(out, tail)) return fail("write");
+    if (::rename(temp.c_str(), path_.c_str()) != 0) return fail("rename");
+    FsyncDir(path_.parent_path());
+    file_ = std::make_shared<OpenFile>(out);
+    size_ = written + tail.size();
+    keptBytes_ = size_;
+  }
+  for (const auto& [name, n] : dropped.pending) {
+    UploadState state = Upload(name);
+    state.dropped += n;
+    SaveUpload(name, state);
+    Log::Warning("EventStore: " + std::to_string(n) + " " + name +
+                 " events waiting to be sent were dropped, the oldest first: the events file keeps at most " +
+                 std::to_string(retention.maxPending) + " of them (" + std::to_string(state.dropped) +
+                 " dropped in all)");
+  }
+  if (dropped.others > 0)
+    Log::Info("EventStore: dropped the " + std::to_string(dropped.others) +
+              " oldest events that no service sends; the newest " + std::to_string(retention.keepOthers) +
+              " stay");
   return true;
 }
 

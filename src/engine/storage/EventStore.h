@@ -60,20 +60,56 @@ class EventStore {
   std::vector<EventRecord> ReadPending(std::string_view service, size_t maxCount) const {
     return ReadBatch(service, UploadedThrough(service), maxCount);
   }
-  // The last sequence number of `service` marked uploaded (0 for none).
-  uint64_t UploadedThrough(std::string_view service) const;
-  // Marks every event of `service` up to `throughSequence` uploaded. The mark
-  // is synced to disk before this returns, so call it from the uploader's
+  // What the uploader of a service keeps across runs, beside the events.
+  struct UploadState {
+    uint64_t through = 0;   // the last sequence taken by the collector or set aside
+    uint64_t setAside = 0;  // events the collector refused even one at a time
+    // The pause the uploader is in (wall clock, ms since 1970), and its
+    // length as it began: a clock set back cannot make it longer than that.
+    int64_t pauseEndMs = 0;
+    int64_t pauseMs = 0;
+    int64_t backoffMs = 0;  // the next pause after a failure (0: the shortest)
+    uint64_t dropped = 0;   // events never sent: the file's bound dropped them
+    bool operator==(const UploadState&) const = default;
+  };
+  UploadState Upload(std::string_view service) const;
+  // Saves the state of `service`'s uploads; `through` never goes back. It is
+  // synced to disk before this returns, so call it from the uploader's
   // thread, not the main thread. False when it could not be saved.
+  bool SaveUpload(std::string_view service, const UploadState& state);
+
+  // The last sequence number of `service` marked uploaded (0 for none).
+  uint64_t UploadedThrough(std::string_view service) const { return Upload(service).through; }
+  // Marks every event of `service` up to `throughSequence` uploaded.
   bool MarkUploaded(std::string_view service, uint64_t throughSequence);
-  // Drops the events of `service` marked uploaded from the file, once it has
-  // grown to `minBytes` and to twice what the last pruning left (so the cost
-  // stays in proportion to what is recorded). The file is written anew beside
+  // What the file keeps when it is written anew, so that it stays bounded
+  // however long the game runs and whatever its collector does.
+  struct Retention {
+    // Services an uploader sends: their events marked uploaded go, and of
+    // those not sent yet the newest maxPending stay (older ones are dropped,
+    // counted in the upload state and said in the log).
+    std::vector<std::string> uploaded;
+    size_t maxPending = SIZE_MAX;
+    // Of the events of the other services, which nothing sends (kept to be
+    // looked at with the events command), the newest keepOthers stay.
+    size_t keepOthers = SIZE_MAX;
+    // The file is written anew only once it has grown to this and to twice
+    // what the last compaction left (so the cost stays in proportion to what
+    // is recorded).
+    uint64_t minBytes = 256 << 10;
+  };
+  // The policy of Compact() and of the end of the run (without one, nothing
+  // is dropped then). Set before the uploader starts.
+  void SetRetention(Retention retention);
+  // Writes the file anew as the retention says. The file is written beside
   // the old one and put in its place in one rename: a process killed at any
-  // moment leaves either file whole, and no event that is not marked is ever
-  // dropped. The last record stays, as it carries the sequence to go on
-  // from. For the uploader's thread; false when the file could not be
-  // written anew (it is left as it was).
+  // moment leaves either file whole, and no event the retention keeps is
+  // ever dropped. The last record stays, as it carries the sequence to go on
+  // from. For the uploader's thread or the end of the run; false when the
+  // file could not be written anew (it is left as it was).
+  bool Compact();
+  // Compact() dropping only the events of `service` marked uploaded, once
+  // the file has grown to `minBytes`.
   bool PruneUploaded(std::string_view service, uint64_t minBytes);
 
   // Appends the events that wait, then pushes what was recorded to the disk
@@ -104,6 +140,7 @@ class EventStore {
   void OpenForRecording();
   void OpenCursors();
   bool AppendCursor(const std::string& line);
+  static std::string CursorLine(std::string_view service, const UploadState& state);
   bool CompactCursors();
   // With mutex_ held. Appends one whole line, or nothing: 0, or the errno.
   int Append(const std::string& line);
@@ -111,6 +148,7 @@ class EventStore {
   // the file takes.
   void AppendUnwritten();
   bool Scan(const std::function<bool(EventRecord&&)>& visit) const;
+  bool CompactWith(const Retention& retention);
 
   struct OpenFile;
   // The open events file; readers hold it while they read, so a pruning
@@ -125,6 +163,8 @@ class EventStore {
   uint64_t size_ = 0;       // bytes of whole records in the file
   uint64_t keptBytes_ = 0;  // what the last pruning left
   std::mutex pruneMutex_;
+  Retention retention_;
+  bool retained_ = false;  // a retention was set
   uint64_t lastSequence_ = 0;
   std::vector<EventRecord> memory_;  // memory-only store
   // An outage lasts while lines wait: the file could not take them yet.
@@ -137,7 +177,7 @@ class EventStore {
   mutable std::mutex cursorMutex_;
   int cursorFd_ = -1;
   size_t cursorLines_ = 0;
-  std::map<std::string, uint64_t, std::less<>> uploaded_;
+  std::map<std::string, UploadState, std::less<>> uploaded_;
 };
 
 }  // namespace engine

@@ -42,7 +42,7 @@ SaveBlock BlockOf(int code, const std::filesystem::path& file) {
   if (statvfs(file.parent_path().c_str(), &fs) != 0 || (fs.f_flag & ST_RDONLY)) return SaveBlock::NotWritable;
   constexpr unsigned long long kRoomForAFlush = 64 << 10;
   return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForAFlush ? SaveBlock::StorageFull
-                                                                                       : SaveBlock::NotWritable;
+                                                                                     : SaveBlock::NotWritable;
 }
 
 // A file name as an SQLite URI, with the characters URIs reserve escaped.
@@ -114,7 +114,15 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
     : path_(std::move(file)), options_(options) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(path_, ec);
-  auto failure = Open(true);
+  // SQLite reads an empty file as a new, empty store, and the progress that
+  // was in it would be lost without a word: it is a damaged store like any
+  // other. (Ours is never empty: MakeFile.)
+  std::optional<OpenFailure> failure;
+  if (existed && std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 &&
+      !ec)
+    failure = OpenFailure{SQLITE_NOTADB, "the file is empty"};
+  else
+    failure = Open(true);
   if (!failure) {
     access_ = FileAccess::ReadWrite;
     return;
@@ -181,7 +189,8 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::OpenReadOnly() {
   // WAL mode reads through its -shm file, which a full or read-only file
   // system may not let SQLite make; the file alone is then read as it stands.
   for (const char* query : {"mode=ro", "immutable=1"}) {
-    int rc = sqlite3_open_v2(UriOf(path_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc =
+        sqlite3_open_v2(UriOf(path_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     std::optional<OpenFailure> failure;
     if (rc != SQLITE_OK)
       failure = OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
@@ -244,7 +253,30 @@ void KeyValueStore::StopSaving(int code, const std::string& message) {
   saveBlock_ = BlockOf(code, path_);
 }
 
+std::optional<KeyValueStore::OpenFailure> KeyValueStore::MakeFile() {
+  const std::filesystem::path fresh = WithSuffix(path_, ".new");
+  RemoveWithCompanions(fresh);  // a making killed half-way
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  }
+  std::optional<OpenFailure> failure;
+  if (rc != SQLITE_OK) failure = OpenFailure{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+  sqlite3_close_v2(db);  // writes the table into the file itself and drops the journal
+  std::error_code ec;
+  if (!failure) std::filesystem::rename(fresh, path_, ec);
+  if (ec) failure = OpenFailure{SQLITE_CANTOPEN, ec.message()};
+  if (failure) RemoveWithCompanions(fresh);
+  return failure;
+}
+
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open(bool load) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec))
+    if (auto failure = MakeFile()) return failure;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_extended_result_codes(db_, 1);

@@ -121,6 +121,9 @@ class KeyValueStore {
   };
   // Read-write, creating the file; `load` reads the entries into memory.
   std::optional<OpenFailure> Open(bool load);
+  // A new store file, made under another name and put in place with its
+  // first page written, so that a store file is never empty.
+  std::optional<OpenFailure> MakeFile();
   std::optional<OpenFailure> OpenReadOnly();
   // From read-only to read-write, the entries in memory kept; false when the
   // file still cannot be written.

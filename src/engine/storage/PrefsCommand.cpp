@@ -12,7 +12,8 @@
 namespace engine {
 
 const char* const kPrefsUsage =
-    "usage: gapfill prefs [--data-dir DIR] list | get KEY | set KEY VALUE [--int | --float] | delete KEY";
+    "usage: gapfill prefs [--data-dir DIR] list | get KEY | set KEY VALUE [--int | --float | --raw] "
+    "| delete KEY";
 
 namespace {
 
@@ -76,6 +77,14 @@ int RunPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err)
   if ((args.asInt || args.asFloat) && args.action != "set")
     return Usage(err, "--int and --float go with set");
   if (args.asInt && args.asFloat) return Usage(err, "set: --int or --float, not both");
+  if (args.raw && args.action != "set") return Usage(err, "--raw goes with set");
+  if (args.action == "set" && !args.raw && args.check) {
+    if (const std::string why = args.check(args.operands[0], args.operands[1]); !why.empty()) {
+      err << "prefs: refused " << args.operands[0] << ": " << why << "\n"
+          << "(set --raw stores it as it is)\n";
+      return 2;
+    }
+  }
 
   std::optional<int64_t> intValue;
   std::optional<float> floatValue;

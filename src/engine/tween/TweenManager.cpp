@@ -82,9 +82,9 @@ Vector3 TweenManager::ReadValue(const Entry& e) const {
     case Kind::MoveWorld:
       return static_cast<const Transform*>(e.target)->position();
     case Kind::MoveLocal:
-      return static_cast<const Transform*>(e.target)->localPosition;
+      return static_cast<const Transform*>(e.target)->localPosition();
     case Kind::Scale:
-      return static_cast<const Transform*>(e.target)->localScale;
+      return static_cast<const Transform*>(e.target)->localScale();
     case Kind::Field:
       return {*e.field, 0, 0};
     case Kind::Float:
@@ -102,10 +102,10 @@ void TweenManager::WriteValue(size_t slot, Vector3 v) {
       static_cast<Transform*>(target)->SetPosition(v);
       break;
     case Kind::MoveLocal:
-      static_cast<Transform*>(target)->localPosition = v;
+      static_cast<Transform*>(target)->SetLocalPosition(v);
       break;
     case Kind::Scale:
-      static_cast<Transform*>(target)->localScale = v;
+      static_cast<Transform*>(target)->SetLocalScale(v);
       break;
     case Kind::Field:
       *e.field = v.x;

@@ -75,7 +75,7 @@ class UILayout {
       node.blocksRaycasts = parent.blocksRaycasts;
       node.handler = parent.handler;
       const RectTransform* rt = Gather(go, node);
-      Vector2 at{t->localPosition.x, t->localPosition.y};
+      Vector2 at{t->localPosition().x, t->localPosition().y};
       if (rt) {
         const Vector2 lo = parent.RectMin();
         const Vector2 aMin{lo.x + parent.size.x * rt->anchorMin.x, lo.y + parent.size.y * rt->anchorMin.y};
@@ -88,7 +88,7 @@ class UILayout {
         node.pivot = parent.pivot;
       }
       node.toCanvas =
-          parent.toCanvas * Affine2D::TRS(at, t->localRotation, {t->localScale.x, t->localScale.y});
+          parent.toCanvas * Affine2D::TRS(at, t->localRotation(), {t->localScale().x, t->localScale().y});
       f(static_cast<const UINode&>(node));
       VisitChildren(node, f);
     }

@@ -2,6 +2,7 @@
 // by level, retries, pause, the idle hint, extra time and the walk-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -43,6 +44,23 @@ TEST_F(LevelControllerTest, ThemeAndTimeLimitFollowTheLevel) {
   }
 }
 
+// A level above 50 plays a scene that may be no tenth level and so set no
+// time: its clock would start at nothing and lose the level as its blocks
+// appear. It gets the time its blocks need; a scene's own time stands.
+TEST_F(LevelControllerTest, ATimedLevelWhoseSceneSetsNoTimeGetsTheTimeItsBlocksNeed) {
+  Play("PlainGrid", 60);
+  WaitForPlay();
+  const float given = GameManager::TimeLimitFor(gm().blocks.size());
+  EXPECT_EQ(given, std::ceil(4.5f * gm().blocks.size()));
+  EXPECT_NEAR(gm().timeLimit, given, 0.5f) << "the blocks have just appeared";
+  StepSeconds(gm().timeLimit - 0.5f);
+  EXPECT_FALSE(gm().isEndGame) << "the clock ran out early";
+  EXPECT_EQ(Find("TimeLabel")->GetComponent<engine::Text>()->text, "1");
+  Play("TimedPair", 70);
+  Step();
+  EXPECT_EQ(gm().timeLimit, 6) << "the scene's own time";
+}
+
 TEST_F(LevelControllerTest, WalkInEndsAtTheBreakPointWithTheCameraFollowing) {
   Play("PlainGrid", 2);
   Step();
@@ -58,7 +76,7 @@ TEST_F(LevelControllerTest, WalkInEndsAtTheBreakPointWithTheCameraFollowing) {
   EXPECT_FALSE(Shown("BreakPoint"));
   EXPECT_EQ(Anim("Dog"), "idle");
   EXPECT_TRUE(Shown("V1"));
-  EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-4);
+  EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-4);
   EXPECT_GT(gm().playTime, 1.0f) << "play time counts the walk-in";
 }
 
@@ -118,14 +136,15 @@ TEST_F(LevelControllerTest, ARestartDuringTheWalkInStartsAtThisLevelsStart) {
 TEST_F(LevelControllerTest, PauseFreezesPlayTimeTimerAndHint) {
   Play("TimedPair", 10);
   WaitForPlay();
-  hud().Pause = true;
+  LevelPause::Hold settings = 0;
+  hud().Pause.Take(settings, PauseBy::Settings);
   const float played = gm().playTime, left = gm().timeLimit, hint = gm().directional_countdown;
   StepSeconds(8);
   EXPECT_EQ(gm().playTime, played);
   EXPECT_EQ(gm().timeLimit, left);
   EXPECT_EQ(gm().directional_countdown, hint);
   EXPECT_FALSE(gm().isEndGame);
-  hud().Pause = false;
+  hud().Pause.Release(settings);
   Step();
   EXPECT_GT(gm().playTime, played);
   EXPECT_LT(gm().timeLimit, left);

@@ -46,9 +46,10 @@ TEST_F(PlacingTest, DropRule) {
       EXPECT_NEAR(at.x, c.target.x, 1e-4);
       EXPECT_NEAR(at.y, c.target.y, 1e-4);
     } else {
+      EXPECT_EQ(block("V1").startPos, rest);
+      StepSeconds(0.6f);  // its picture travels back, and shrinks
       EXPECT_EQ(block("V1").position(), rest);
-      StepSeconds(0.6f);
-      EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-4);
+      EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-4);
     }
   }
 }
@@ -71,7 +72,7 @@ TEST_F(PlacingTest, QuickDropsLandOnTheirCellsAtFullSize) {
     for (const auto& d : drops) {
       SCOPED_TRACE(d.block);
       EXPECT_TRUE(block(d.block).Mapped);
-      EXPECT_NEAR(block(d.block).transform()->localScale.x, 1.0f, 1e-5);
+      EXPECT_NEAR(block(d.block).transform()->localScale().x, 1.0f, 1e-5);
       for (int cell = 0; cell < 2; ++cell) {
         const engine::Vector3 at = CellPos(d.block, cell);
         const engine::Vector2 want{d.target.x, d.target.y + static_cast<float>(d.cell - cell)};
@@ -94,9 +95,9 @@ TEST_F(PlacingTest, AQuickDropThatIsRefusedReturnsToItsRestingSize) {
   const engine::Vector3 rest = block("V1").position();
   Drag("V1", 1, {-2.5f, -0.5f}, 0);  // the upper cell on the left ground
   EXPECT_FALSE(block("V1").Mapped);
-  EXPECT_EQ(block("V1").position(), rest);
   StepSeconds(0.6f);
-  EXPECT_NEAR(block("V1").transform()->localScale.x, 0.8f, 1e-5);
+  EXPECT_EQ(block("V1").position(), rest);
+  EXPECT_NEAR(block("V1").transform()->localScale().x, 0.8f, 1e-5);
 }
 
 TEST_F(PlacingTest, PressesThatPickNothingUp) {
@@ -114,13 +115,14 @@ TEST_F(PlacingTest, PressesThatPickNothingUp) {
   }
   EXPECT_EQ(gm().curentOrder, order);
 
-  hud().Pause = true;
+  LevelPause::Hold settings = 0;
+  hud().Pause.Take(settings, PauseBy::Settings);
   Press(CellPos("V2", 0).xy());
   Step();
   EXPECT_FALSE(gm().block);
   Release(CellPos("V2", 0).xy());
   Step();
-  hud().Pause = false;
+  hud().Pause.Release(settings);
   Press(CellPos("V2", 0).xy());
   Step();
   EXPECT_EQ(gm().block.get(), &block("V2"));

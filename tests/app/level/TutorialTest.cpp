@@ -114,9 +114,12 @@ TEST_F(TutorialTest, TheDemonstratedBlockTakenAtItsTargetReturnsToItsRestingPlac
     Release(to);
     Step(2);
     ASSERT_EQ(block("V1").Mapped, placed);
-    if (placed) gm().Undo();
+    if (placed)
+      gm().Undo();
+    else
+      StepSeconds(GameManager::kReturnSeconds);  // its picture on its way back
     EXPECT_THAT(Pos("V1"), Near(rest));
-    StepSeconds(0.3f);
+    StepSeconds(0.2f);
     EXPECT_THAT(Pos("V1"), Near(rest)) << "the demonstration starts from its resting place";
     EXPECT_TRUE(HandShown());
     EXPECT_THAT(Object("TutHand")->transform()->position(), Near(rest));

@@ -54,7 +54,7 @@ class WindowDragTest : public LevelFixture {
     Block& b = block(blockName);
     const engine::Vector3 press = CellPos(blockName, cellIndex);
     const engine::Vector3 root = b.position();
-    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition;
+    const engine::Vector3 local = b.transform()->GetChild(cellIndex)->localPosition();
     Mouse(SDL_MOUSEBUTTONDOWN, press.xy());
     Step();
     const engine::Vector2 pointer{target.x - local.x - (root.x - press.x),
@@ -92,6 +92,7 @@ TEST_F(WindowDragTest, ADropOverGroundGoesBackAsHeadless) {
   WindowDrag("V1", 0, {-4, -1});  // on the ground left of the grid
   EXPECT_FALSE(block("V1").Mapped);
   EXPECT_TRUE(logs.Contains("Not hold, revert"));
+  StepSeconds(GameManager::kReturnSeconds + 0.05f);
   EXPECT_NEAR(block("V1").position().x, start.x, 1e-4);
   EXPECT_NEAR(block("V1").position().y, start.y, 1e-4);
 }

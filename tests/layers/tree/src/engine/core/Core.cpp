@@ -1,0 +1,2 @@
+#include "engine/core/Core.h"
+int CoreAnswer() { return 42; }
