@@ -117,6 +117,7 @@
       },
       onFirstFrame() {
         page.times.firstFrame ??= performance.now();
+        performance.mark('gapfill-first-frame');  // for Lighthouse's run (make web-lighthouse)
         afterFirstFrame();
       },
       onAbort(what) { fail('The game stopped: ' + what); },

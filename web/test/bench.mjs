@@ -12,10 +12,10 @@
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { buildDir, phonePage, root, sleep, startBrowser, startServer, waitInPage } from './harness.js';
+import { buildDir, leastPage, phonePage, root, sleep, startBrowser, startServer, waitInPage, writeBarePage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 const RUNS = Number(process.argv[2] || 3);
@@ -140,12 +140,6 @@ async function browserRun(server, { playLevel = false, profile = null, stay = 0 
 // once it has fetched and compiled the game's WebAssembly; the bare loop's page notes its line.
 function floorPages() {
   const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-floor-'));
-  const page = (script) => `<!doctype html><html><head><meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1"><style>html, body { margin: 0; height: 100%; background: #000; }
-canvas { position: fixed; inset: 0; width: 100%; height: 100%; }</style></head><body><canvas id="canvas"></canvas><script>
-window.gapfill = { times: {} };
-const canvas = document.querySelector('canvas');
-${script}</script></body></html>`;
   const clear = `const frame = () => {
   canvas.width = innerWidth * devicePixelRatio;
   canvas.height = innerHeight * devicePixelRatio;
@@ -155,16 +149,10 @@ ${script}</script></body></html>`;
   gapfill.times.firstFrame = performance.now();
 };
 `;
-  writeFileSync(path.join(dir, 'index.html'), page(clear + 'frame();'));
-  writeFileSync(path.join(dir, 'compile.html'), page(clear + "WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
+  writeFileSync(path.join(dir, 'index.html'), leastPage(clear + 'frame();'));
+  writeFileSync(path.join(dir, 'compile.html'), leastPage(clear + "WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
   copyFileSync(path.join(buildDir, 'gapfill.wasm'), path.join(dir, 'gapfill.wasm'));
-  mkdirSync(path.join(dir, 'bare'));
-  for (const ext of ['js', 'wasm', 'worker.js']) copyFileSync(path.join(root, 'build', 'web-cmake', `bare_page_loop.${ext}`), path.join(dir, 'bare', `bare_page_loop.${ext}`));
-  writeFileSync(path.join(dir, 'bare', 'index.html'), page(`const noted = (text) => { if (text.includes('First frame presented')) gapfill.times.firstFrame ??= performance.now(); };
-window.Module = { canvas, print: noted, printErr: noted };
-const loop = document.createElement('script');
-loop.src = 'bare_page_loop.js';
-document.body.appendChild(loop);`));
+  writeBarePage(dir);
   return dir;
 }
 

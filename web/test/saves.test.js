@@ -79,6 +79,34 @@ test('a second tab does not play on the saves, says so, and takes over without l
   });
 });
 
+test('a win is kept when the browser is killed the moment the win popup shows', async () => {
+  const profile = mkdtempSync(path.join(tmpdir(), 'gapfill-killed-'));
+  const server = await startServer();
+  try {
+    const first = await startBrowser([], profile);
+    const { page } = await phonePage(first.browser);
+    await page.goto(server.url);
+    await inPlay(page, 'level 1 in play');
+    // Up to the win popup's button, as a player sees it, then the whole browser is killed.
+    await playScript(page, loadScript(script, /^tap @NextButton/));
+    first.browser.process().kill('SIGKILL');
+    await first.stop();
+
+    const again = await startBrowser([], profile);
+    try {
+      const { page: back } = await phonePage(again.browser);
+      await back.goto(server.url);
+      await waitInPage(back, () => gapfill.state === 'running' && gapfill.objectPoint('Block4'), null, 60, 'level 2 in play');
+      assert.equal(await level(back), 2, 'the won level is kept');
+    } finally {
+      await again.stop();
+    }
+  } finally {
+    await server.stop();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 // The profile on a small disk of its own, filled up while the game plays. A file system of its own
 // needs root (as CI runs); elsewhere the test says so and is skipped.
 test(
