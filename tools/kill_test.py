@@ -72,9 +72,23 @@ def group_of(record):
     return "analytics" if record.get("service") == "analytics" else "other"
 
 
-def check_events(lines, history):
+DROPPED = re.compile(rb"EventStore: (?:dropped the )?(\d+) (?:oldest events that no service sends|"
+                     rb"\S+ events waiting to be sent were dropped)")
+
+
+def dropped_by(data):
+    """How many events the last run's end dropped to keep the file within its bound (its log says)."""
+    try:
+        with open(os.path.join(data, "gapfill.log"), "rb") as f:
+            return sum(int(n) for n in DROPPED.findall(f.read()))
+    except FileNotFoundError:
+        return 0
+
+
+def check_events(lines, history, dropped):
     """Checks the file against every event seen in it so far (history: sequence -> (group, line)),
-    and returns the sequences new in it."""
+    and returns the sequences new in it. `dropped` events went by the file's bound in this trial: a
+    run may drop some of its own before they were ever seen."""
     now = {}
     last = 0
     for n, line in enumerate(lines, 1):
@@ -89,9 +103,10 @@ def check_events(lines, history):
         if s in history and history[s][1] != line:
             raise Fault("event %d held before the trial was changed" % s)
         now[s] = (group_of(record), line)
-    for s in range(1, last + 1):
-        if s not in now and s not in history:
-            raise Fault("event sequence %d: an event lost" % s)
+    unseen = [s for s in range(1, last + 1) if s not in now and s not in history]
+    if len(unseen) > dropped:
+        raise Fault("event sequence %d: an event lost (%d unseen, %d dropped by the bound)"
+                    % (unseen[dropped], len(unseen), dropped))
     if history and max(history) not in now:
         raise Fault("the last event held before the trial (%d) was lost" % max(history))
     seen = dict(history)
@@ -170,7 +185,7 @@ def main():
                 lines, torn = read_events(os.path.join(data, "events.jsonl"))
                 figures["torn_tails"] += int(torn)
                 try:
-                    new = check_events(lines, history)
+                    new = check_events(lines, history, dropped_by(data))
                 except Fault:
                     figures["event_faults"] += 1
                     raise

@@ -87,7 +87,7 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
     error = false;
   }
   if (error) {
-    if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(false);
+    if (auto& told = onRemoteConfigFetchComplete.get()) told(false);
     return;
   }
   sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
@@ -111,7 +111,7 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
         m.isRemoteConfigFetchOver = true;
         m.ShowAllConfigs();
         m.isRemoteConfigFetchComplete = true;
-        if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(true);
+        if (auto& told = onRemoteConfigFetchComplete.get()) told(true);
       });
       return;
   }

@@ -15,7 +15,8 @@ using std::chrono::milliseconds;
 constexpr size_t kMaxAnswerBytes = 64 << 10;
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -83,8 +84,9 @@ void EventUploader::Run() {
   // was asked for: a clock set back would stretch it.
   state_ = store_.Upload(service_);
   if (const int64_t now = NowMs(); state_.pauseEndMs > now) {
-    const int64_t left = std::min({state_.pauseEndMs - now, state_.pauseMs,
-                                   int64_t{std::chrono::duration_cast<milliseconds>(RetryAfter::kLongest).count()}});
+    const int64_t left =
+        std::min({state_.pauseEndMs - now, state_.pauseMs,
+                  int64_t{std::chrono::duration_cast<milliseconds>(RetryAfter::kLongest).count()}});
     pauseUntil_ = SteadyClock::now() + milliseconds(left);
   }
   bool caughtUp = false;
@@ -129,8 +131,8 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
   if (events.empty()) return Outcome::CaughtUp;
   const UploadBatch batch{installationId_, service_, events};
   const std::string body = format_->Body(batch);
-  const HttpResponse answer =
-      HttpRequest::Post(settings_.analyticsUrl, body, format_->ContentType(), {timeout, kMaxAnswerBytes, &cancel_});
+  const HttpResponse answer = HttpRequest::Post(settings_.analyticsUrl, body, format_->ContentType(),
+                                                {timeout, kMaxAnswerBytes, &cancel_});
   if (cancel_.Canceled()) return Outcome::Failed;  // the game quit: neither taken nor refused
 
   std::string why = answer.answered ? "HTTP " + std::to_string(answer.status) : answer.error;
@@ -161,7 +163,7 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
       if (troubled_) engine::Log::Info("Analytics upload resumed");
       troubled_ = false;
       return *through < events.back().sequence || events.size() == batchLimit_ ? Outcome::More
-                                                                                : Outcome::CaughtUp;
+                                                                               : Outcome::CaughtUp;
     case Answer::TooLarge:
       if (events.size() == 1) {
         SetAside(events.front(), body.size());
@@ -202,10 +204,11 @@ void EventUploader::Pause(Answer answer, const HttpResponse& response, const std
   troubled_ = true;
   const std::string seconds = std::to_string((pause.count() + 999) / 1000) + " s";
   if (answer == Answer::Refused)
-    engine::Log::Warning("Analytics upload refused (" + why + "); the events are kept and offered again every " +
-                         seconds);
+    engine::Log::Warning("Analytics upload refused (" + why +
+                         "); the events are kept and offered again every " + seconds);
   else
-    engine::Log::Warning("Analytics upload failed (" + why + "); kept for a later try, the next in " + seconds);
+    engine::Log::Warning("Analytics upload failed (" + why + "); kept for a later try, the next in " +
+                         seconds);
 }
 
 void EventUploader::SetAside(const engine::EventRecord& event, size_t bytes) {
@@ -214,8 +217,8 @@ void EventUploader::SetAside(const engine::EventRecord& event, size_t bytes) {
   store_.SaveUpload(service_, state_);
   if (saidSetAside_) return;
   saidSetAside_ = true;
-  engine::Log::Warning("Analytics upload: the collector refuses event " + std::to_string(event.sequence) + " ('" +
-                       event.name + "', " + std::to_string(bytes) +
+  engine::Log::Warning("Analytics upload: the collector refuses event " + std::to_string(event.sequence) +
+                       " ('" + event.name + "', " + std::to_string(bytes) +
                        " bytes posted) even alone (HTTP 413); it is set aside, as are any others like it (" +
                        std::to_string(state_.setAside) + " so far)");
 }

@@ -38,11 +38,7 @@ class RecordingAdPaid : public IAdPaid {
 
 class AdsFixture : public HeadlessFixture {
  protected:
-  AdsFixture() {
-    sdk::AdNetwork::Reset();
-    AdsMAXHelper::lastTimeshowInter = -100.0f;
-    AdsMAXHelper::lastTimeshowReward = -100.0f;
-  }
+  AdsFixture() { sdk::AdNetwork::Reset(); }
   ~AdsFixture() override { sdk::AdNetwork::Reset(); }
 
   // Settings from a JSON text; unset keys keep the defaults.

@@ -10,7 +10,7 @@
 #include "analytics/Kestro/KestroLogVideoRewarded.h"
 #include "analytics/KestroHelper.h"
 #include "engine/platform/Network.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace gapfill::test {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using engine::EventParam;
 using engine::EventRecord;
 
-class KestroHelperTest : public AnalyticsFixture {
+class KestroHelperTest : public ServicesFixture {
  protected:
   KestroHelperTest() { Kestro::KestroAnalyticTracker::FirebaseReady = true; }
   std::vector<EventRecord> Kind(const char* kind) {

@@ -1,7 +1,7 @@
 // The built game against its outside services, run as a player or an
 // operator runs it: a whole process, with servers on 127.0.0.1.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,10 +79,9 @@ TEST(ServicesRunTest, OutOfMemoryOrThreadsTheGameSaysWhyAndEndsCleanly) {
   for (rlim_t mb = 36; mb <= 72; mb += 4) {
     SCOPED_TRACE(std::to_string(mb) + " MB");
     TempDir dir;
-    const ProcessResult run =
-        RunWithMemory({"autoplay", "--levels", "1-3", "--data-dir", dir.path().string(), "--analytics-url",
-                       http.Url("/batch")},
-                      mb << 20, dir);
+    const ProcessResult run = RunWithMemory({"autoplay", "--levels", "1-3", "--data-dir", dir.path().string(),
+                                             "--analytics-url", http.Url("/batch")},
+                                            mb << 20, dir);
     if (run.exitCode == 127) continue;  // the loader itself could not map the libraries
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit " << run.exitCode << "\n" << run.err;
     if (run.exitCode == 1 && run.err.find("gapfill: the game stops: ") != std::string::npos) ++stopped;

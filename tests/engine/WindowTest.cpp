@@ -373,6 +373,27 @@ TEST(WindowOpening, SaysWhenTheVideoSystemHasStarted) {
   EXPECT_TRUE(videoRunning);
 }
 
+// The window's hints hold while it is open and are as they were once it has
+// closed (a hint set before it, or none): SDL keeps hints for the process, and
+// one left behind changed how the next window in it scaled its pictures.
+TEST(WindowOpening, ItsHintsHoldWhileItIsOpenAndGoBackWhenItCloses) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  SdlWindow::Options o;
+  o.vsync = false;
+  std::string why;
+  auto window = SdlWindow::Open(o, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "linear");
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
+  window.reset();
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), nullptr);
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "1");
+  SDL_ResetHint(SDL_HINT_TOUCH_MOUSE_EVENTS);
+}
+
 // Without a display a run of given seconds goes on headless; a player's
 // start (gapfill alone, make play) lets the built-in player play instead, in
 // a folder of its own, also where DISPLAY names a display nobody can reach

@@ -12,6 +12,7 @@
 #include "sdk/EventUploader.h"
 #include "support/Collector.h"
 #include "support/LocalHttpServer.h"
+#include "support/RawServer.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDir.h"
 
@@ -75,8 +76,8 @@ class UploadAnswersTest : public ServicesFixture {
         .count();
   }
 
+  std::atomic<int> posts_{0};  // outlives the server, whose handler counts a post still under way
   std::unique_ptr<LocalHttpServer> http_;
-  std::atomic<int> posts_{0};
 };
 
 TEST_F(UploadAnswersTest, OnlyAnAcknowledgementDeliversAndEachRefusalPausesAsItSays) {
@@ -84,9 +85,9 @@ TEST_F(UploadAnswersTest, OnlyAnAcknowledgementDeliversAndEachRefusalPausesAsItS
   struct Case {
     const char* what;
     Answer answer;
-    uint64_t through;   // of the three events, taken
-    int64_t pauseMs;    // then asked of the uploader (about)
-    int posts;          // made in all, the quit's included
+    uint64_t through;  // of the three events, taken
+    int64_t pauseMs;   // then asked of the uploader (about)
+    int posts;         // made in all, the quit's included
   };
   const auto inTwoHours = std::chrono::system_clock::now() + 2h;
   const Case cases[] = {
@@ -228,7 +229,12 @@ TEST_F(UploadAnswersTest, TheQuitPostsWhatWaitsWithinItsDeadline) {
   EXPECT_EQ(collector.Count(), 10u);
   EXPECT_EQ(store.UploadedThrough("analytics"), 10u);
 
-  collector.answerAfter = 3s;
+  // A collector that takes the post and never answers.
+  RawServer silent([](RawServer::Connection& c) {
+    c.ReadRequestHead();
+    while (!c.Stopping()) std::this_thread::sleep_for(5ms);
+  });
+  s.analyticsUrl = silent.Url("/batch");
   s.uploadTimeout = 60s;
   store.Record("analytics", "event", "e");
   auto quit = std::async(std::launch::async, [&] {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SystemAllocations.h"
 #include "engine/render/Camera.h"
@@ -192,8 +193,10 @@ void SdlRenderBackend::Render(World& world) {
   FollowWindowSize(box);
   if (!later_.empty()) PaintTheRest();
   TakeTheRest(false);
-  if (window_.renderResets() != renderResets_) {
+  // A window uncovered may have lost what it showed: all of it again.
+  if (window_.renderResets() != renderResets_ || window_.exposures() != exposures_) {
     renderResets_ = window_.renderResets();
+    exposures_ = window_.exposures();
     painter_.Invalidate();
     bars_.Invalidate();
   }
@@ -228,6 +231,15 @@ void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
+  // A renderer that does not keep its picture holds nothing of a frame that
+  // was not drawn (it changed nothing): the last one is drawn again first.
+  if (!keepsPicture_ && painter_.lastUnchanged()) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    Record(*World::Current(), window_.letterbox(), width, height);
+    painter_.Invalidate();
+    painter_.Paint(renderer_, list_, width, height, false);
+  }
   SystemAllocations system;  // reading pixels back makes the driver allocate
   return SaveRendererPng(renderer_, path);
 }

@@ -69,6 +69,7 @@ class SdlRenderBackend : public RenderBackend {
 
   void Render(World& world) override;
   bool SaveScreenshot(const std::string& path) override;
+  bool FrameChanged() const override { return !painter_.lastUnchanged(); }
   const TextureAtlas* atlas() const { return atlas_.get(); }
   // Output pixels per design pixel the art is painted at.
   float artScale() const { return artScale_; }
@@ -129,6 +130,7 @@ class SdlRenderBackend : public RenderBackend {
   std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
   bool allArtTold_ = false;
   int renderResets_ = 0;
+  int exposures_ = 0;
   float artScale_ = 1;
   float lastWanted_ = 1;
   int settled_ = 0;
