@@ -48,7 +48,7 @@ if [ "$GAME_ONLY" -eq 0 ]; then
   WHAT="the game, its tests and benchmarks"
 fi
 if [ "$WEB" -eq 1 ]; then
-  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl brotli)
+  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl brotli fonttools)
   # A machine may carry its own Node.js with npm; Debian's is installed only where none is.
   command -v npm >/dev/null || PACKAGES+=(nodejs npm)
   WHAT="the game, its tests and the web build"

@@ -28,6 +28,7 @@ const folder = {
   block: Block.none,  // as last told to the game
   saves: 0,           // copies written
   failures: 0,        // copies that failed
+  told: [],           // every block told, in order
   onBlock: null,      // told (block) when it changes
 };
 window.gapfillDataFolder = folder;
@@ -42,6 +43,7 @@ let retry = null;
 function setBlock(block) {
   if (block === folder.block) return;
   folder.block = block;
+  folder.told.push(block);
   if (folder.onBlock) folder.onBlock(block);
 }
 

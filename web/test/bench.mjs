@@ -9,6 +9,7 @@
 //    of the game's size, the same once it has fetched and compiled the game's WebAssembly (running
 //    none of it), and the bare window loop built for the page (bench/bare/bare_page_loop.cpp:
 //    the game's runtime and window, no game).
+//    And a first visit from a server without the isolation headers against one from web/serve.py.
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
@@ -167,6 +168,35 @@ async function floorRun(url) {
   }
 }
 
+// A first visit in a new profile, timed from outside: from asking for the page to its first frame,
+// through however many loads it takes (from a server without the isolation headers the page loads
+// itself once more under its service worker).
+async function firstVisitFromOutside(url) {
+  const chromium = await startBrowser();
+  try {
+    const { page } = await phonePage(chromium.browser);
+    const start = performance.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await waitInPage(page, () => gapfill.times.firstFrame !== undefined, null, 60, 'the first frame');
+    return performance.now() - start;
+  } finally {
+    await chromium.stop();
+  }
+}
+
+// A static server as most hosting is: no isolation headers, no compression.
+function plainServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', buildDir, '0'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    child.on('error', reject);
+    child.stdout.on('data', (d) => {
+      const m = String(d).match(/port (\d+)/);
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => child.kill() });
+    });
+  });
+}
+
 const xvfb = await startXvfb();
 const server = await startServer();
 try {
@@ -194,6 +224,16 @@ try {
     await floorServer.stop();
     rmSync(floorDir, { recursive: true, force: true });
   }
+  const plain = await plainServer();
+  const headers = [], plains = [];
+  try {
+    for (let i = 0; i < RUNS; i++) {
+      headers.push(await firstVisitFromOutside(server.url + '?verbose'));
+      plains.push(await firstVisitFromOutside(plain.url + '?verbose'));
+    }
+  } finally {
+    plain.stop();
+  }
   const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
   const nativeFrame = levelMedian(scriptRun.lines);
   const webFrame = (await browserRun(server, { playLevel: true })).frame;
@@ -214,6 +254,9 @@ try {
   console.log(`  the least a page takes here (a new profile each, medians): ${least('clearing a WebGL canvas', clears)}, ` +
     `${least('the same once the game\'s WebAssembly is fetched and compiled, none of it run', compiles)}, ` +
     `${least('the bare window loop\'s page', bares)}`);
+  console.log(`  a first visit timed from outside (medians): from web/serve.py (the isolation headers, compressed files) ` +
+    `${median(headers).toFixed(0)} ms, from a plain static server (the page loads itself again under its service worker) ` +
+    `${median(plains).toFixed(0)} ms`);
   console.log(`level 1 median frame: native window ${nativeFrame} ms, browser ${webFrame} ms (${(webFrame / nativeFrame).toFixed(2)}x)`);
 } finally {
   await server.stop();

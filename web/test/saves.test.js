@@ -17,7 +17,6 @@ const level = (page) =>
     inPage(page, () => JSON.parse(gapfill.storeText('P_PLAYER_DATA') || '{}').currentLevel ?? 1);
 const inPlay = (page, what) =>
     waitInPage(page, () => gapfill.state === 'running' && gapfill.objectPoint('Block1'), null, 60, what);
-const noticeShown = (page) => inPage(page, () => gapfill.objectPoint('SaveNotice') !== null);
 const toldPlayer = (seen, notice) => seen.console.some((line) => line.includes('Told the player: ' + notice));
 
 // Level 1 won and on to level 2, as the headless script plays it, and the store holding level 2.
@@ -135,18 +134,12 @@ test(
 
           await winLevel1(page);
           assert.equal(await level(page), 2, 'the game goes on: its store keeps the win in memory');
-          await waitInPage(
-              page, () => gapfillDataFolder.block === gapfillDataFolder.Block.storageFull, null, 20,
-              'the copy to fail')
-              .catch(async (e) => {
-                throw new Error(
-                    e.message + ': ' + JSON.stringify(await inPage(page, () => gapfillDataFolder)) +
-                    seen.console.filter((l) => /gapfill/.test(l)).join('\n'));
-              });
-          assert.ok(await noticeShown(page), 'the save notice is on the screen');
-          assert.ok(
-              toldPlayer(seen, 'Progress can\'t be saved: the storage is full'),
-              seen.console.filter((l) => /Told/.test(l)).join('\n'));
+          // The copy fails and the player is told (a retry may get through again on what the browser
+          // frees after the failure: the notice then goes of itself).
+          await waitInPage(page, () => gapfillDataFolder.told.includes(gapfillDataFolder.Block.storageFull), null, 20,
+              'the copy to fail');
+          assert.ok(toldPlayer(seen, 'Progress can\'t be saved: the storage is full'),
+              seen.console.filter((l) => /gapfill|Told/.test(l)).join('\n'));
           const saves = await inPage(page, () => gapfillDataFolder.saves);
 
           // Space again: the next try writes the copy, the notice goes, and a reload is at level 2.

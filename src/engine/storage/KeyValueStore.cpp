@@ -274,9 +274,15 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::MakeFile() {
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open(bool load) {
+#ifndef __EMSCRIPTEN__
+  // In a page the folder is in memory and reaches the browser's storage as
+  // whole files copied after the store's constructor or flush has returned:
+  // a file that is not whole yet is never kept there. (Made under another
+  // name and renamed in a page, the store left the game stuck at its start.)
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec))
     if (auto failure = MakeFile()) return failure;
+#endif
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_extended_result_codes(db_, 1);

@@ -1,0 +1,17 @@
+import puppeteer from 'puppeteer-core';
+import { sleep } from './harness.js';
+const t0 = Date.now();
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, dumpio: false, args: ['--no-sandbox', '--disable-background-networking', '--user-data-dir=/tmp/chprofA' + Date.now()] });
+const b = await browser.target().createCDPSession();
+await b.send('Target.setDiscoverTargets', { discover: true });
+b.on('Target.targetCrashed', (e) => console.log(Date.now() - t0, 'CRASHED', JSON.stringify(e)));
+b.on('Target.targetDestroyed', (e) => console.log(Date.now() - t0, 'destroyed', e.targetId.slice(0, 8)));
+b.on('Target.targetInfoChanged', (e) => console.log(Date.now() - t0, 'changed', e.targetInfo.type, e.targetInfo.url.slice(0, 40), e.targetInfo.targetId.slice(0, 8), e.targetInfo.attached));
+b.on('Target.targetCreated', (e) => { if (e.targetInfo.type !== 'worker') console.log(Date.now() - t0, 'created', e.targetInfo.type, e.targetInfo.url.slice(0, 50), e.targetInfo.targetId.slice(0, 8)); });
+const page = await browser.newPage();
+console.log(Date.now() - t0, 'goto');
+await page.goto(`http://127.0.0.1:${process.argv[2]}/`).catch((e) => console.log('goto', e.message));
+console.log(Date.now() - t0, 'loaded');
+await sleep(5000);
+console.log(Date.now() - t0, 'closing');
+await browser.close();

@@ -1,0 +1,16 @@
+import puppeteer from 'puppeteer-core';
+import { sleep } from './harness.js';
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, dumpio: true, args: ['--no-sandbox', '--disable-background-networking', '--user-data-dir=/tmp/chprofB' + Date.now()] });
+const page = await browser.newPage();
+await page.goto(`http://127.0.0.1:8773/`).catch((e) => console.log('goto', e.message));
+await sleep(4000);
+const b = await browser.target().createCDPSession();
+const { targetInfos } = await b.send('Target.getTargets');
+const t = targetInfos.find((x) => x.type === 'page' && x.url.includes('8773'));
+const { sessionId } = await b.send('Target.attachToTarget', { targetId: t.targetId, flatten: true });
+const s = b.connection().session(sessionId);
+s.on('Debugger.paused', (e) => { console.log('PAUSED'); for (const f of e.callFrames.slice(0, 25)) console.log('  ', f.functionName); });
+await s.send('Debugger.enable').catch((e) => console.log('enable', e.message));
+await s.send('Debugger.pause').catch((e) => console.log('pause', e.message));
+await sleep(3000);
+await browser.close();
