@@ -62,19 +62,7 @@ SDL_GameController* Controller() {
 
 }  // namespace
 
-const char* HapticStyleName(HapticStyle style) {
-  switch (style) {
-    case HapticStyle::LightImpact:
-      return "light";
-    case HapticStyle::MediumImpact:
-      return "medium";
-    case HapticStyle::HeavyImpact:
-      return "heavy";
-    case HapticStyle::Selection:
-      return "selection";
-  }
-  return "?";
-}
+const char* HapticStyleName(HapticStyle style) { return engine::EnumName(style, "?").data(); }
 
 void Haptics::Play(HapticStyle style) {
   Record().push_back(style);

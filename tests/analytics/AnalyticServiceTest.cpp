@@ -4,13 +4,14 @@
 
 #include "analytics/AnalyticService.h"
 #include "analytics/AppFlyerController2.h"
-#include "analytics/DateTimeText.h"
+#include "engine/core/DateTimeText.h"
 #include "analytics/Zentra/Services/AnalyticService.h"
 #include "support/ServicesFixture.h"
 
 namespace gapfill::test {
 namespace {
 
+using engine::DateTimeText;
 using engine::EventParam;
 
 class AnalyticServiceTest : public ServicesFixture {

@@ -27,14 +27,7 @@ struct Sinks {
   std::shared_ptr<spdlog::logger> logger;
 };
 
-const char* LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-  }
-  return "?";
-}
+const char* LevelName(LogLevel level) { return EnumName(level, "?").data(); }
 
 Sinks& State() {
   static Sinks s;
