@@ -2,7 +2,6 @@
 
 #include "app/PlayerDataService.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
 #include "sdk/Haptics.h"
 
@@ -10,13 +9,12 @@ namespace gapfill::test {
 
 AppFixture::AppFixture() {
   Haptics::SetDeviceEnabled(false);
-  sdk::AdNetwork::Reset();
   auto backend = std::make_unique<engine::RecordingAudioBackend>();
   audio_ = backend.get();
   engine().SetAudioBackend(std::move(backend));
 }
 
-AppFixture::~AppFixture() { sdk::AdNetwork::Reset(); }
+AppFixture::~AppFixture() = default;
 
 void AppFixture::Restart() {
   ServicesFixture::Restart();
