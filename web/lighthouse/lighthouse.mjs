@@ -46,7 +46,10 @@ async function run(url) {
     const frame = marks.find((m) => m.name === 'gapfill-first-frame')?.startTime ?? null;
     const failed = Object.values(report.audits)
       .filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode === 'binary').map((a) => a.id);
-    return { scores, figures, frame, failed };
+    // The page's thread's longest tasks (observed, then slowed as the run simulates), where TBT comes from.
+    const long = (report.audits['long-tasks'].details?.items ?? []).slice(0, 5)
+      .map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.startTime)} (${t.url ? new URL(t.url).pathname : 'unattributed'})`);
+    return { scores, figures, frame, failed, long };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -69,6 +72,7 @@ try {
     bare.push(await run(bareServer.url + 'bare/'));
     console.log(`run ${i + 1}: the game: ${line(game[i])}`);
     if (game[i].failed.length) console.log(`  the game's audits not passed: ${game[i].failed.join(', ')}`);
+    if (game[i].long.length) console.log(`  the game's longest tasks: ${game[i].long.join(', ')}`);
     console.log(`run ${i + 1}: the bare loop's page: first frame ${ms(bare[i].frame)}`);
   }
   const at = (runs, pick) => median(runs.map(pick));
