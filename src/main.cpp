@@ -2,11 +2,16 @@
 #include <CLI/CLI.hpp>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
 #include <iostream>
 #include <map>
 #include <set>
@@ -146,7 +151,59 @@ std::string MissingValue(const CLI::App& app, const CLI::App* sub, const std::st
 
 }  // namespace
 
+namespace {
+
+// Out of memory or threads, the game cannot go on: it says so in words and
+// ends with the exit code of a failed run. What it stored is safe already
+// (the store and the events file survive a process killed at any moment).
+// Nothing here allocates: there may be no memory left to do it with.
+void SayWhyItStops(std::exception_ptr error) {
+  const auto say = [](const char* text) {
+    if (::write(STDERR_FILENO, text, std::strlen(text)) < 0) return;
+  };
+  say("gapfill: the game stops: ");
+  try {
+    if (error) std::rethrow_exception(error);
+    say("an unexpected error");
+  } catch (const std::bad_alloc&) {
+    say("there is not enough memory");
+  } catch (const std::system_error& e) {
+    say("the system refused what it needs (");
+    say(e.what());
+    say(")");
+  } catch (const std::exception& e) {
+    say("an unexpected error (");
+    say(e.what());
+    say(")");
+  } catch (...) {
+    say("an unexpected error");
+  }
+  say("; what it saved is kept\n");
+}
+
+int Main(int argc, char** argv);
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // On another of the game's threads, where nothing catches it.
+  std::set_terminate([] {
+    SayWhyItStops(std::current_exception());
+    std::_Exit(1);
+  });
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    SayWhyItStops(std::current_exception());
+  } catch (const std::system_error&) {
+    SayWhyItStops(std::current_exception());
+  }
+  return 1;
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
 #ifdef __GLIBC__
   // Pictures and sound buffers are large and are freed in bursts (the art's
   // scratch pictures once uploaded): with a fixed threshold each one is its
@@ -416,3 +473,5 @@ int main(int argc, char** argv) {
   // In a scratch folder: the player's saves are not the built-in player's.
   return code == GameHost::kNoDisplay ? playAutomatically(AutoplayArgs{}) : code;
 }
+
+}  // namespace

@@ -35,8 +35,7 @@ FORBIDDEN = {("analytics", "ads"), ("ads", "analytics"), ("app", "report"), ("re
 
 # Test fixtures sit at the layer they drive; the support library knows no game code.
 FIXTURE_LAYERS = {"gapfill_test_support": None, "gapfill_test_engine": "engine/runtime",
-                  "gapfill_test_services": "sdk", "gapfill_test_analytics": "analytics",
-                  "gapfill_test_app": "app"}
+                  "gapfill_test_services": "sdk", "gapfill_test_app": "app"}
 # Each layer's tests build as their own program: test_<folder> may use that layer and what lies below.
 TEST_FOLDERS = {"engine": "engine/runtime", "content": "content", "sdk": "sdk", "ads": "ads",
                 "analytics": "analytics", "game": "game", "app": "app", "report": "report"}

@@ -92,6 +92,13 @@ class ClickHouse:
         self.stop()
 
     def start(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.stop()  # nothing is left behind of a server that did not start
+            raise
+
+    def _start(self):
         # $GAPFILL_CLICKHOUSE_SERVER names another build of the server.
         binary = os.environ.get("GAPFILL_CLICKHOUSE_SERVER") or shutil.which(SERVER) or f"/usr/sbin/{SERVER}"
         if not os.access(binary, os.X_OK):

@@ -14,36 +14,28 @@ import threading
 import time
 
 CHUNK = b"x" * 16384
+# Each mode: what is sent once, then what is sent again and again until the time is up (none: silence).
+MODES = {
+    "long-header": (b"HTTP/1.1 200 OK\r\nX-Long: ", CHUNK),
+    "many-headers": (b"HTTP/1.1 200 OK\r\n", b"X-A: b\r\n" * 2048),
+    "long-status": (b"HTTP/1.1 200 ", CHUNK),
+    "huge-body": (b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n", CHUNK),
+    "chunks": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", b"4000\r\n" + CHUNK + b"\r\n"),
+    "silent": (b"", None),
+}
 
 
 def answer(conn, mode, until):
+    start, again = MODES[mode]
     conn.settimeout(1)
     try:
         conn.recv(65536)  # the request (its body may follow; it is not needed)
-        if mode == "long-header":
-            conn.sendall(b"HTTP/1.1 200 OK\r\nX-Long: ")
-            while time.time() < until:
-                conn.sendall(CHUNK)
-        elif mode == "many-headers":
-            conn.sendall(b"HTTP/1.1 200 OK\r\n")
-            line = b"X-A: b\r\n" * 2048
-            while time.time() < until:
-                conn.sendall(line)
-        elif mode == "long-status":
-            conn.sendall(b"HTTP/1.1 200 ")
-            while time.time() < until:
-                conn.sendall(CHUNK)
-        elif mode == "huge-body":
-            conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n")
-            while time.time() < until:
-                conn.sendall(CHUNK)
-        elif mode == "chunks":
-            conn.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
-            while time.time() < until:
-                conn.sendall(b"4000\r\n" + CHUNK + b"\r\n")
-        elif mode == "silent":
-            while time.time() < until:
+        conn.sendall(start)
+        while time.time() < until:
+            if again is None:
                 time.sleep(0.1)
+            else:
+                conn.sendall(again)
     except OSError:
         pass  # the game gave up: that is the point
     finally:
@@ -52,7 +44,7 @@ def answer(conn, mode, until):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("mode", choices=["long-header", "many-headers", "long-status", "huge-body", "chunks", "silent"])
+    p.add_argument("mode", choices=sorted(MODES))
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--seconds", type=float, default=60)
     args = p.parse_args()

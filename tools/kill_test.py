@@ -75,17 +75,27 @@ def read_events(path):
     return lines[:-1], torn
 
 
-# The events file keeps the newest thousand events of the services nothing sends.
-OTHERS_KEPT = 1000
-
-
 def group_of(record):
     return "analytics" if record.get("service") == "analytics" else "other"
 
 
-def check_events(lines, history):
+DROPPED = re.compile(rb"EventStore: (?:dropped the )?(\d+) (?:oldest events that no service sends|"
+                     rb"\S+ events waiting to be sent were dropped)")
+
+
+def dropped_by(data):
+    """How many events the last run's end dropped to keep the file within its bound (its log says)."""
+    try:
+        with open(os.path.join(data, "gapfill.log"), "rb") as f:
+            return sum(int(n) for n in DROPPED.findall(f.read()))
+    except FileNotFoundError:
+        return 0
+
+
+def check_events(lines, history, dropped):
     """Checks the file against every event seen in it so far (history: sequence -> (group, line)),
-    and returns the sequences new in it."""
+    and returns the sequences new in it. `dropped` events went by the file's bound in this trial: a
+    run may drop some of its own before they were ever seen."""
     now = {}
     last = 0
     for n, line in enumerate(lines, 1):
@@ -100,17 +110,15 @@ def check_events(lines, history):
         if s in history and history[s][1] != line:
             raise Fault("event %d held before the trial was changed" % s)
         now[s] = (group_of(record), line)
-    # An event never seen may have been dropped by the bound within the trial
-    # (the random player records over a thousand of them in half a second):
-    # only when the file holds its full count of them and it is older than all.
-    others = sorted(s for s, (g, _) in now.items() if g == "other")
-    dropped_below = others[0] if len(others) >= OTHERS_KEPT else 0
-    for s in range(1, last + 1):
-        if s not in now and s not in history and s >= dropped_below:
-            raise Fault("event sequence %d: an event lost" % s)
-    newest = max(history, default=0)
-    if newest and newest not in now and not (history[newest][0] == "other" and newest < dropped_below):
-        raise Fault("the last event held before the trial (%d) was lost" % newest)
+    unseen = [s for s in range(1, last + 1) if s not in now and s not in history]
+    if len(unseen) > dropped:
+        raise Fault("event sequence %d: an event lost (%d unseen, %d dropped by the bound)"
+                    % (unseen[dropped], len(unseen), dropped))
+    # The newest event seen before may go by the bound too (the random player
+    # records over a thousand events of the services nothing sends in half a
+    # second), but only if the bound dropped more than the unseen ones.
+    if history and max(history) not in now and dropped <= len(unseen):
+        raise Fault("the last event held before the trial (%d) was lost" % max(history))
     seen = dict(history)
     seen.update(now)
     for group in ("analytics", "other"):
@@ -206,7 +214,7 @@ def main():
                 lines, torn = read_events(os.path.join(data, "events.jsonl"))
                 figures["torn_tails"] += int(torn)
                 try:
-                    new = check_events(lines, history)
+                    new = check_events(lines, history, dropped_by(data))
                 except Fault:
                     figures["event_faults"] += 1
                     raise

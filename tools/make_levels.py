@@ -8,11 +8,14 @@ the scenery placed for the grid's size. `gapfill solve` proves the result.
 
 The curve lives in LEVELS below: one line a level. Run from anywhere:
     python3 tools/make_levels.py
+`--bench DIR` writes instead the larger puzzles the solver's benchmark times
+(BENCH below), built the same way.
 """
 import json
 import math
 import os
 import random
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "assets", "scenes")
@@ -220,7 +223,7 @@ def grid_stays_whole(puzzle):
     return bool(holds) and connected(holds)
 
 
-def build(n, spec, candidate=0):
+def build(n, spec, candidate=0, max_blocks=MAX_BLOCKS):
     cols, rows, ground, bombs, style, sizes, sticky, per_block, _ = spec
     rng = random.Random(1000 + n + 7919 * candidate)
     for _ in range(500):
@@ -242,7 +245,7 @@ def build(n, spec, candidate=0):
             continue
         stick_out(rest, sticky, rng)
         p.pieces = first + rest
-        if len(p.pieces) <= MAX_BLOCKS:
+        if len(p.pieces) <= max_blocks:
             return p
     raise RuntimeError("level %d: no puzzle fits its line" % n)
 
@@ -533,7 +536,27 @@ def near_copy_key(p):
             tuple(sorted(len(pc) for pc in p.pieces)))
 
 
+# Puzzles past the fifty levels' size for the solver's benchmark: a line as in
+# LEVELS (its target unused) and the candidate kept, so that each has the
+# number of blocks its name says.
+BENCH = {
+    "Solve14": ((8, 8, 3, 2, "single", (4, 6), 1, 0, 0), 5),  # 14 blocks on 8 by 8
+    "Solve20": ((10, 8, 0, 0, None, (3, 5), 1, 0, 0), 3),  # 20 blocks on 10 by 8
+    "Solve20Bombs": ((10, 8, 3, 2, "fill", (3, 5), 2, 0, 0), 13),  # 20 blocks, ground and bombs
+}
+
+
+def write_bench(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, (spec, candidate) in BENCH.items():
+        p = build(60, spec, candidate, max_blocks=32)
+        write(os.path.join(folder, name + ".json"), scene(60, p, 0))
+        print("%s: %d blocks on %d by %d" % (name, len(p.pieces), p.cols, p.rows))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--bench":
+        return write_bench(sys.argv[2])
     if not os.path.exists(SOLVER):
         raise SystemExit("build gapfill first (make build): the levels are chosen by its measure")
     seen = {}

@@ -10,6 +10,7 @@
 
 #include "adtypes/IAdPaid.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/core/SingletonMono.h"
 #include "engine/sched/Routine.h"
 #include "sdk/AdError.h"
@@ -89,8 +90,8 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void setNativeAdContentReady(bool ready) { nativeAdContentReady_ = ready; }
 
   // Real-time clock values of the last show starts; -100 until the first.
-  static inline float lastTimeshowInter = -100.0f;
-  static inline float lastTimeshowReward = -100.0f;
+  static inline const engine::RunValue<float> lastTimeshowInter{-100.0f};
+  static inline const engine::RunValue<float> lastTimeshowReward{-100.0f};
   static int32_t GapShowInterAds();
   static int32_t GapShowRewardAds();
   // Seconds the native panel waits before it asks for fresh content, read each

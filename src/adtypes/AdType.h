@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
+
 enum class AdType : int32_t {
   undefined = 0,
   banner = 1,
@@ -16,20 +18,6 @@ enum class AdType : int32_t {
 
 // The member name, character for character; a value outside the members
 // answers its number would be a guess, so it reads "undefined".
-constexpr std::string_view ToString(AdType type) {
-  switch (type) {
-    case AdType::undefined:
-      return "undefined";
-    case AdType::banner:
-      return "banner";
-    case AdType::interstital:
-      return "interstital";
-    case AdType::rewarded_video:
-      return "rewarded_video";
-    case AdType::app_open:
-      return "app_open";
-    case AdType::native_banner:
-      return "native_banner";
-  }
-  return "undefined";
-}
+GF_ENUM_NAMES(AdType, "undefined", "banner", "interstital", "rewarded_video", "app_open", "native_banner")
+
+constexpr std::string_view ToString(AdType type) { return engine::EnumName(type, "undefined"); }

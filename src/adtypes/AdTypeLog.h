@@ -1,8 +1,9 @@
 // The ad format as the second ad manager reports it; the member name is sent.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace Kestro {
 
@@ -26,15 +27,14 @@ enum class AdTypeLog : int32_t {
   other = 16,
 };
 
-constexpr std::string_view ToString(AdTypeLog type) {
-  constexpr std::array<std::string_view, 17> names = {"banner",   "interstitial",   "native",
-                                                      "video",    "rewarded_video", "rewarded",
-                                                      "mraid",    "mrec",           "offer_wall",
-                                                      "playable", "more_apps",      "video_interstitial",
-                                                      "medium",   "custom",         "banner_interstitial",
-                                                      "app_open", "other"};
-  auto i = static_cast<size_t>(type);
-  return i < names.size() ? names[i] : std::string_view("other");
-}
+}  // namespace Kestro
+
+GF_ENUM_NAMES(Kestro::AdTypeLog, "banner", "interstitial", "native", "video", "rewarded_video", "rewarded",
+              "mraid", "mrec", "offer_wall", "playable", "more_apps", "video_interstitial", "medium",
+              "custom", "banner_interstitial", "app_open", "other")
+
+namespace Kestro {
+
+constexpr std::string_view ToString(AdTypeLog type) { return engine::EnumName(type, "other"); }
 
 }  // namespace Kestro

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
+
 enum class AdsPlatform : int32_t {
   applovinmax = 0,
   googleadmob = 1,
@@ -11,14 +13,6 @@ enum class AdsPlatform : int32_t {
 
 // The member name; empty for a value outside the members, so the caller can
 // tell it apart (the revenue tracker rejects such a platform).
-constexpr std::string_view ToString(AdsPlatform platform) {
-  switch (platform) {
-    case AdsPlatform::applovinmax:
-      return "applovinmax";
-    case AdsPlatform::googleadmob:
-      return "googleadmob";
-    case AdsPlatform::ironsource:
-      return "ironsource";
-  }
-  return "";
-}
+GF_ENUM_NAMES(AdsPlatform, "applovinmax", "googleadmob", "ironsource")
+
+constexpr std::string_view ToString(AdsPlatform platform) { return engine::EnumName(platform, ""); }

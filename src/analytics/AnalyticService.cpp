@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "analytics/DateTimeText.h"
 #include "analytics/FirebaseManager.h"
 #include "engine/storage/EngineAnalytics.h"
+#include "engine/core/DateTimeText.h"
 #include "engine/core/Fields.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -190,7 +190,7 @@ void AnalyticService::SendEventRealtime(const ImpressionData& data) {
 std::string AnalyticService::GetTimeLogin(const std::string& type) {
   engine::KeyValueStore& store = engine::KeyValueStore::Current();
   std::string key = kTimeLoginKey + type;
-  return store.HasKey(key) ? store.GetString(key) : DateTimeText::Now();
+  return store.HasKey(key) ? store.GetString(key) : engine::DateTimeText::Now();
 }
 
 void AnalyticService::SetTimeLogin(const std::string& type, const std::string& time) {
@@ -211,9 +211,9 @@ void AnalyticService::SetRevenueCache(const std::string& type, double rev) {
 
 bool AnalyticService::CheckConditionDay(const std::string& stringTimeCheck, int32_t maxDays) {
   if (stringTimeCheck.empty()) return false;
-  auto when = DateTimeText::Parse(stringTimeCheck);
+  auto when = engine::DateTimeText::Parse(stringTimeCheck);
   if (!when) return true;
   std::chrono::duration<double, std::ratio<86400>> span =
-      DateTimeText::Clock::now() - DateTimeText::Midnight(*when);
+      engine::DateTimeText::Clock::now() - engine::DateTimeText::Midnight(*when);
   return span.count() >= maxDays;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "analytics/DateTimeText.h"
-#include "analytics/JsonText.h"
+#include "engine/core/DateTimeText.h"
 #include "engine/core/Fields.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 #include "sdk/Analytics.h"
@@ -87,7 +87,7 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
     error = false;
   }
   if (error) {
-    if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(false);
+    if (auto& told = onRemoteConfigFetchComplete.get()) told(false);
     return;
   }
   sdk::RemoteConfig& config = sdk::RemoteConfig::DefaultInstance();
@@ -99,19 +99,19 @@ void FirebaseManager::OnFetchCompleted(const sdk::Task<>& fetchTask) {
     case sdk::LastFetchStatus::Failure:
       if (info.LastFetchFailureReason == sdk::FetchFailureReason::Throttled)
         engine::Log::Error("[RemoteConfig] Fetch throttled until " +
-                           DateTimeText::Format(info.ThrottledEndTime));
+                           engine::DateTimeText::Format(info.ThrottledEndTime));
       else if (info.LastFetchFailureReason == sdk::FetchFailureReason::Error)
         engine::Log::Error("[RemoteConfig] Fetch failed for unknown reason");
       return;
     case sdk::LastFetchStatus::Success:
       engine::Log::Info("[RemoteConfig] Remote data loaded and ready (last fetch time " +
-                        DateTimeText::Format(info.FetchTime) + ").");
+                        engine::DateTimeText::Format(info.FetchTime) + ").");
       isRemoteConfigFetchOver = false;
       ContinueOnMain(config.ActivateAsync(), this, [](FirebaseManager& m, const auto&) {
         m.isRemoteConfigFetchOver = true;
         m.ShowAllConfigs();
         m.isRemoteConfigFetchComplete = true;
-        if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(true);
+        if (auto& told = onRemoteConfigFetchComplete.get()) told(true);
       });
       return;
   }
@@ -133,9 +133,9 @@ std::string FirebaseManager::ConfigJson(const std::vector<std::pair<std::string,
   for (const auto& [key, value] : values) {
     if (out.size() > 1) out += ',';
     out += '"';
-    JsonText::AppendEscaped(out, key);
+    engine::JsonText::AppendEscaped(out, key);
     out += "\":\"";
-    JsonText::AppendEscaped(out, value);
+    engine::JsonText::AppendEscaped(out, value);
     out += '"';
   }
   out += '}';

@@ -10,6 +10,7 @@
 #include "analytics/AnalyticDictionary.h"
 #include "analytics/ConfigRecordReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/SingletonMono.h"
 #include "sdk/DependencyStatus.h"
 #include "sdk/Parameter.h"
@@ -21,8 +22,8 @@ class FirebaseManager : public SingletonMono<FirebaseManager> {
   static constexpr const char* CONFIG_FIREBASE_LOCAL = "CONFIG_FIREBASE_LOCAL";
   static constexpr const char* kConfigResource = "configs/firebaseconfig";
 
-  static inline std::function<void(bool)> onRemoteConfigFetchComplete;
-  static inline bool isFirebaseAnalyticInitSuccess = false;
+  static inline const engine::RunValue<std::function<void(bool)>> onRemoteConfigFetchComplete;
+  static inline const engine::RunValue<bool> isFirebaseAnalyticInitSuccess{false};
 
   bool enableFirebaseRemoteConfig = true;
   bool enableFirebaseAnalytic = true;

@@ -4,11 +4,10 @@
 
 #include "analytics/AnalyticService.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "analytics/Kestro/KestroFieldLogs.h"
 #include "analytics/Kestro/KestroLogLevelEnd.h"
 #include "analytics/Kestro/KestroLogLevelStart.h"
 #include "analytics/Kestro/KestroLogScreenView.h"
-#include "analytics/Kestro/KestroLogTutorialBegin.h"
-#include "analytics/Kestro/KestroLogTutorialComplete.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
 #include "engine/core/Fields.h"
 #include "engine/sched/MainThreadDispatcher.h"

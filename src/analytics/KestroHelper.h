@@ -8,11 +8,12 @@
 
 #include "adtypes/IAdPaid.h"
 #include "engine/core/Component.h"
+#include "engine/core/RunState.h"
 
 class KestroHelper : public engine::Component, public IAdPaid {
   GF_COMPONENT(KestroHelper)
  public:
-  static inline std::string lastScreen;
+  static inline const engine::RunValue<std::string> lastScreen;
 
   template <class V>
   void Fields(V&) {}

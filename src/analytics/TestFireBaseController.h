@@ -7,16 +7,18 @@
 #include "analytics/AnalyticDictionary.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
+#include "engine/sched/Routine.h"
 #include "sdk/App.h"
 #include "sdk/DependencyStatus.h"
 #include "sdk/Installations.h"
 #include "sdk/Task.h"
-#include "engine/sched/Routine.h"
 
 class TestFireBaseController : public engine::Component {
   GF_COMPONENT(TestFireBaseController)
  public:
-  static inline sdk::DependencyStatus dependencyStatus = sdk::DependencyStatus::UnavailableOther;
+  static inline const engine::RunValue<sdk::DependencyStatus> dependencyStatus{
+      sdk::DependencyStatus::UnavailableOther};
 
   template <class V>
   void Fields(V&) {}

@@ -11,7 +11,7 @@ bool SoundOn() { return PlayerDataService::Instance()->enableSound; }
 }  // namespace
 
 void AudioManager::Awake() {
-  instance_.Reset(this);
+  instance_->Reset(this);
   engine::GameObject::DontDestroyOnLoad(gameObject());
 }
 
@@ -24,18 +24,18 @@ const engine::AudioClip* AudioManager::ClipOf(SoundFx soundName) const {
   return i < clips.size() ? &clips[i] : nullptr;
 }
 
-bool AudioManager::CanPlay() { return instance_.get() && SoundOn(); }
+bool AudioManager::CanPlay() { return Instance() && SoundOn(); }
 
 void AudioManager::PlaySFX(SoundFx soundName) {
   if (!CanPlay()) return;
-  AudioManager* self = instance_.get();
+  AudioManager* self = Instance();
   if (const engine::AudioClip* clip = self->ClipOf(soundName); clip && self->sfx)
     self->sfx->PlayOneShot(*clip);
 }
 
 void AudioManager::PlayLoop(SoundFx soundName) {
   if (!CanPlay()) return;
-  AudioManager* self = instance_.get();
+  AudioManager* self = Instance();
   const engine::AudioClip* clip = self->ClipOf(soundName);
   if (!clip || !self->soundLoop) return;
   self->soundLoop->clip = *clip;
@@ -45,7 +45,7 @@ void AudioManager::PlayLoop(SoundFx soundName) {
 void AudioManager::StopLoop() {
   // Whatever the switch: a loop paused by the switch must not come back in
   // the next level when sound is turned on again.
-  if (AudioManager* self = instance_.get(); self && self->soundLoop) self->soundLoop->Stop();
+  if (AudioManager* self = Instance(); self && self->soundLoop) self->soundLoop->Stop();
 }
 
 void AudioManager::SoundSettingChange() {

@@ -6,6 +6,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "game/SoundFx.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class AudioSource;
 class AudioManager : public engine::Component {
   GF_COMPONENT(AudioManager)
  public:
-  static AudioManager* Instance() { return instance_.get(); }
+  static AudioManager* Instance() { return instance_->get(); }
 
   engine::Ref<engine::AudioSource> bgM;        // music
   engine::Ref<engine::AudioSource> sfx;        // one-shots, overlapping
@@ -43,5 +44,5 @@ class AudioManager : public engine::Component {
  private:
   static bool CanPlay();
   const engine::AudioClip* ClipOf(SoundFx soundName) const;
-  static inline engine::Ref<AudioManager> instance_;
+  static inline const engine::RunValue<engine::Ref<AudioManager>> instance_;
 };

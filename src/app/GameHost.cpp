@@ -130,6 +130,7 @@ void GameHost::PlaceWindow(engine::SdlWindow::Options& window) {
   }
   if (options_.window) {
     window.place = options_.window;
+    window.keepSize = true;
     if (kept) {
       window.place->x = kept->x;
       window.place->y = kept->y;
@@ -213,16 +214,17 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                    : engine::NetworkReachability::NotReachable);
 
-  sdk::ServicesSettings& serviceSettings = sdk::ServicesSettings::Current();
+  sdk::ServicesSettings serviceSettings;
   serviceSettings.configUrl = options_.configUrl;
   serviceSettings.analyticsUrl = options_.analyticsUrl;
   serviceSettings.analyticsFormat = options_.analyticsFormat;
   serviceSettings.conversionDataPath = options_.conversionDataPath;
   sdk::Services services(serviceSettings);
 
+  std::optional<sdk::AdNetworkSettings> adNetwork;
   if (!options_.adNetworkPath.empty()) {
     try {
-      sdk::AdNetworkSettings::SetCurrent(sdk::AdNetworkSettings::LoadFile(options_.adNetworkPath));
+      adNetwork = sdk::AdNetworkSettings::LoadFile(options_.adNetworkPath);
     } catch (const sdk::AdNetworkSettingsError& e) {
       engine::Log::Error(e.what());
       return 2;
@@ -238,6 +240,8 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     }
   }
   engine::Engine engine;
+  // The ad network is the run's, as the engine is.
+  if (adNetwork) sdk::AdNetworkSettings::SetCurrent(std::move(*adNetwork));
   try {
     engine.LoadBuildList();
   } catch (const engine::SceneError& e) {

@@ -16,7 +16,7 @@ GF_COMPONENT_FIELDS(GameServices)
 
 void GameServices::Awake() {
   Ready = false;
-  instance_.Reset(this);
+  instance_->Reset(this);
   engine::GameObject::DontDestroyOnLoad(gameObject());
 }
 

@@ -7,6 +7,7 @@
 #include "analytics/FirebaseConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
 
 class KestroHelper;
@@ -19,8 +20,8 @@ class GameServices : public engine::Component {
   // How long it waits for the remote fetch.
   static constexpr float kRemoteConfigTimeout = 5;
 
-  static inline bool Ready = false;
-  static GameServices* Instance() { return instance_.get(); }
+  static inline const engine::RunValue<bool> Ready{false};
+  static GameServices* Instance() { return instance_->get(); }
 
   engine::Ref<KestroHelper> kestroHelper;
 
@@ -41,5 +42,5 @@ class GameServices : public engine::Component {
   engine::Routine ICheckRemoteConfig();
 
   std::optional<FirebaseConfig> config_;
-  static inline engine::Ref<GameServices> instance_;
+  static inline const engine::RunValue<engine::Ref<GameServices>> instance_;
 };

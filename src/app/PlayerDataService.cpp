@@ -8,10 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/BoundedJson.h"
 
-PlayerDataService* PlayerDataService::_instance = nullptr;
-
 PlayerDataService* PlayerDataService::Instance() {
-  if (_instance) return _instance;
+  std::shared_ptr<PlayerDataService>& record = _instance;
+  if (record) return record.get();
   auto& store = engine::KeyValueStore::Current();
   std::optional<PlayerDataService> loaded;
   if (store.HasKey(KEY)) {
@@ -29,14 +28,11 @@ PlayerDataService* PlayerDataService::Instance() {
                            "; using the defaults for them");
     }
   }
-  _instance = new PlayerDataService(loaded.value_or(PlayerDataService{}));  // lives for the run
-  return _instance;
+  record = std::make_shared<PlayerDataService>(loaded.value_or(PlayerDataService{}));
+  return record.get();
 }
 
-void PlayerDataService::Forget() {
-  delete _instance;
-  _instance = nullptr;
-}
+void PlayerDataService::Forget() { _instance->reset(); }
 
 void PlayerDataService::SetLevel(int level) {
   currentLevel = level;

@@ -2,9 +2,12 @@
 // kept as one compact JSON text under "P_PLAYER_DATA" in the prefs store.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/RunState.h"
 
 class PlayerDataService {
  public:
@@ -42,10 +45,10 @@ class PlayerDataService {
   static std::string WhyNotStorable(const std::string& key, const std::string& value);
 
   // Drops the record so the next Instance() reads the store again, as a new
-  // run of the app would (tests start many runs in one process).
+  // run of the app would over the same store.
   static void Forget();
 
  private:
   static constexpr const char* KEY = "P_PLAYER_DATA";
-  static PlayerDataService* _instance;
+  static inline const engine::RunValue<std::shared_ptr<PlayerDataService>> _instance;  // the run's record
 };

@@ -74,7 +74,7 @@ std::optional<int> ParseLevel(const std::string& text) {
 void UIManager::Awake() {
   engine::Application::targetFrameRate = 60;
   undoCount = 3;
-  instance_.Reset(this);
+  instance_->Reset(this);
   if (GameManager::testLevel > 0) {
     debugLevel = GameManager::testLevel;
     GameManager::testLevel = -1;
@@ -126,7 +126,7 @@ engine::Routine UIManager::LoadingRoutine() {
   while (!GameServices::Ready && !(developmentStart_ && Kestro::KestroAnalyticTracker::FirebaseReady)) {
     co_await engine::WaitForEndOfFrame{};
     percent += loadingSpeed * engine::Time::deltaTime();
-    if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent);
+    if (loadingProgress) loadingProgress->fillAmount = std::max(percent, maxPercent.get());
   }
   maxPercent = 1;
   if (loadingProgress) loadingProgress->fillAmount = maxPercent;

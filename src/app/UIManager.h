@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
 #include "game/LevelHud.h"
 
@@ -25,7 +26,7 @@ class UIManager : public engine::Component, public LevelHud {
   GF_COMPONENT(UIManager)
  public:
   // The live HUD, or none when the start-up scene was never loaded.
-  static UIManager* Instance() { return instance_.get(); }
+  static UIManager* Instance() { return instance_->get(); }
 
   float showAnimTime = 0.5f;
   std::vector<engine::Ref<engine::GameObject>> lstActive;
@@ -51,7 +52,7 @@ class UIManager : public engine::Component, public LevelHud {
   engine::Ref<engine::InputField> levelCheat;
   engine::Ref<engine::GameObject> cheatPanel;
   int debugLevel = -1;
-  static inline float maxPercent = 0;
+  static inline const engine::RunValue<float> maxPercent{0};
   float loadingSpeed = 0.1f;
 
   template <class V>
@@ -172,5 +173,5 @@ class UIManager : public engine::Component, public LevelHud {
   bool developmentStart_ = false;  // a level scene was opened on its own
   int undoCount = 3;
   bool cacheDir = false;
-  static inline engine::Ref<UIManager> instance_;
+  static inline const engine::RunValue<engine::Ref<UIManager>> instance_;
 };

@@ -10,8 +10,9 @@ GF_COMPONENT_FIELDS(BackgroundRandom)
 void BackgroundRandom::Start() {
   auto* renderer = GetComponent<engine::SpriteRenderer>();
   if (!renderer || spt.empty()) return;
-  if (!GameManager::isReplay) lastIndex = engine::Random::Range(0, static_cast<int>(spt.size()));
+  int& index = lastIndex;
+  if (!GameManager::isReplay) index = engine::Random::Range(0, static_cast<int>(spt.size()));
   // A stored index from a level with more backgrounds must not read past this list.
-  if (lastIndex < 0 || lastIndex >= static_cast<int>(spt.size())) lastIndex = 0;
-  renderer->sprite = spt[static_cast<size_t>(lastIndex)];
+  if (index < 0 || index >= static_cast<int>(spt.size())) index = 0;
+  renderer->sprite = spt[static_cast<size_t>(index)];
 }

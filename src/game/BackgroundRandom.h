@@ -5,11 +5,12 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/RunState.h"
 
 class BackgroundRandom : public engine::Component {
   GF_COMPONENT(BackgroundRandom)
  public:
-  static inline int lastIndex = 0;
+  static inline const engine::RunValue<int> lastIndex{0};  // for the run
   std::vector<engine::Sprite> spt;
 
   template <class V>

@@ -8,7 +8,7 @@
 GF_COMPONENT_FIELDS(BoomEffect)
 
 void BoomEffect::Awake() {
-  Instance.Reset(this);
+  Instance->Reset(this);
   if (!transform()->parent()) engine::GameObject::DontDestroyOnLoad(gameObject());
 }
 

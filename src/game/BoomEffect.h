@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class ParticleSystem;
 class BoomEffect : public engine::Component {
   GF_COMPONENT(BoomEffect)
  public:
-  static inline engine::Ref<BoomEffect> Instance;
+  static inline const engine::RunValue<engine::Ref<BoomEffect>> Instance;  // the run's
 
   engine::Ref<engine::Transform> hand;
   std::vector<engine::Ref<engine::ParticleSystem>> booms;

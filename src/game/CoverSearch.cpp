@@ -1,6 +1,8 @@
 #include "game/CoverSearch.h"
 
+#include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 SearchClock::SearchClock(double seconds, Progress progress, double progressEvery)
     : start_(std::chrono::steady_clock::now()),
@@ -27,103 +29,366 @@ bool SearchClock::Check() {
   return true;
 }
 
-CoverSearch::CoverSearch(const std::vector<std::vector<Placement>>& moves, const TileSet& required,
-                         SearchClock& clock)
-    : moves_(moves), required_(required), clock_(clock), byTile_(TileSet::kMaxTiles), floor_(TileSet::kMaxTiles, 0) {
-  for (size_t b = 0; b < moves_.size(); ++b)
-    for (const Placement& p : moves_[b]) p.cover.ForEach([&](int t) { byTile_[t].emplace_back(b, &p); });
+namespace {
+
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
 }
 
-uint64_t CoverSearch::Run(const Grid& start, uint32_t used, uint64_t cap) {
-  // Capacity left per hold cell: one cover for a free cell, two for a bomb.
-  need1_ = TileSet::First(TileSet::kMaxTiles).Minus(start.filled);
-  need2_ = start.bombs.Minus(start.filled);
-  need2Floor_ = TileSet();
-  std::fill(floor_.begin(), floor_.end(), 0);
-  chosen_.assign(moves_.size(), nullptr);
-  first_.clear();
-  count_ = 0;
-  cap_ = std::max<uint64_t>(cap, 1);
-  Recurse(used);
-  return count_;
-}
+// The table of known states stays under this: past it, states are searched
+// again, not remembered.
+constexpr size_t kMemoBytes = 96 << 20;
+// The odds ask which drops of a state lead to a win: one search of the state
+// finds them all where fewer winning sets than this complete it; past it,
+// each drop not yet seen in a winning set is tried on its own.
+constexpr uint64_t kWholeSearch = 1000;
 
-bool CoverSearch::Fits(size_t b, const Placement& p) const {
-  if (!p.cover.Within(need1_)) return false;
-  if (cap_ == 1) return true;  // the pairing only keeps counts exact
-  // A bomb cell's second cover must come from a later block than its first,
-  // so that each pair of covers is searched once.
-  bool fits = true;
-  (p.cover & need2Floor_).ForEach([&](int t) { fits = fits && static_cast<int>(b) >= floor_[t]; });
-  return fits;
-}
-
-void CoverSearch::Recurse(uint32_t used) {
-  if (count_ >= cap_ || !clock_.Tick()) return;
-  if (cap_ == 1) {
-    const Key key{used, need1_, need2_};
-    if (dead_.count(key)) return;
-    Search(used);
-    if (count_ == 0 && !clock_.expired() && dead_.size() < kMaxDeadStates) dead_.insert(key);
-    return;
-  }
-  Search(used);
-}
-
-void CoverSearch::Search(uint32_t used) {
-  const TileSet open = need1_ & required_;
-  if (!open.Any()) {
-    const size_t next = std::countr_one(used);
-    if (next >= moves_.size()) {
-      if (count_++ == 0) first_ = chosen_;
-      return;
+template <class Set>
+class CoverSearchOn final : public CoverSearch {
+ public:
+  CoverSearchOn(const std::vector<std::vector<Placement>>& moves, const TileSet& required, SearchClock& clock)
+      : moves_(moves.size()),
+        byTile_(Set::kMaxTiles),
+        required_(required),
+        clock_(clock),
+        reach_(moves.size()) {
+    uint32_t id = 0;
+    for (size_t b = 0; b < moves.size(); ++b) {
+      for (const Placement& p : moves[b]) {
+        const int covers = (Set(p.cover) & required_).Count();
+        moves_[b].push_back({b, id++, covers, 0, Set(p.cover), &p});
+        reach_[b] = std::max(reach_[b], covers);
+      }
+      for (Drop& d : moves_[b]) d.waste = reach_[b] - d.covers;
     }
-    // Every hold cell is covered but a block is left: it may still go where
-    // it fills nothing the level needs.
-    for (const Placement& p : moves_[next])
-      if (Fits(next, p)) Branch(used, next, p, -1);
-    return;
+    for (const auto& drops : moves_)
+      for (const Drop& d : drops) {
+        d.cover.ForEach([&](int t) { byTile_[t].push_back(&d); });
+        if (byWaste_.size() <= static_cast<size_t>(d.waste)) byWaste_.resize(d.waste + 1);
+        byWaste_[d.waste].push_back(&d);
+      }
+    all_ = moves.size() >= 32 ? ~0u : (1u << moves.size()) - 1;
+    words_ = (id + 63) / 64;
+    usable_.assign(words_, 0);
+    cellCount_.assign(Set::kMaxTiles, 0);
+    blockCount_.assign(moves.size(), 0);
+    scratch_.assign((moves.size() + 1) * words_, 0);
+    options_.resize(moves.size() + 1);
   }
-  // The needed hold cell with the fewest drops that can cover it.
-  int best = -1;
-  size_t bestOptions = SIZE_MAX;
-  bool dead = false;
-  open.ForEach([&](int t) {
-    if (dead) return;
-    size_t options = 0;
-    for (const auto& [b, p] : byTile_[t]) {
-      if (options >= bestOptions) break;
-      if (!(used >> b & 1) && Fits(b, *p)) ++options;
-    }
-    if (options < bestOptions) {
-      best = t;
-      bestOptions = options;
-      dead = options == 0;
-    }
-  });
-  if (dead) return;
-  for (const auto& [b, p] : byTile_[best])
-    if (!(used >> b & 1) && Fits(b, *p)) Branch(used, b, *p, best);
-}
 
-void CoverSearch::Branch(uint32_t used, size_t b, const Placement& p, int tile) {
-  const TileSet n1 = need1_, n2 = need2_, nf = need2Floor_;
-  int savedFloor = 0;
-  // A bomb cell's two covers are one pair, whichever comes first: when the
-  // search picks the first of them here, the second must be a later block.
-  const bool pairs = cap_ > 1 && tile >= 0 && need2_.Has(tile);
-  if (pairs) {
-    savedFloor = floor_[tile];
-    floor_[tile] = static_cast<int>(b) + 1;
-    need2Floor_.Set(tile);
+  uint64_t Count(const Grid& start, uint64_t cap) override {
+    Reset(start, 0);
+    chosen_.assign(moves_.size(), nullptr);
+    first_.clear();
+    if (!First()) return 0;
+    cap = std::max<uint64_t>(cap, 1);
+    if (cap == 1) return 1;
+    std::vector<uint64_t> drops(words_);
+    return std::min(cap, std::max<uint64_t>(Explore(cap, drops.data()).count, 1));
   }
-  need1_ = need1_.Minus(p.cover.Minus(need2_));
-  need2_ = need2_.Minus(p.cover);
-  chosen_[b] = &p;
-  Recurse(used | (1u << b));
-  chosen_[b] = nullptr;
-  need1_ = n1;
-  need2_ = n2;
-  need2Floor_ = nf;
-  if (pairs) floor_[tile] = savedFloor;
+  const std::vector<const Placement*>& first() const override { return first_; }
+
+  WinningDrops Winning(const Grid& grid, uint32_t used) override {
+    Reset(grid, used);
+    // The drops of every winning set the searches find lead to a win.
+    std::vector<uint64_t> wins(words_);
+    const bool all = Explore(kWholeSearch, wins.data()).exact;
+    WinningDrops out(moves_.size());
+    for (size_t b = 0; b < moves_.size(); ++b) {
+      out[b].assign(moves_[b].size(), false);
+      for (size_t i = 0; i < moves_[b].size() && !clock_.expired(); ++i) {
+        const Drop& d = moves_[b][i];
+        if (!Free(d)) continue;
+        // A drop that wastes more than the slack leads nowhere.
+        if (!all && !Has(wins.data(), d.id) && d.waste <= slack_) {
+          const size_t mark = Place(d);
+          if (Explore(1, wins.data()).count > 0) wins[d.id / 64] |= 1ull << (d.id % 64);
+          Take(mark);
+        }
+        out[b][i] = Has(wins.data(), d.id);
+      }
+    }
+    return out;
+  }
+
+ private:
+  struct Drop {
+    size_t block;
+    uint32_t id;  // its bit in a set of drops
+    int covers;   // the needed cells it covers
+    // How many fewer than the block's best drop: cells over the sky or on
+    // hold cells a win does not need.
+    int waste;
+    Set cover;
+    const Placement* placement;
+  };
+  // The blocks placed and the capacity left: one cover for a free cell, two
+  // for a bomb cell not yet set off.
+  struct State {
+    uint32_t used;
+    Set need1, need2;
+    bool operator==(const State&) const = default;
+  };
+  struct StateHash {
+    size_t operator()(const State& s) const {
+      uint64_t h = Mix(s.used);
+      for (size_t i = 0; i < static_cast<size_t>(Set::kMaxTiles / 64); ++i)
+        h = Mix(h ^ s.need1.word(i) ^ Mix(s.need2.word(i)));
+      return static_cast<size_t>(h);
+    }
+  };
+  // How many winning sets complete a state: all of them when `exact`, else at
+  // least that many (the search stopped once it had found enough); when
+  // there are some, where the set of the drops of those found is.
+  struct Known {
+    uint64_t count = 0;
+    bool exact = true;
+    uint32_t drops = 0;
+  };
+
+  static bool Has(const uint64_t* drops, uint32_t id) { return drops[id / 64] >> (id % 64) & 1; }
+  bool Free(const Drop& d) const { return !(used_ >> d.block & 1) && d.cover.Within(need1_); }
+  bool Usable(const Drop& d) const { return Has(usable_.data(), d.id); }
+
+  // The state of `grid` with the blocks of `used` placed; the drops worth
+  // trying counted anew.
+  void Reset(const Grid& grid, uint32_t used) {
+    need1_ = Set::First(Set::kMaxTiles).Minus(Set(grid.filled));
+    need2_ = Set(grid.bombs).Minus(Set(grid.filled));
+    used_ = used;
+    slack_ = -(need1_ & required_).Count() - (need2_ & required_).Count();
+    for (size_t b = 0; b < moves_.size(); ++b)
+      if (!(used >> b & 1)) slack_ += reach_[b];
+    std::fill(usable_.begin(), usable_.end(), 0);
+    std::fill(cellCount_.begin(), cellCount_.end(), 0);
+    std::fill(blockCount_.begin(), blockCount_.end(), 0);
+    undo_.clear();
+    for (const auto& drops : moves_)
+      for (const Drop& d : drops)
+        if (Free(d) && d.waste <= slack_) Revive(d);
+  }
+  void Revive(const Drop& d) {
+    usable_[d.id / 64] |= 1ull << (d.id % 64);
+    d.cover.ForEach([&](int t) { ++cellCount_[t]; });
+    ++blockCount_[d.block];
+  }
+  void Kill(const Drop& d) {
+    if (!Usable(d)) return;
+    usable_[d.id / 64] &= ~(1ull << (d.id % 64));
+    d.cover.ForEach([&](int t) { --cellCount_[t]; });
+    --blockCount_[d.block];
+    undo_.push_back(&d);
+  }
+  // Places `d` and keeps the counts of the drops still worth trying; the
+  // mark to take it back by.
+  size_t Place(const Drop& d) {
+    const size_t mark = undo_.size();
+    saved_.push_back({used_, need1_, need2_, slack_});
+    for (const Drop& other : moves_[d.block]) Kill(other);
+    d.cover.Minus(need2_).ForEach([&](int t) {
+      for (const Drop* other : byTile_[t]) Kill(*other);
+    });
+    need1_ = need1_.Minus(d.cover.Minus(need2_));
+    need2_ = need2_.Minus(d.cover);
+    used_ |= 1u << d.block;
+    for (int w = std::max(slack_ - d.waste + 1, 0); w <= slack_ && w < static_cast<int>(byWaste_.size()); ++w)
+      for (const Drop* other : byWaste_[w]) Kill(*other);
+    slack_ -= d.waste;
+    return mark;
+  }
+  void Take(size_t mark) {
+    while (undo_.size() > mark) {
+      Revive(*undo_.back());
+      undo_.pop_back();
+    }
+    used_ = saved_.back().used;
+    need1_ = saved_.back().need1;
+    need2_ = saved_.back().need2;
+    slack_ = saved_.back().slack;
+    saved_.pop_back();
+  }
+
+  const Known* Find() const {
+    auto it = known_.find({used_, need1_, need2_});
+    return it != known_.end() ? &it->second : nullptr;
+  }
+  void Remember(Known k, const uint64_t* drops) {
+    constexpr size_t kEntryBytes = sizeof(std::pair<const State, Known>) + 3 * sizeof(void*);
+    if (known_.size() * kEntryBytes + pool_.size() * sizeof(uint64_t) > kMemoBytes) return;
+    if (k.count > 0) {
+      k.drops = static_cast<uint32_t>(pool_.size() / words_);
+      pool_.insert(pool_.end(), drops, drops + words_);
+    }
+    known_.insert_or_assign(State{used_, need1_, need2_}, k);
+  }
+
+  // The first winning set in the order the game's autoplay has always played
+  // it: the needed cell with the fewest drops that fit first (once no needed
+  // cell is left, the blocks left in order), each cell's drops in block
+  // order. Drops and states known to lead nowhere are passed over, which
+  // keeps the order.
+  bool First() {
+    if (!clock_.Tick() || slack_ < 0) return false;
+    if (const Known* k = Find(); k && k->count == 0) return false;
+    bool found = false;
+    auto branch = [&](const Drop& d) {
+      if (d.waste > slack_) return false;
+      chosen_[d.block] = d.placement;
+      const size_t mark = Place(d);
+      found = First();
+      Take(mark);
+      if (!found) chosen_[d.block] = nullptr;
+      return found;
+    };
+    const Set open = need1_ & required_;
+    if (!open.Any()) {
+      const size_t next = std::countr_one(used_);
+      if (next >= moves_.size()) {
+        first_ = chosen_;
+        return true;
+      }
+      // Every hold cell is covered but a block is left: it may still go where
+      // it fills nothing the level needs.
+      for (const Drop& d : moves_[next])
+        if (Free(d) && branch(d)) return true;
+    } else {
+      int best = -1;
+      size_t bestOptions = SIZE_MAX;
+      open.ForEach([&](int t) {
+        if (bestOptions == 0) return;
+        size_t options = 0;
+        for (const Drop* d : byTile_[t]) {
+          if (options >= bestOptions) break;
+          if (Free(*d)) ++options;
+        }
+        if (options < bestOptions) {
+          best = t;
+          bestOptions = options;
+        }
+      });
+      if (bestOptions > 0)
+        for (const Drop* d : byTile_[best])
+          if (Free(*d) && branch(*d)) return true;
+    }
+    if (!clock_.expired()) Remember({}, nullptr);
+    return false;
+  }
+
+  // The drops worth trying on what has the fewest of them among the cells
+  // that take exactly one more cover and the blocks left; none when some
+  // cell or block has none, or a bomb cell still to be set off has fewer
+  // than the two it needs. Every winning set holds exactly one of them.
+  void Options(std::vector<const Drop*>& out) const {
+    out.clear();
+    int bestCell = -1, bestBlock = -1, bestOptions = INT32_MAX;
+    bool dead = false;
+    (need1_.Minus(need2_) & required_).ForEach([&](int t) {
+      if (cellCount_[t] < bestOptions) {
+        bestOptions = cellCount_[t];
+        bestCell = t;
+      }
+    });
+    (need2_ & required_).ForEach([&](int t) { dead = dead || cellCount_[t] < 2; });
+    for (size_t b = 0; b < moves_.size(); ++b)
+      if (!(used_ >> b & 1) && blockCount_[b] < bestOptions) {
+        bestOptions = blockCount_[b];
+        bestBlock = static_cast<int>(b);
+        bestCell = -1;
+      }
+    if (dead || bestOptions == 0) return;
+    if (bestBlock >= 0 && bestCell < 0) {
+      for (const Drop& d : moves_[bestBlock])
+        if (Usable(d)) out.push_back(&d);
+    } else if (bestCell >= 0) {
+      for (const Drop* d : byTile_[bestCell])
+        if (Usable(*d)) out.push_back(d);
+    }
+  }
+
+  // Counts the winning sets that complete the state, stopping once there are
+  // `limit` (each is counted once, since the options split them), and adds
+  // the drops of those it found to `drops`.
+  Known Explore(uint64_t limit, uint64_t* drops) {
+    if (!clock_.Tick()) return {0, false};
+    if (used_ == all_) return {(need1_ & required_).Any() ? 0u : 1u, true};
+    if (slack_ < 0) return {};
+    if (const Known* k = Find(); k && (k->exact || k->count >= limit)) {
+      if (k->count > 0)
+        for (size_t w = 0; w < words_; ++w) drops[w] |= pool_[k->drops * words_ + w];
+      return *k;
+    }
+    // One set of drops and one list of options a depth: each level places
+    // one more block.
+    const size_t depth = std::popcount(used_);
+    uint64_t* mine = &scratch_[depth * words_];
+    std::fill(mine, mine + words_, 0);
+    std::vector<const Drop*>& options = options_[depth];
+    Options(options);
+    Known here;
+    for (const Drop* d : options) {
+      if (here.count >= limit) {
+        here.exact = false;
+        break;
+      }
+      const size_t mark = Place(*d);
+      const Known next = Explore(limit - here.count, mine);
+      Take(mark);
+      if (next.count > 0) mine[d->id / 64] |= 1ull << (d->id % 64);
+      here.count = next.count > UINT64_MAX - here.count ? UINT64_MAX : here.count + next.count;
+      here.exact = here.exact && next.exact;
+    }
+    if (!clock_.expired()) Remember(here, mine);
+    for (size_t w = 0; w < words_; ++w) drops[w] |= mine[w];
+    return here;
+  }
+
+  struct Saved {
+    uint32_t used;
+    Set need1, need2;
+    int slack;
+  };
+
+  std::vector<std::vector<Drop>> moves_;
+  // The drops that cover each cell, and those of each waste, block by block.
+  std::vector<std::vector<const Drop*>> byTile_, byWaste_;
+  Set required_;
+  SearchClock& clock_;
+  std::vector<int> reach_;  // the most needed cells each block's drops cover
+  uint32_t all_ = 0;
+  size_t words_ = 1;  // of a set of drops
+
+  // The state searched: the blocks placed, the capacity left, the slack, and
+  // the drops still worth trying with their counts a cell and a block. In a
+  // winning set the blocks left cover exactly the covers still needed, so
+  // what their best drops would cover beyond that (the slack) is all the
+  // waste the set can have: below zero no set wins, and a drop that wastes
+  // more is of no use.
+  uint32_t used_ = 0;
+  Set need1_, need2_;
+  int slack_ = 0;
+  std::vector<uint64_t> usable_;
+  std::vector<int> cellCount_, blockCount_;
+  std::vector<const Drop*> undo_;  // the drops placing made useless, to bring back
+  std::vector<Saved> saved_;
+
+  std::vector<const Placement*> chosen_, first_;
+  std::unordered_map<State, Known, StateHash> known_;
+  std::vector<uint64_t> pool_;                     // the sets of drops of the winnable states known
+  std::vector<uint64_t> scratch_;                  // a set of drops a depth
+  std::vector<std::vector<const Drop*>> options_;  // a list of options a depth
+};
+
+}  // namespace
+
+std::unique_ptr<CoverSearch> CoverSearch::For(const std::vector<std::vector<Placement>>& moves,
+                                              const TileSet& required, int cells, SearchClock& clock) {
+  if (cells <= BasicTileSet<1>::kMaxTiles)
+    return std::make_unique<CoverSearchOn<BasicTileSet<1>>>(moves, required, clock);
+  if (cells <= BasicTileSet<2>::kMaxTiles)
+    return std::make_unique<CoverSearchOn<BasicTileSet<2>>>(moves, required, clock);
+  return std::make_unique<CoverSearchOn<TileSet>>(moves, required, clock);
 }

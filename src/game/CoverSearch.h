@@ -5,8 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "game/TileSet.h"
@@ -61,46 +60,35 @@ class SearchClock {
 // cell exactly twice (a third cover, like a second on a plain cell, is
 // refused), and any order of such a set of drops is valid. So the search looks
 // for those sets (exact covers with a bomb cell counted twice).
+//
+// A state is the blocks placed and the capacity each cell has left. Every
+// state the search meets is remembered with what it learnt there: how many
+// winning sets complete it (or at least how many, where it stopped early)
+// and, where it knows them all, which drops they use. So each completion is
+// counted once however many ways lead to its state, and the drops that still
+// lead to a win from a state are mostly known without a search of their own.
 class CoverSearch {
  public:
-  // `moves[b]`: every drop of block b; `required`: the cells a win must fill.
-  CoverSearch(const std::vector<std::vector<Placement>>& moves, const TileSet& required, SearchClock& clock);
+  // Which drops lead to a win, block by block: drop i of block b is
+  // `winning[b][i]` (false for the blocks placed).
+  using WinningDrops = std::vector<std::vector<bool>>;
 
-  // Winning sets of drops of the blocks not in `used`, from `start`, at most
-  // `cap`; the first found is kept. Stops early when the clock runs out.
-  uint64_t Run(const Grid& start, uint32_t used, uint64_t cap);
-  // The first winning set: one drop per block (none for blocks in `used`).
-  const std::vector<const Placement*>& first() const { return first_; }
-  size_t blocks() const { return moves_.size(); }
+  // `moves[b]`: every drop of block b; `required`: the cells a win must fill;
+  // `cells`: how many cells the drops meet (the search's cell set is the
+  // smallest that holds them). The moves must outlive the search.
+  static std::unique_ptr<CoverSearch> For(const std::vector<std::vector<Placement>>& moves,
+                                          const TileSet& required, int cells, SearchClock& clock);
+  virtual ~CoverSearch() = default;
 
- private:
-  // A state of the search: the blocks used and the capacity left.
-  struct Key {
-    uint32_t used;
-    TileSet need1, need2;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const { return k.need1.Hash() * 31 ^ k.need2.Hash() ^ k.used; }
-  };
-  static constexpr size_t kMaxDeadStates = 1 << 19;  // about 50 MB at most
-
-  bool Fits(size_t b, const Placement& p) const;
-  void Recurse(uint32_t used);
-  void Search(uint32_t used);
-  void Branch(uint32_t used, size_t b, const Placement& p, int tile);
-
-  const std::vector<std::vector<Placement>>& moves_;
-  TileSet required_;
-  SearchClock& clock_;
-  // The drops that cover each cell, block by block.
-  std::vector<std::vector<std::pair<size_t, const Placement*>>> byTile_;
-  uint64_t cap_ = 1;
-  TileSet need1_, need2_, need2Floor_;
-  std::vector<int> floor_;
-  std::vector<const Placement*> chosen_, first_;
-  uint64_t count_ = 0;
-  // When one winning set is all that is asked, states known to lead nowhere,
-  // kept from run to run (the odds' walks ask about many close states).
-  std::unordered_set<Key, KeyHash> dead_;
+  // Winning sets of drops from `start`, no block placed yet, counted up to
+  // `cap`; at least that many when the clock ran out.
+  virtual uint64_t Count(const Grid& start, uint64_t cap) = 0;
+  // The winning set the game's autoplay plays, found first by a search that
+  // fills the needed cell with the fewest drops first, each cell's drops in
+  // block order: one drop per block, or none when no set wins.
+  virtual const std::vector<const Placement*>& first() const = 0;
+  // The drops the game would take from `grid`, with the blocks in `used`
+  // placed, that still lead to a win (not to be trusted once the clock ran
+  // out: look at it).
+  virtual WinningDrops Winning(const Grid& grid, uint32_t used) = 0;
 };

@@ -2,39 +2,12 @@
 
 #include <cmath>
 #include <random>
-#include <unordered_map>
 
 namespace {
 
 struct State {
   uint32_t used = 0;
   Grid grid;
-  bool operator==(const State&) const = default;
-};
-
-struct StateHash {
-  size_t operator()(const State& s) const {
-    return s.grid.filled.Hash() * 31 ^ s.grid.bombs.Hash() * 7 ^ std::hash<uint32_t>{}(s.used);
-  }
-};
-
-// Whether a state still leads to a win, remembered: the walks meet the same
-// states again and again.
-class WinnableStates {
- public:
-  WinnableStates(CoverSearch& search, SearchClock& clock) : search_(search), clock_(clock) {}
-  bool operator()(const State& s) {
-    auto it = known_.find(s);
-    if (it != known_.end()) return it->second;
-    const bool winnable = search_.Run(s.grid, s.used, 1) > 0;
-    if (!clock_.expired()) known_.emplace(s, winnable);
-    return winnable;
-  }
-
- private:
-  CoverSearch& search_;
-  SearchClock& clock_;
-  std::unordered_map<State, bool, StateHash> known_;
 };
 
 }  // namespace
@@ -42,7 +15,6 @@ class WinnableStates {
 DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vector<Placement>>& moves,
                                const Grid& start, SearchClock& clock, int walks, uint64_t seed) {
   DropOddsResult result;
-  WinnableStates winnable(search, clock);
   std::mt19937_64 rng(seed);
   const uint32_t all = moves.size() >= 32 ? ~0u : (1u << moves.size()) - 1;
   double sum = 0;
@@ -54,15 +26,18 @@ DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vecto
     while (state.used != all && chance > 0) {
       int accepted = 0;
       good.clear();
+      const CoverSearch::WinningDrops winning = search.Winning(state.grid, state.used);
+      if (clock.expired()) return result;
       for (size_t b = 0; b < moves.size(); ++b) {
         if (state.used >> b & 1) continue;
-        for (const Placement& p : moves[b]) {
+        for (size_t i = 0; i < moves[b].size(); ++i) {
+          const Placement& p = moves[b][i];
           if (!state.grid.Takes(p)) continue;
           ++accepted;
+          if (!winning[b][i]) continue;
           State next{state.used | (1u << b), state.grid};
           next.grid.Drop(p);
-          if (winnable(next)) good.push_back(next);
-          if (clock.expired()) return result;
+          good.push_back(next);
         }
       }
       if (first) {

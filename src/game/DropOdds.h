@@ -20,6 +20,7 @@ struct DropOddsResult {
   int walks = 0;
 };
 
-// `search` knows the level's drops; `start` is the grid before the first drop.
+// `search` knows the level's drops (and remembers what it learns of each
+// state it meets); `start` is the grid before the first drop.
 DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vector<Placement>>& moves,
                                const Grid& start, SearchClock& clock, int walks = 32, uint64_t seed = 1);

@@ -32,7 +32,7 @@ engine::Transform* GameManager::women() const { return themeManager ? themeManag
 bool GameManager::enableHand() { return Host().EnableHandReview(); }
 
 engine::Transform* GameManager::hand() {
-  BoomEffect* effect = BoomEffect::Instance.get();
+  BoomEffect* effect = BoomEffect::Instance->get();
   return effect ? effect->hand.get() : nullptr;
 }
 
@@ -99,13 +99,13 @@ engine::Routine GameManager::StartSequence() {
   themeManager->Init(theme, [this](engine::GameObject* target) { OnCharTrigger(target); });
 
   const std::string& sceneName = gameObject()->scene()->name();
-  if (isReplay && lastCharScene == sceneName) {
+  if (isReplay && lastCharScene.get() == sceneName) {
     if (engine::Transform* character = women()) character->SetPosition(lastCharPosition);
     PlaceCamera(lastCharPosition);
   } else {
     // A first start, or a restart before this level's walk-in ended: the
     // character starts at this level's house, never where another walk stood.
-    lastCharScene.clear();
+    lastCharScene->clear();
     themeManager->IdleAnim();
     for (auto& b : blocks)
       if (b) b->gameObject()->SetActive(false);

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
 #include "game/CallbackList.h"
 #include "game/DropPreview.h"
@@ -27,15 +28,15 @@ enum class LevelPhase { Starting, Playing, Won, Lost, TimeUp };
 class GameManager : public engine::Component {
   GF_COMPONENT(GameManager)
  public:
-  // Survive scene loads: a retry keeps the theme and the walk-in's end.
-  static inline int testLevel = -1;
-  static inline std::vector<Theme> ThemeList{Theme::Dog, Theme::Mario, Theme::Grandma};
-  static inline bool isReplay = false;
-  static inline Theme theme = Theme::Dog;
-  static inline engine::Vector3 lastCharPosition{0, 0, 0};
+  // Survive scene loads, for the run: a retry keeps the theme and the walk-in's end.
+  static inline const engine::RunValue<int> testLevel{-1};
+  static inline const std::vector<Theme> ThemeList{Theme::Dog, Theme::Mario, Theme::Grandma};
+  static inline const engine::RunValue<bool> isReplay{false};
+  static inline const engine::RunValue<Theme> theme{Theme::Dog};
+  static inline const engine::RunValue<engine::Vector3> lastCharPosition{{0, 0, 0}};
   // The scene whose walk-in ended at lastCharPosition; empty while a walk-in
   // is under way. A retry skips the walk-in only where this scene's ended.
-  static inline std::string lastCharScene;
+  static inline const engine::RunValue<std::string> lastCharScene;
 
   CallbackList<Block*> OnSelectBlock;
   CallbackList<Block*> OnMapBlock;

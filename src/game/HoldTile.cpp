@@ -6,7 +6,7 @@
 GF_COMPONENT_FIELDS(HoldTile)
 
 void HoldTile::DestroyBoom(engine::GameObject* destroyObj) {
-  if (BoomEffect* effect = BoomEffect::Instance.get()) effect->Boom(transform()->position());
+  if (BoomEffect* effect = BoomEffect::Instance->get()) effect->Boom(transform()->position());
   tempDestroyObj.Reset(destroyObj);
   _haveBoom = true;
   haveBoom = false;

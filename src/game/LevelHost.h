@@ -1,7 +1,9 @@
 // What a level needs from the shell around it: the HUD, the player's level and
 // hand-pointer switch, sounds and haptics. The app installs its host at
-// start-up; without one (a level run on its own) there is no HUD, the level is
-// the first, the hand pointer is off and sounds and haptics do nothing.
+// start-up; without one there is no HUD, so a level keeps its own number to be
+// played and goes to the start-up scene (as a level opened on its own does);
+// the level counts as the first, the hand pointer is off and sounds and
+// haptics do nothing.
 #pragma once
 #include "game/SoundFx.h"
 

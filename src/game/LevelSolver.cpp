@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/Block.h"
 #include "game/Const.h"
@@ -143,8 +143,8 @@ LevelSolution LevelSolver::Solve(GameManager& manager, const SolveLimits& limits
   if (index.required() <= static_cast<size_t>(kMaxTiles))
     for (Block* b : blocks) moves.push_back(MeasureDrops(*b, index));
   if (index.tiles().size() > static_cast<size_t>(kMaxTiles)) {
-    solution.problem = "cannot analyse more than " + std::to_string(kMaxTiles) + " hold cells, the drops meet " +
-                       std::to_string(index.tiles().size());
+    solution.problem = "cannot analyse more than " + std::to_string(kMaxTiles) +
+                       " hold cells, the drops meet " + std::to_string(index.tiles().size());
     return solution;
   }
 
@@ -154,13 +154,16 @@ LevelSolution LevelSolver::Solve(GameManager& manager, const SolveLimits& limits
     if (index.tiles()[t]->haveBoom) start.bombs.Set(static_cast<int>(t));
   }
   SearchClock clock(limits.seconds, limits.progress);
-  CoverSearch search(moves, TileSet::First(static_cast<int>(index.required())), clock);
-  solution.solutions = search.Run(start, 0, limits.cap);
-  const std::vector<const Placement*> first = search.first();
+  const std::unique_ptr<CoverSearch> search =
+      CoverSearch::For(moves, TileSet::First(static_cast<int>(index.required())),
+                       static_cast<int>(index.tiles().size()), clock);
+  solution.solutions = search->Count(start, limits.cap);
+  const std::vector<const Placement*> first = search->first();
   solution.capped = solution.solutions >= std::max<uint64_t>(limits.cap, 1) || clock.expired();
   if (solution.solutions == 0) {
     if (clock.expired()) {
-      solution.problem = "cannot analyse: no winning drops found in the " + Seconds(limits.seconds) + " limit";
+      solution.problem =
+          "cannot analyse: no winning drops found in the " + Seconds(limits.seconds) + " limit";
     } else {
       solution.verdict = LevelVerdict::NotWinnable;
     }
@@ -169,7 +172,7 @@ LevelSolution LevelSolver::Solve(GameManager& manager, const SolveLimits& limits
     return solution;
   }
   solution.verdict = LevelVerdict::Winnable;
-  if (limits.measure && !clock.expired()) solution.odds = MeasureDropOdds(search, moves, start, clock);
+  if (limits.measure && !clock.expired()) solution.odds = MeasureDropOdds(*search, moves, start, clock);
   solution.nodes = clock.nodes();
   solution.seconds = clock.seconds();
 

@@ -43,7 +43,8 @@ std::optional<std::vector<Row>> Query(const std::string& url, const ReportQuery&
   const sdk::HttpResponse answer =
       sdk::HttpRequest::PostJson(url, query.sql + "\nFORMAT TabSeparatedWithNames", kLimits);
   if (!answer.answered) {
-    error = "no answer from " + url + ": " + answer.error;
+    // The address's query may hold the server's password: it is not repeated.
+    error = "no answer from " + engine::Log::Escaped(url.substr(0, url.find('?'))) + ": " + answer.error;
     return std::nullopt;
   }
   if (answer.status != 200) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BoundedJson.h"
 #include "engine/storage/EventStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "sdk/Analytics.h"
@@ -80,8 +81,20 @@ bool ReadStoreFile(const fs::path& file, const std::string& installationId, std:
   return ok;
 }
 
+// A row and its parameters are outside text: read within bounds (a row is
+// flat, its parameters one object of values).
+const engine::JsonBounds kRowBounds{1 << 20, 4, 10'000};
+
+nlohmann::json Parse(std::string_view text) {
+  try {
+    return engine::BoundedJson::Parse(text, kRowBounds);
+  } catch (const engine::BoundedJsonError&) {
+    return nlohmann::json();
+  }
+}
+
 std::optional<ReportEvent> ReadRow(const std::string& line) {
-  const auto row = nlohmann::json::parse(line, nullptr, false);
+  const auto row = Parse(line);
   if (!row.is_object() || !row.contains("installation_id") || !row["installation_id"].is_string() ||
       !row.contains("sequence") || !row["sequence"].is_number_unsigned())
     return std::nullopt;
@@ -95,7 +108,7 @@ std::optional<ReportEvent> ReadRow(const std::string& line) {
   e.time = row.contains("time") && row["time"].is_number_integer() ? row["time"].get<int64_t>() : 0;
   e.kind = text("kind");
   e.name = text("name");
-  const auto params = nlohmann::json::parse(text("params"), nullptr, false);
+  const auto params = Parse(text("params"));
   if (!params.is_object()) return std::nullopt;
   ReadParams(e, [&](const char* name) -> const nlohmann::json* {
     const auto it = params.find(name);

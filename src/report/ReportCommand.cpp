@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "report/ClickHouseSource.h"
 #include "report/EventFiles.h"
 #include "report/ReportPictures.h"
@@ -32,7 +33,7 @@ bool WriteFile(const fs::path& file, const std::string& text, std::ostream& err)
 int RunReportCommand(const ReportArgs& args, std::ostream& out, std::ostream& err) {
   if (!IsTableName(args.table))
     return Usage(err, "--table takes a table name (letters, digits and _, or database.table), not '" +
-                          args.table + "'");
+                          engine::Log::Escaped(args.table) + "'");
   if (args.sql) {
     for (const ReportQuery& q : ReportQueries(args.table)) out << "-- " << q.name << "\n" << q.sql << ";\n\n";
     return 0;

@@ -1,10 +1,11 @@
 #include "report/ReportFigures.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <set>
 #include <unordered_map>
+
+#include "engine/core/DateTimeText.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ int LevelNumber(const std::string& text) {
 }
 
 std::string UtcDay(int64_t seconds) {
-  using namespace std::chrono;
-  const year_month_day d{floor<days>(sys_seconds{std::chrono::seconds{seconds}})};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
-                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
-  return text;
+  return engine::DateTimeText::FormatUtc(static_cast<std::time_t>(seconds), "%Y-%m-%d");
 }
 
 ReportFigures FiguresFromEvents(std::vector<ReportEvent> events) {

@@ -52,15 +52,6 @@ std::string Xml(const std::string& text) {
 
 int LastLevel(const ReportFigures& f) { return f.levels.empty() ? 50 : f.levels.back().level; }
 
-void Bar(std::ostream& s, const LevelPlot& plot, int level, double value, const char* fill,
-         const std::string& title) {
-  if (value <= 0) return;
-  const double w = plot.ColumnWidth() * 0.8;
-  s << "<rect x=\"" << plot.X(level) - w / 2 << "\" y=\"" << plot.Y(value) << "\" width=\"" << w
-    << "\" height=\"" << plot.Bottom() - plot.Y(value) << "\" fill=\"" << fill << "\"><title>" << title
-    << "</title></rect>\n";
-}
-
 void Legend(std::ostream& s, const std::vector<std::pair<std::string, std::string>>& keys, double x,
             double y) {
   for (const auto& [label, fill] : keys) {
@@ -76,26 +67,50 @@ std::string Percent(uint64_t part, uint64_t whole) {
   return text;
 }
 
-}  // namespace
+// A bar a level, the whole (`back`) with its part (`front`) over it, each
+// bar titled with what it counts.
+struct BarSeries {
+  const char* fill;
+  std::string legend;
+  uint64_t (*value)(const LevelFigures&);
+  std::string (*title)(const LevelFigures&);
+};
 
-std::string FunnelSvg(const ReportFigures& figures) {
+std::string LevelBarsSvg(const ReportFigures& figures, const std::string& yLabel, const BarSeries& back,
+                         const BarSeries& front) {
   uint64_t most = 0;
-  for (const LevelFigures& l : figures.levels) most = std::max(most, l.installs);
+  for (const LevelFigures& l : figures.levels) most = std::max(most, back.value(l));
   const Scale scale = ScaleFor(static_cast<double>(most));
   const LevelPlot plot(LastLevel(figures), scale.top, scale.step);
   std::ostringstream s;
-  plot.Begin(s, "installs", 0);
-  for (const LevelFigures& l : figures.levels) {
-    const std::string at = "level " + std::to_string(l.level) + ": ";
-    Bar(s, plot, l.level, static_cast<double>(l.installs), kLight,
-        at + std::to_string(l.installs) + " installs reached it");
-    const uint64_t winners = std::min(l.wins, l.installs);
-    Bar(s, plot, l.level, static_cast<double>(winners), kDark,
-        at + std::to_string(winners) + " won it (" + Percent(winners, l.installs) + ")");
-  }
-  Legend(s, {{"installs that reached the level", kLight}, {"... and won it", kDark}}, 600, 48);
+  plot.Begin(s, yLabel, 0);
+  for (const LevelFigures& l : figures.levels)
+    for (const BarSeries* series : {&back, &front}) {
+      const double value = static_cast<double>(series->value(l));
+      if (value <= 0) continue;
+      const double w = plot.ColumnWidth() * 0.8;
+      s << "<rect x=\"" << plot.X(l.level) - w / 2 << "\" y=\"" << plot.Y(value) << "\" width=\"" << w
+        << "\" height=\"" << plot.Bottom() - plot.Y(value) << "\" fill=\"" << series->fill
+        << "\"><title>level " << l.level << ": " << series->title(l) << "</title></rect>\n";
+    }
+  Legend(s, {{back.legend, back.fill}, {front.legend, front.fill}}, 560, 48);
   LevelPlot::End(s);
   return s.str();
+}
+
+}  // namespace
+
+std::string FunnelSvg(const ReportFigures& figures) {
+  // Each install wins a level once: its wins are its winners.
+  return LevelBarsSvg(
+      figures, "installs",
+      {kLight, "installs that reached the level", [](const LevelFigures& l) { return l.installs; },
+       [](const LevelFigures& l) { return std::to_string(l.installs) + " installs reached it"; }},
+      {kDark, "... and won it", [](const LevelFigures& l) { return std::min(l.wins, l.installs); },
+       [](const LevelFigures& l) {
+         const uint64_t winners = std::min(l.wins, l.installs);
+         return std::to_string(winners) + " won it (" + Percent(winners, l.installs) + ")";
+       }});
 }
 
 std::string WinRateSvg(const ReportFigures& figures) {
@@ -138,22 +153,16 @@ std::string WinRateSvg(const ReportFigures& figures) {
 }
 
 std::string StopsSvg(const ReportFigures& figures) {
-  uint64_t most = 0;
-  for (const LevelFigures& l : figures.levels) most = std::max(most, l.stopped);
-  const Scale scale = ScaleFor(static_cast<double>(most));
-  const LevelPlot plot(LastLevel(figures), scale.top, scale.step);
-  std::ostringstream s;
-  plot.Begin(s, "installs whose furthest level it is", 0);
-  for (const LevelFigures& l : figures.levels) {
-    const std::string at = "level " + std::to_string(l.level) + ": ";
-    Bar(s, plot, l.level, static_cast<double>(l.stopped), kLight,
-        at + std::to_string(l.stopped - l.stoppedNotWon) + " stopped after winning it");
-    Bar(s, plot, l.level, static_cast<double>(l.stoppedNotWon), kLost,
-        at + std::to_string(l.stoppedNotWon) + " stopped without winning it");
-  }
-  Legend(s, {{"stopped there without winning it", kLost}, {"stopped after winning it", kLight}}, 600, 48);
-  LevelPlot::End(s);
-  return s.str();
+  return LevelBarsSvg(
+      figures, "installs whose furthest level it is",
+      {kLight, "stopped after winning it", [](const LevelFigures& l) { return l.stopped; },
+       [](const LevelFigures& l) {
+         return std::to_string(l.stopped - l.stoppedNotWon) + " stopped after winning it";
+       }},
+      {kLost, "stopped there without winning it", [](const LevelFigures& l) { return l.stoppedNotWon; },
+       [](const LevelFigures& l) {
+         return std::to_string(l.stoppedNotWon) + " stopped without winning it";
+       }});
 }
 
 std::string RevenueSvg(const ReportFigures& figures) {

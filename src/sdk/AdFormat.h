@@ -2,24 +2,18 @@
 #pragma once
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
+
 namespace sdk {
 
 enum class AdFormat { Banner, Interstitial, Rewarded, Native, AppOpen };
 
-constexpr std::string_view ToString(AdFormat f) {
-  switch (f) {
-    case AdFormat::Banner:
-      return "banner";
-    case AdFormat::Interstitial:
-      return "interstitial";
-    case AdFormat::Rewarded:
-      return "rewarded";
-    case AdFormat::Native:
-      return "native";
-    case AdFormat::AppOpen:
-      return "app_open";
-  }
-  return "banner";
-}
+}  // namespace sdk
+
+GF_ENUM_NAMES(sdk::AdFormat, "banner", "interstitial", "rewarded", "native", "app_open")
+
+namespace sdk {
+
+constexpr std::string_view ToString(AdFormat f) { return engine::EnumName(f, "banner"); }
 
 }  // namespace sdk

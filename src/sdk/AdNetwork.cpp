@@ -2,17 +2,34 @@
 
 #include <algorithm>
 
+#include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/InputScript.h"
-#include "engine/core/Random.h"
 #include "engine/sched/MainThreadDispatcher.h"
 #include "sdk/AdNetworkClock.h"
 
 namespace sdk {
 
+namespace {
+const engine::RunValue<std::shared_ptr<AdNetwork>> runNetwork;
+}  // namespace
+
 AdNetwork& AdNetwork::Get() {
-  static AdNetwork network;
-  return network;
+  std::shared_ptr<AdNetwork>& network = runNetwork;
+  if (!network) network.reset(new AdNetwork());
+  return *network;
+}
+
+AdNetworkSettings AdNetwork::Settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+void AdNetwork::UseSettings(AdNetworkSettings settings) {
+  std::lock_guard lock(mutex_);
+  backgroundEvents_ = settings.eventsOnBackgroundThread;
+  settings_ = std::move(settings);
 }
 
 AdNetwork::~AdNetwork() { StopWorker(); }
@@ -20,7 +37,7 @@ AdNetwork::~AdNetwork() { StopWorker(); }
 void AdNetwork::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
   AdNetwork& net = Get();
   net.EnsureClock();
-  AdNetworkSettings settings = AdNetworkSettings::Current();
+  AdNetworkSettings settings = net.Settings();
   InitializationStatus status;
   for (auto& a : settings.adapters)
     status.push_back(
@@ -55,7 +72,7 @@ RequestConfiguration AdNetwork::GetRequestConfiguration() {
 void AdNetwork::OpenAdInspector(std::function<void(const std::optional<AdError>&)> onClosed) {
   AdNetwork& net = Get();
   net.EnsureClock();
-  AdNetworkSettings settings = AdNetworkSettings::Current();
+  AdNetworkSettings settings = net.Settings();
   auto finish = [&net, onClosed](std::optional<AdError> error) {
     net.Schedule(
         0, [] { return true; },
@@ -111,12 +128,12 @@ void AdNetwork::Reset() {
     net.now_ = 0;
   }
   net.frameChecks_.clear();
-  AdNetworkSettings::SetCurrent(AdNetworkSettings::Defaults());
+  net.UseSettings(AdNetworkSettings::Defaults());
 }
 
 LoadOutcome AdNetwork::DrawLoad(AdFormat format) {
   LoadOutcome out;
-  out.format = AdNetworkSettings::Current().format(format);
+  out.format = Settings().format(format);
   int started;
   {
     std::lock_guard lock(mutex_);
@@ -190,7 +207,7 @@ void AdNetwork::Tick(double now) {
     if (!done()) frameChecks_.push_back(std::move(done));
   std::function<void()> timeRanOut;
   bool close = false;
-  bool background = AdNetworkSettings::EventsOnBackgroundThread();
+  bool background = backgroundEvents_;
   {
     std::lock_guard lock(mutex_);
     if (show_ && !show_->info.timeRanOut && now >= show_->endsAt) {

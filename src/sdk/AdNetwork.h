@@ -56,6 +56,9 @@ struct LoadOutcome {
   FormatSettings format;
 };
 
+// One network a run: made at its first use, ended (its event thread stopped)
+// with the run, so each run, and each test, starts with no ad, no event and
+// the default settings.
 class AdNetwork {
  public:
   static AdNetwork& Get();
@@ -79,8 +82,13 @@ class AdNetwork {
   // Adds the script command "ad close".
   static void RegisterScriptCommands();
   // Forgets every ad, event and the initialisation, stops the event thread
-  // and goes back to the default settings (between tests, at shutdown).
+  // and goes back to the default settings, within a run.
   static void Reset();
+
+  // The run's settings (AdNetworkSettings::Current and SetCurrent); safe from any thread.
+  AdNetworkSettings Settings() const;
+  void UseSettings(AdNetworkSettings settings);
+  bool EventsOnBackgroundThread() const { return backgroundEvents_; }
 
   // --- Used by the ad objects ---
   // Draws the outcome of one load of the format from the current settings.
@@ -109,6 +117,9 @@ class AdNetwork {
   // frame's drain of main-thread work waits for the event thread too, so a
   // run at a fixed step replays the same way, however slow that thread is.
   void Tick(double now);
+  // Stops the event thread; events due later are delivered on the main
+  // thread, or on a new event thread where the settings ask for one.
+  void StopEventThread() { StopWorker(); }
 
   ~AdNetwork();
 
@@ -138,6 +149,8 @@ class AdNetwork {
   std::optional<Show> show_;
   bool autoClose_ = true;
   bool initialized_ = false;
+  AdNetworkSettings settings_ = AdNetworkSettings::Defaults();
+  std::atomic<bool> backgroundEvents_{settings_.eventsOnBackgroundThread};
   RequestConfiguration requestConfiguration_;
   int loadsStarted_[5] = {};
   std::atomic<double> now_{0};

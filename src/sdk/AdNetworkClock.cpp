@@ -10,4 +10,6 @@ GF_COMPONENT_FIELDS(AdNetworkClock)
 
 void AdNetworkClock::Update() { AdNetwork::Get().Tick(engine::Time::realtimeAsDouble()); }
 
+void AdNetworkClock::OnDestroy() { AdNetwork::Get().StopEventThread(); }
+
 }  // namespace sdk

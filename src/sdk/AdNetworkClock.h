@@ -11,6 +11,8 @@ class AdNetworkClock : public engine::Component {
   template <class V>
   void Fields(V&) {}
   void Update() override;
+  // The run's objects are going: no event is delivered to them from now on.
+  void OnDestroy() override;
 };
 
 }  // namespace sdk

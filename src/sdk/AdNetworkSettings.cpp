@@ -9,22 +9,12 @@
 
 #include "engine/core/BoundedJson.h"
 #include "engine/core/InputFile.h"
+#include "sdk/AdNetwork.h"
 
 namespace sdk {
 namespace {
 
 using json = nlohmann::json;
-
-std::atomic<bool> backgroundEvents{false};
-
-std::mutex& SettingsMutex() {
-  static std::mutex m;
-  return m;
-}
-AdNetworkSettings& Stored() {
-  static AdNetworkSettings s = AdNetworkSettings::Defaults();
-  return s;
-}
 
 // Reads one object's keys, refusing any it does not know so a misspelt key
 // does not silently leave a default in force.
@@ -195,17 +185,12 @@ AdNetworkSettings AdNetworkSettings::LoadFile(const std::string& path) {
   return Parse(*text, path);
 }
 
-AdNetworkSettings AdNetworkSettings::Current() {
-  std::lock_guard lock(SettingsMutex());
-  return Stored();
-}
+AdNetworkSettings AdNetworkSettings::Current() { return AdNetwork::Get().Settings(); }
 
 void AdNetworkSettings::SetCurrent(AdNetworkSettings settings) {
-  std::lock_guard lock(SettingsMutex());
-  backgroundEvents = settings.eventsOnBackgroundThread;
-  Stored() = std::move(settings);
+  AdNetwork::Get().UseSettings(std::move(settings));
 }
 
-bool AdNetworkSettings::EventsOnBackgroundThread() { return backgroundEvents; }
+bool AdNetworkSettings::EventsOnBackgroundThread() { return AdNetwork::Get().EventsOnBackgroundThread(); }
 
 }  // namespace sdk

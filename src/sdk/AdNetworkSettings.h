@@ -68,7 +68,8 @@ struct AdNetworkSettings {
   static AdNetworkSettings Parse(const std::string& jsonText, const std::string& source);
   static AdNetworkSettings LoadFile(const std::string& path);
 
-  // The settings the network reads at each load and show; safe from any thread.
+  // The settings the run's network reads at each load and show; safe from any
+  // thread. Each run starts from the defaults.
   static AdNetworkSettings Current();
   static void SetCurrent(AdNetworkSettings settings);
   // The current eventThread choice, without copying the settings (read each frame).

@@ -2,6 +2,8 @@
 #pragma once
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
+
 namespace sdk {
 
 enum class DependencyStatus {
@@ -15,26 +17,16 @@ enum class DependencyStatus {
   UnavailableOther,
 };
 
+}  // namespace sdk
+
+GF_ENUM_NAMES(sdk::DependencyStatus, "Available", "UnavailableDisabled", "UnavailableInvalid",
+              "UnavailableMissing", "UnavailablePermission", "UnavailableUpdating",
+              "UnavailableUpdaterequired", "UnavailableOther")
+
+namespace sdk {
+
 constexpr std::string_view ToString(DependencyStatus status) {
-  switch (status) {
-    case DependencyStatus::Available:
-      return "Available";
-    case DependencyStatus::UnavailableDisabled:
-      return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid:
-      return "UnavailableInvalid";
-    case DependencyStatus::UnavailableMissing:
-      return "UnavailableMissing";
-    case DependencyStatus::UnavailablePermission:
-      return "UnavailablePermission";
-    case DependencyStatus::UnavailableUpdating:
-      return "UnavailableUpdating";
-    case DependencyStatus::UnavailableUpdaterequired:
-      return "UnavailableUpdaterequired";
-    case DependencyStatus::UnavailableOther:
-      return "UnavailableOther";
-  }
-  return "UnavailableOther";
+  return engine::EnumName(status, "UnavailableOther");
 }
 
 }  // namespace sdk

@@ -5,17 +5,17 @@
 #include <emscripten.h>
 #endif
 
-#include "engine/storage/EventStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
+#include "engine/storage/EventStore.h"
 
 namespace {
 
-std::vector<HapticStyle>& Record() {
-  static std::vector<HapticStyle> played;
-  return played;
-}
+// The run's pulses, and whether they reach a device.
+const engine::RunValue<std::vector<HapticStyle>> played;
+const engine::RunValue<bool> deviceEnabled{true};
 
-bool deviceEnabled = true;
+std::vector<HapticStyle>& Record() { return played; }
 
 struct Rumble {
   Uint16 low, high;
@@ -62,19 +62,7 @@ SDL_GameController* Controller() {
 
 }  // namespace
 
-const char* HapticStyleName(HapticStyle style) {
-  switch (style) {
-    case HapticStyle::LightImpact:
-      return "light";
-    case HapticStyle::MediumImpact:
-      return "medium";
-    case HapticStyle::HeavyImpact:
-      return "heavy";
-    case HapticStyle::Selection:
-      return "selection";
-  }
-  return "?";
-}
+const char* HapticStyleName(HapticStyle style) { return engine::EnumName(style, "?").data(); }
 
 void Haptics::Play(HapticStyle style) {
   Record().push_back(style);

@@ -4,7 +4,10 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/EnumNames.h"
+
 enum class HapticStyle { LightImpact, MediumImpact, HeavyImpact, Selection };
+GF_ENUM_NAMES(HapticStyle, "light", "medium", "heavy", "selection")
 
 const char* HapticStyleName(HapticStyle style);
 

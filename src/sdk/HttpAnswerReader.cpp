@@ -1,9 +1,10 @@
 #include "sdk/HttpAnswerReader.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <strings.h>
 
 namespace sdk {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 constexpr size_t kMaxChunkLine = 1024;
 
 bool IsTokenChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -54,7 +56,8 @@ void HttpAnswerReader::Feed(std::string_view bytes) {
       if (head) {
         headerBytes_ += take;
         if (headerBytes_ > kMaxHeaderBytes)
-          return Fail("the answer's headers are larger than " + std::to_string(kMaxHeaderBytes >> 10) + " KB");
+          return Fail("the answer's headers are larger than " + std::to_string(kMaxHeaderBytes >> 10) +
+                      " KB");
       } else if (line_.size() + take > kMaxChunkLine) {
         return Fail("the answer's chunk line is longer than " + std::to_string(kMaxChunkLine) + " bytes");
       }
@@ -96,7 +99,8 @@ void HttpAnswerReader::End() {
     state_ = State::Done;
     return;
   }
-  Fail(receivedAny_ ? "the server closed the connection before its whole answer" : "the server sent no answer");
+  Fail(receivedAny_ ? "the server closed the connection before its whole answer"
+                    : "the server sent no answer");
 }
 
 void HttpAnswerReader::Line(std::string_view line) {
@@ -198,7 +202,8 @@ void HttpAnswerReader::ChunkSizeLine(std::string_view line) {
     state_ = State::Trailers;
     return;
   }
-  if (n > maxBody_ - body_.size()) return Fail("the answer is larger than " + std::to_string(maxBody_) + " bytes");
+  if (n > maxBody_ - body_.size())
+    return Fail("the answer is larger than " + std::to_string(maxBody_) + " bytes");
   left_ = n;
   state_ = State::ChunkData;
 }

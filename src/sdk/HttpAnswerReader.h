@@ -39,7 +39,18 @@ class HttpAnswerReader : public HttpAnswerSink {
   std::optional<std::string> Header(std::string_view name) const;
 
  private:
-  enum class State { StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, UntilClose, Done, Failed };
+  enum class State {
+    StatusLine,
+    Headers,
+    Body,
+    ChunkSize,
+    ChunkData,
+    ChunkEnd,
+    Trailers,
+    UntilClose,
+    Done,
+    Failed
+  };
   bool InLine() const;
   void Line(std::string_view line);
   void StatusLine(std::string_view line);
@@ -53,11 +64,11 @@ class HttpAnswerReader : public HttpAnswerSink {
   State state_ = State::StatusLine;
   std::string error_;
   bool receivedAny_ = false;
-  std::string line_;         // the line being read
-  size_t headerBytes_ = 0;   // of the status lines, headers and trailers so far
+  std::string line_;        // the line being read
+  size_t headerBytes_ = 0;  // of the status lines, headers and trailers so far
   int status_ = 0;
   std::vector<std::pair<std::string, std::string>> headers_;
-  uint64_t left_ = 0;        // of the body or the chunk
+  uint64_t left_ = 0;  // of the body or the chunk
   std::string body_;
 };
 

@@ -6,23 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
+
 namespace sdk {
 
 enum class PrecisionGrade { Unknown = 0, Estimated = 1, PublisherProvided = 2, Precise = 3 };
 
-constexpr std::string_view ToString(PrecisionGrade p) {
-  switch (p) {
-    case PrecisionGrade::Unknown:
-      return "Unknown";
-    case PrecisionGrade::Estimated:
-      return "Estimated";
-    case PrecisionGrade::PublisherProvided:
-      return "PublisherProvided";
-    case PrecisionGrade::Precise:
-      return "Precise";
-  }
-  return "Unknown";
-}
+}  // namespace sdk
+
+GF_ENUM_NAMES(sdk::PrecisionGrade, "Unknown", "Estimated", "PublisherProvided", "Precise")
+
+namespace sdk {
+
+constexpr std::string_view ToString(PrecisionGrade p) { return engine::EnumName(p, "Unknown"); }
 
 inline std::optional<PrecisionGrade> ParsePrecisionGrade(std::string_view name) {
   for (auto p : {PrecisionGrade::Unknown, PrecisionGrade::Estimated, PrecisionGrade::PublisherProvided,

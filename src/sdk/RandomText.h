@@ -1,7 +1,8 @@
 // Random texts for identifiers and tokens. Identifiers come from the game's
 // one random source, so a run started with --seed replays exactly (without
 // --seed that source is seeded from the clock, so installations differ);
-// secrets come from the system's entropy source and are never replayable.
+// secrets, and the one identifier that must tell installations apart, come
+// from the system's entropy source and are never replayable.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -21,7 +21,7 @@ class Services {
   // Starts the analytics upload when the settings name an address; uses the
   // current store and event record (engine::KeyValueStore / EventStore), and
   // sets the event record's bound (its retention).
-  explicit Services(ServicesSettings settings = ServicesSettings::Current());
+  explicit Services(ServicesSettings settings = {});
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;

@@ -1,6 +1,7 @@
 // How the outside services behave in this run: the addresses they talk to and
-// the answers that make their failure paths happen. The command line fills
-// Current() before the services start; the defaults need no address at all.
+// the answers that make their failure paths happen. The host fills them from
+// the command line and starts the run's services with them; the defaults need
+// no address at all.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -46,11 +47,6 @@ struct ServicesSettings {
   // services, which nothing sends, the newest eventsOthersKept.
   size_t eventsPendingMax = 20000;
   size_t eventsOthersKept = 1000;
-
-  static ServicesSettings& Current() {
-    static ServicesSettings settings;
-    return settings;
-  }
 };
 
 }  // namespace sdk

@@ -38,13 +38,6 @@ class RecordingAdPaid : public IAdPaid {
 
 class AdsFixture : public HeadlessFixture {
  protected:
-  AdsFixture() {
-    sdk::AdNetwork::Reset();
-    AdsMAXHelper::lastTimeshowInter = -100.0f;
-    AdsMAXHelper::lastTimeshowReward = -100.0f;
-  }
-  ~AdsFixture() override { sdk::AdNetwork::Reset(); }
-
   // Settings from a JSON text; unset keys keep the defaults.
   static void UseSettings(const std::string& json) {
     sdk::AdNetworkSettings::SetCurrent(sdk::AdNetworkSettings::Parse(json, "test settings"));

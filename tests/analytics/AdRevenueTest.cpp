@@ -5,7 +5,7 @@
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "analytics/Kestro/KestroTrackingHelper.h"
 #include "analytics/KestroHelper.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace gapfill::test {
 namespace {
@@ -54,7 +54,7 @@ TEST(NetworkNameTest, APlatformOutsideTheMembersIsRefused) {
   EXPECT_EQ(Kestro::KestroAnalyticTracker::GetNetworkType(AdsPlatform::ironsource), 2);
 }
 
-class AdRevenueTest : public AnalyticsFixture {};
+class AdRevenueTest : public ServicesFixture {};
 
 TEST_F(AdRevenueTest, LogRevenueReportsTheAdTypeLogNameAndSkipsAnalyticsUntilReady) {
   Kestro::KestroAnalyticTracker::RewardedLogName = "undo";

@@ -4,16 +4,17 @@
 
 #include "analytics/AnalyticService.h"
 #include "analytics/AppFlyerController2.h"
-#include "analytics/DateTimeText.h"
+#include "engine/core/DateTimeText.h"
 #include "analytics/Zentra/Services/AnalyticService.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace gapfill::test {
 namespace {
 
+using engine::DateTimeText;
 using engine::EventParam;
 
-class AnalyticServiceTest : public AnalyticsFixture {
+class AnalyticServiceTest : public ServicesFixture {
  protected:
   AnalyticService& service() { return *AnalyticService::Instance(); }
 };

@@ -6,13 +6,13 @@
 #include "analytics/AppFlyerController2.h"
 #include "analytics/Kestro/KestroAnalyticTracker.h"
 #include "support/KilledChild.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 #include "support/TempDir.h"
 
 namespace gapfill::test {
 namespace {
 
-class AppFlyerController2Test : public AnalyticsFixture {
+class AppFlyerController2Test : public ServicesFixture {
  protected:
   // Starts a controller whose conversion data is `conversion`.
   AppFlyerController2* StartWith(const std::string& conversion) {

@@ -7,12 +7,12 @@
 #include "sdk/Analytics.h"
 #include "sdk/Installations.h"
 #include "sdk/SocialPlatform.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace gapfill::test {
 namespace {
 
-class BootstrapsTest : public AnalyticsFixture {
+class BootstrapsTest : public ServicesFixture {
  protected:
   TestFireBaseController* StartController(sdk::ServicesSettings s = {}) {
     StartServices(s);

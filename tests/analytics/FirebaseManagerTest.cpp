@@ -4,21 +4,21 @@
 
 #include "analytics/FirebaseConfig.h"
 #include "analytics/FirebaseManager.h"
-#include "engine/platform/Network.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Network.h"
+#include "engine/sched/Routine.h"
 #include "sdk/Installations.h"
 #include "sdk/RemoteConfig.h"
 #include "support/LocalHttpServer.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 #include "support/TempDir.h"
-#include "engine/sched/Routine.h"
 
 namespace gapfill::test {
 namespace {
 
 using engine::EventParam;
 
-class FirebaseManagerTest : public AnalyticsFixture {
+class FirebaseManagerTest : public ServicesFixture {
  protected:
   FirebaseManager* StartManager() {
     auto* m = engine().CreateGameObject("Services")->AddComponent<FirebaseManager>();
@@ -143,7 +143,7 @@ TEST_F(FirebaseManagerTest, TheInstallationTokenIsNeverLogged) {
   for (const auto& line : logs.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
-class ParseConfigTest : public AnalyticsFixture {};
+class ParseConfigTest : public ServicesFixture {};
 
 // A value that does not read falls back alone, with a warning naming its key
 // and the value; only a text that is no JSON object at all falls back whole
@@ -206,7 +206,7 @@ TEST_F(ParseConfigTest, AnOddValueFallsBackAloneAndNamesItself) {
   }
 }
 
-class ConfigJsonTest : public AnalyticsFixture {
+class ConfigJsonTest : public ServicesFixture {
  protected:
   std::string JsonOf(const std::vector<std::pair<std::string, sdk::RemoteConfig::DefaultValue>>& values) {
     services().remoteConfig().SetDefaultsAsync(values);
@@ -229,7 +229,7 @@ TEST_F(ConfigJsonTest, QuotesBackslashesAndControlCharactersAreEscaped) {
   EXPECT_EQ(parsed["k\"ey"], odd) << "the text reads back to the same value";
 }
 
-class LogEventTest : public AnalyticsFixture {};
+class LogEventTest : public ServicesFixture {};
 
 TEST_F(LogEventTest, DictionaryValuesBecomeTypedParametersUnderValidatedNames) {
   AnalyticDictionary d{{"my key", int32_t{3}}};

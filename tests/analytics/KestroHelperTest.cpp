@@ -3,14 +3,13 @@
 #include <thread>
 
 #include "analytics/Kestro/KestroAnalyticTracker.h"
+#include "analytics/Kestro/KestroFieldLogs.h"
 #include "analytics/Kestro/KestroLogInAppPurchaseAppflyer.h"
 #include "analytics/Kestro/KestroLogScreenView.h"
-#include "analytics/Kestro/KestroLogShowInterstitial.h"
 #include "analytics/Kestro/KestroLogShowRate.h"
-#include "analytics/Kestro/KestroLogVideoRewarded.h"
 #include "analytics/KestroHelper.h"
 #include "engine/platform/Network.h"
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace gapfill::test {
 namespace {
@@ -18,7 +17,7 @@ namespace {
 using engine::EventParam;
 using engine::EventRecord;
 
-class KestroHelperTest : public AnalyticsFixture {
+class KestroHelperTest : public ServicesFixture {
  protected:
   KestroHelperTest() { Kestro::KestroAnalyticTracker::FirebaseReady = true; }
   std::vector<EventRecord> Kind(const char* kind) {
@@ -181,6 +180,75 @@ TEST_F(KestroHelperTest, CatalogueRecordsNameTheirParametersAsSent) {
   EXPECT_EQ(af[0].name, "af_purchase");
   EXPECT_EQ(af[0].params[1], T("af_quantity", "1"));
   EXPECT_EQ(af[0].params.size(), 7u);
+}
+
+// Every record whose parameters are its own fields: the event's name and its
+// parameters in the catalogue's order and kinds, the ones left out while not
+// set, and the connection type after them.
+TEST_F(KestroHelperTest, EachRecordSendsItsFieldsInTheCataloguesOrder) {
+  using namespace Kestro;
+  const EventParam net = T("network_connect_type", "wifi");
+  struct Case {
+    std::function<void()> post;
+    const char* name;
+    std::vector<EventParam> params;
+  };
+  auto post = [](auto record, auto fill) {
+    return [record, fill]() mutable {
+      fill(record);
+      record.Post();
+    };
+  };
+  const std::vector<Case> cases = {
+      {post(KestroLogLevelUp{}, [](auto& r) { r.level = "3"; }), "level_up", {T("level", "3"), net}},
+      {post(KestroLogLevelUp{}, [](auto& r) { r.level = "3", r.character = "dog"; }),
+       "level_up",
+       {T("level", "3"), T("character", "dog"), net}},
+      {post(KestroLogUseBooster{}, [](auto& r) { r.name = "undo", r.level = "4", r.mode = "m"; }),
+       "use_booster",
+       {T("name", "undo"), T("level", "4"), T("mode", "m"), net}},
+      {post(KestroLogPostScore{}, [](auto& r) { r.level = "5"; }),
+       "post_score",
+       {I("score", 0), T("level", "5"), net}},
+      {post(KestroLogSpentTime{}, [](auto& r) { r.placement = "menu", r.time_msec = 1234567890123; }),
+       "app_spent_time",
+       {T("placement", "menu"), I("time_msec", 1234567890123), net}},
+      {post(KestroLogTutorialBegin{}, [](auto& r) { r.placement = "t1"; }),
+       "tutorial_begin",
+       {T("placement", "t1"), net}},
+      {post(KestroLogTutorialComplete{}, [](auto& r) { r.placement = "t1"; }),
+       "tutorial_complete",
+       {T("placement", "t1"), net}},
+      {post(KestroLogEarnVirtualCurrency{},
+            [](auto& r) {
+              r.virtual_currency_name = "coin", r.value = 2.5, r.placement = "p", r.item_id = "i";
+            }),
+       "earn_virtual_currency",
+       {T("virtual_currency_name", "coin"), D("value", 2.5), T("placement", "p"), T("item_type", ""),
+        T("item_id", "i"), net}},
+      {post(KestroLogSpendVirtualCurrency{}, [](auto& r) { r.virtual_currency_name = "gem", r.value = 1; }),
+       "spend_virtual_currency",
+       {T("virtual_currency_name", "gem"), D("value", 1), T("placement", ""), T("item_type", ""),
+        T("item_id", ""), net}},
+      {post(KestroLogShowInterstitial{}, [](auto& r) { r.placement = "p", r.level = 0, r.mode = "m"; }),
+       "show_interstitial",
+       {T("placement", "p"), I("level", 0), T("mode", "m"), net}},
+      {post(KestroLogVideoRewarded{},
+            [](auto& r) { r.placement = "p", r.level = BaseKestroAnalyticLog::kNotSet; }),
+       "video_rewarded",
+       {T("placement", "p"), net}},
+      {post(KestroLogClickIconShortcut{}, [](auto& r) { r.shortcut = "s"; }),
+       "click_icon_shortcut",
+       {T("shortcut", "s"), net}},
+  };
+  for (const Case& c : cases) c.post();
+  auto events = Kind("event");
+  ASSERT_EQ(events.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(events[i].name, cases[i].name);
+    EXPECT_EQ(events[i].params, cases[i].params);
+  }
 }
 
 }  // namespace

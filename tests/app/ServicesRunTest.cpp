@@ -1,6 +1,10 @@
 // The built game against its outside services, run as a player or an
 // operator runs it: a whole process, with servers on 127.0.0.1.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/storage/EventStore.h"
 #include "support/Collector.h"
@@ -27,6 +31,63 @@ TEST(ServicesRunTest, AHeadlessRunPostsWhatItRecordedAsItQuits) {
   ASSERT_FALSE(recorded.empty());
   EXPECT_EQ(collector.Count(), recorded.size());
   EXPECT_EQ(events.UploadedThrough("analytics"), recorded.back().sequence);
+}
+
+// The game run with at most `bytes` of address space (as `ulimit -v` does):
+// its exit code, or 128 + the signal that ended it, and what it printed.
+ProcessResult RunWithMemory(const std::vector<std::string>& args, rlim_t bytes, const TempDir& dir) {
+  std::vector<std::string> all{GAPFILL_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string errPath = (dir / "stderr").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(err, 2);
+    dup2(null, 1);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProcessResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = TempDir::Read(errPath);
+  return r;
+}
+
+// Short of memory or of threads, the game does not abort: it says why and
+// ends as a failed run, and what it stored still opens.
+TEST(ServicesRunTest, OutOfMemoryOrThreadsTheGameSaysWhyAndEndsCleanly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime needs more address space than the limits tried";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "a sanitizer's runtime needs more address space than the limits tried";
+#endif
+#endif
+  Collector collector;
+  LocalHttpServer http;
+  collector.Mount(http.server());
+  ASSERT_TRUE(http.Start());
+  int stopped = 0;
+  for (rlim_t mb = 36; mb <= 72; mb += 4) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    TempDir dir;
+    const ProcessResult run = RunWithMemory({"autoplay", "--levels", "1-3", "--data-dir", dir.path().string(),
+                                             "--analytics-url", http.Url("/batch")},
+                                            mb << 20, dir);
+    if (run.exitCode == 127) continue;  // the loader itself could not map the libraries
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit " << run.exitCode << "\n" << run.err;
+    if (run.exitCode == 1 && run.err.find("gapfill: the game stops: ") != std::string::npos) ++stopped;
+    EXPECT_EQ(RunGapfill({"prefs", "--data-dir", dir.path().string(), "list"}).exitCode, 0);
+  }
+  EXPECT_GT(stopped, 0) << "some limit should be too small for the game";
 }
 
 }  // namespace

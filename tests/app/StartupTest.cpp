@@ -32,7 +32,7 @@ class StartupTest : public StartupFixture {
   void ExpectAQuickStart(const sdk::ServicesSettings& settings) {
     StartServices(settings);
     Open();
-    ASSERT_TRUE(WaitUntil([] { return GameServices::Ready; }, 20));
+    ASSERT_TRUE(WaitUntil([] { return GameServices::Ready.get(); }, 20));
     EXPECT_LT(engine::Time::realtimeAsDouble(), 1.0);
     EXPECT_EQ(GameServices::Instance()->FirebaseRemoteConfig()->show_inter_at_level, 2) << "the defaults";
     const double ready = engine::Time::realtimeAsDouble();
@@ -53,7 +53,7 @@ TEST_F(StartupTest, QuickServicesFillTheBarThenEnterTheLevelAtOnceAndTheHud) {
   // (The fetch starts as the services come up.)
   ASSERT_TRUE(StepUntil([] { return FirebaseManager::instance()->IsInitialized(); }, 1));
   ASSERT_TRUE(sdk::RemoteConfig::DefaultInstance().WaitForFetch(std::chrono::seconds(20)));
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 3));
   EXPECT_LT(engine::Time::realtimeAsDouble(), 2.5);
   EXPECT_TRUE(Kestro::KestroAnalyticTracker::FirebaseReady);
   ASSERT_NE(GameServices::Instance()->FirebaseRemoteConfig(), nullptr);
@@ -101,10 +101,9 @@ TEST_F(StartupTest, HeadlessTheStartWaitsInRealTimeForAnAnswerThatTakesItsTime) 
   const bool ready = StepUntil(
       [&frames] {
         ++frames;
-        return GameServices::Ready;
+        return GameServices::Ready.get();
       },
       10);
-  engine::Application::headless = false;
   ASSERT_TRUE(ready);
   EXPECT_LT(engine::Time::realtimeAsDouble(), 1)
       << "a frame or two of game time, whatever the wall clock did";
@@ -120,7 +119,7 @@ TEST_F(StartupTest, ServicesThatNeverStartAreGivenUpAfterTenSecondsAndTheLevelFo
   EXPECT_FALSE(logs.Contains(
       "GameServices: the analytics service did not start within 10 seconds, going on without it"));
   // No fetch runs, so there is nothing more to wait for; the level then comes at once.
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 1));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 1));
   const double ready = engine::Time::realtimeAsDouble();
   EXPECT_NEAR(ready, 10.0, 0.1);
   EXPECT_TRUE(logs.Contains(
@@ -144,7 +143,7 @@ TEST_F(StartupTest, AFetchRefusedEndsTheRemoteWaitAtOnce) {
 TEST_F(StartupTest, WithoutNetworkTheRemoteWaitEndsAtOnce) {
   engine::Network::SetOverride(engine::NetworkReachability::NotReachable);
   Open();
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 3));
   EXPECT_LT(engine::Time::realtimeAsDouble(), 1.0);
 }
 
@@ -160,7 +159,7 @@ TEST_F(StartupTest, ALevelSceneOpenedOnItsOwnEntersThatLevelAtOnceWithoutSavingI
   Step(2);
   EXPECT_TRUE(Shown("TopBar"));
   ASSERT_TRUE(sdk::RemoteConfig::DefaultInstance().WaitForFetch(std::chrono::seconds(20)));
-  ASSERT_TRUE(StepUntil([] { return GameServices::Ready; }, 3));
+  ASSERT_TRUE(StepUntil([] { return GameServices::Ready.get(); }, 3));
   EXPECT_EQ(SceneName(), "Level12");
   EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 12");
   EXPECT_EQ(GameManager::testLevel, -1);

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/DrawList.h"
+#include "engine/core/LogCapture.h"
 #include "engine/platform/FrameCosts.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
 #include "engine/render/ScaledPictures.h"
+#include "engine/render/ScreenBlend.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/UiPainter.h"
-#include "engine/core/LogCapture.h"
 
 namespace {
 
@@ -31,16 +32,16 @@ constexpr int kW = 120, kH = 160;
 // What a frame shows; each step of the table below changes some of it.
 struct Frame {
   std::string what;
-  float ax = 10, ay = 20;     // a blended sprite
-  float turn = 0;             // a turned sprite, degrees
-  Uint8 tintAlpha = 200;      // a magnified, tinted copy
-  float big = 48;             // its size
-  bool extra = true;          // a sprite that comes and goes, over the first
-  bool extraFirst = false;    // drawn below the first instead of above it
-  int clipTop = 0;            // the clip of the last sprite
-  Uint8 texel = 90;           // the changing texture's content (a new serial each time it changes)
-  Uint8 dot = 255;            // the red of a sprite on an unblended one
-  size_t maxPixels = kW * kH; // what drawing it again may cost at most
+  float ax = 10, ay = 20;      // a blended sprite
+  float turn = 0;              // a turned sprite, degrees
+  Uint8 tintAlpha = 200;       // a magnified, tinted copy
+  float big = 48;              // its size
+  bool extra = true;           // a sprite that comes and goes, over the first
+  bool extraFirst = false;     // drawn below the first instead of above it
+  int clipTop = 0;             // the clip of the last sprite
+  Uint8 texel = 90;            // the changing texture's content (a new serial each time it changes)
+  Uint8 dot = 255;             // the red of a sprite on an unblended one
+  size_t maxPixels = kW * kH;  // what drawing it again may cost at most
 };
 
 struct Target {
@@ -51,21 +52,30 @@ struct Target {
   DrawList list;
   FramePainter painter;
 
-  Target() {
+  // `scaling`: how the textures made here scale (the window asks "linear").
+  explicit Target(const char* scaling = "linear") {
+    const char* set = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const std::string was = set ? set : "";
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaling);
     surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     renderer = SDL_CreateSoftwareRenderer(surface);
     // A picture with soft, transparent edges, so blending and sampling show.
     std::vector<Uint32> pixels(32 * 32);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
-        const Uint32 a = static_cast<Uint32>(std::min(255, (std::min(std::min(x, 31 - x), std::min(y, 31 - y))) * 40));
-        pixels[static_cast<size_t>(y * 32 + x)] = a << 24 | static_cast<Uint32>(x * 8) << 16 |
-                                                  static_cast<Uint32>(y * 8) << 8 | 0x40u;
+        const Uint32 a =
+            static_cast<Uint32>(std::min(255, (std::min(std::min(x, 31 - x), std::min(y, 31 - y))) * 40));
+        pixels[static_cast<size_t>(y * 32 + x)] =
+            a << 24 | static_cast<Uint32>(x * 8) << 16 | static_cast<Uint32>(y * 8) << 8 | 0x40u;
       }
     // Streaming, as the art is on the software renderer: its pixels can be read.
     art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 32, 32);
     SDL_UpdateTexture(art, nullptr, pixels.data(), 32 * 4);
     label = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 8);
+    if (set)
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, was.c_str());
+    else
+      SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
   }
   ~Target() {
     painter.Invalidate();  // its pictures go before the renderer that owns them
@@ -90,21 +100,32 @@ struct Target {
       list.Copy(art, 0, {0, 0, 32, 32}, {f.ax, f.ay, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     };
     auto extra = [&] {
-      list.Copy(art, 0, {4, 4, 24, 24}, {f.ax + 12, f.ay + 6, 24, 24}, {255, 120, 120, 180}, SDL_BLENDMODE_BLEND);
+      list.Copy(art, 0, {4, 4, 24, 24}, {f.ax + 12, f.ay + 6, 24, 24}, {255, 120, 120, 180},
+                SDL_BLENDMODE_BLEND);
     };
     if (f.extra && f.extraFirst) extra();
     first();
     if (f.extra && !f.extraFirst) extra();
     // Magnified one and a half times: resampled.
-    list.Copy(art, 0, {0, 0, 32, 32}, {30, 40, f.big, f.big}, {200, 255, 160, f.tintAlpha}, SDL_BLENDMODE_BLEND);
+    list.Copy(art, 0, {0, 0, 32, 32}, {30, 40, f.big, f.big}, {200, 255, 160, f.tintAlpha},
+              SDL_BLENDMODE_BLEND);
     // Turned about its centre, as two triangles.
     const float c = std::cos(f.turn * 3.14159265f / 180), s = std::sin(f.turn * 3.14159265f / 180);
     auto at = [&](float x, float y, float u, float v) {
       return SDL_Vertex{{70 + x * c - y * s, 60 + x * s + y * c}, {255, 255, 255, 230}, {u, v}};
     };
-    const SDL_Vertex a = at(-20, -12, 0, 0), b = at(20, -12, 1, 0), d = at(20, 12, 1, 1), e = at(-20, 12, 0, 1);
+    const SDL_Vertex a = at(-20, -12, 0, 0), b = at(20, -12, 1, 0), d = at(20, 12, 1, 1),
+                     e = at(-20, 12, 0, 1);
     const SDL_Vertex tri[6] = {a, b, d, a, d, e};
     list.Triangles(art, 0, tri, 6, SDL_BLENDMODE_BLEND);
+    // Mirrored, upright and larger than its picture: the renderer's turning copy.
+    auto mirrored = [](float x, float y, float u, float v) {
+      return SDL_Vertex{{x, y}, {255, 255, 255, 255}, {u, v}};
+    };
+    const SDL_Vertex ma = mirrored(40, 70, 1, 0), mb = mirrored(76, 70, 0, 0), mc = mirrored(76, 94, 0, 1),
+                     md = mirrored(40, 94, 1, 1);
+    const SDL_Vertex mirror[6] = {ma, mb, mc, ma, mc, md};
+    list.Triangles(art, 0, mirror, 6, SDL_BLENDMODE_BLEND);
     list.Fill({5, 130, 50, 10.5f}, {255, 255, 0, 90}, SDL_BLENDMODE_BLEND);
     list.Copy(label, serial, {0, 0, 16, 8}, {90, 140, 16, 8}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     list.SetClip({0, f.clipTop, kW, kH - f.clipTop});
@@ -130,7 +151,6 @@ int MostApart(const Target& a, const Target& b) {
   return most;
 }
 
-
 TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
   const std::vector<Frame> frames = {
       {.what = "first frame, drawn whole"},
@@ -140,52 +160,93 @@ TEST(FramePainter, DrawingOnlyWhatChangedGivesTheWholeRedrawsPicture) {
       {.what = "the turned sprite turned", .ax = 22.4f, .ay = 30.7f, .turn = 17, .maxPixels = 6000},
       {.what = "one sprite went", .ax = 22.4f, .ay = 30.7f, .turn = 17, .extra = false, .maxPixels = 6000},
       {.what = "it came back below the other",
-       .ax = 22.4f, .ay = 30.7f, .turn = 17, .extraFirst = true, .maxPixels = 6000},
+       .ax = 22.4f,
+       .ay = 30.7f,
+       .turn = 17,
+       .extraFirst = true,
+       .maxPixels = 6000},
       {.what = "the two swapped places in the order",
-       .ax = 22.4f, .ay = 30.7f, .turn = 17, .extraFirst = false, .maxPixels = 6000},
+       .ax = 22.4f,
+       .ay = 30.7f,
+       .turn = 17,
+       .extraFirst = false,
+       .maxPixels = 6000},
       {.what = "the tint faded", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60, .maxPixels = 6000},
-      {.what = "the magnified one grew", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60, .big = 53.5f,
+      {.what = "the magnified one grew",
+       .ax = 22.4f,
+       .ay = 30.7f,
+       .turn = 17,
+       .tintAlpha = 60,
+       .big = 53.5f,
        .maxPixels = 6000},
-      {.what = "a clip moved", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60, .clipTop = 10,
+      {.what = "a clip moved",
+       .ax = 22.4f,
+       .ay = 30.7f,
+       .turn = 17,
+       .tintAlpha = 60,
+       .clipTop = 10,
        .maxPixels = 6000},
-      {.what = "a texture got new content", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60,
-       .clipTop = 10, .texel = 200, .maxPixels = 1000},
-      {.what = "a sprite on an unblended one changed", .ax = 22.4f, .ay = 30.7f, .turn = 17, .tintAlpha = 60,
-       .clipTop = 10, .texel = 200, .dot = 40, .maxPixels = 400},
-      {.what = "everything at once", .ax = 70, .ay = 90, .turn = 200, .tintAlpha = 255, .extra = true,
-       .extraFirst = true, .clipTop = 3, .texel = 20},
+      {.what = "a texture got new content",
+       .ax = 22.4f,
+       .ay = 30.7f,
+       .turn = 17,
+       .tintAlpha = 60,
+       .clipTop = 10,
+       .texel = 200,
+       .maxPixels = 1000},
+      {.what = "a sprite on an unblended one changed",
+       .ax = 22.4f,
+       .ay = 30.7f,
+       .turn = 17,
+       .tintAlpha = 60,
+       .clipTop = 10,
+       .texel = 200,
+       .dot = 40,
+       .maxPixels = 400},
+      {.what = "everything at once",
+       .ax = 70,
+       .ay = 90,
+       .turn = 200,
+       .tintAlpha = 255,
+       .extra = true,
+       .extraFirst = true,
+       .clipTop = 3,
+       .texel = 20},
   };
   // `whole` draws every frame whole with the same pictures; `straight` leaves
   // every resampling and tinting to the renderer. The first two either leave
   // the turned picture to the renderer or write it on the screen themselves.
-  for (const bool onScreen : {false, true}) {
-  Target kept, whole, straight;
-  ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
-  ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
-  ASSERT_NE(straight.renderer, nullptr) << SDL_GetError();
-  if (onScreen) {
-    for (Target* t : {&kept, &whole}) {
-      t->painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
-      t->painter.SetOutputSurface(t->surface);
+  // Under the window's smooth scaling and with the nearest texel.
+  for (const char* scaling : {"linear", "nearest"})
+    for (const bool onScreen : {false, true}) {
+      Target kept(scaling), whole(scaling), straight(scaling);
+      ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+      ASSERT_NE(whole.renderer, nullptr) << SDL_GetError();
+      ASSERT_NE(straight.renderer, nullptr) << SDL_GetError();
+      if (onScreen) {
+        for (Target* t : {&kept, &whole}) {
+          t->painter.SetOutputFormat(SDL_PIXELFORMAT_RGB888);
+          t->painter.SetOutputSurface(t->surface);
+        }
+      }
+      Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
+      uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
+      for (const Frame& f : frames) {
+        kept.Record(f, keptTexel, keptSerial);
+        kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
+        whole.Record(f, wholeTexel, wholeSerial);
+        whole.painter.Invalidate();
+        whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
+        straight.Record(f, straightTexel, straightSerial);
+        straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
+        const std::string how = std::string(", ") + scaling + (onScreen ? ", on screen" : "");
+        EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what << how;
+        // A picture tinted beforehand is blended by the renderer's plain path,
+        // which rounds a level or so apart from its tinting one: never more.
+        EXPECT_LE(MostApart(kept, straight), 3) << f.what << how;
+        EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what << how;
+      }
     }
-  }
-  Uint8 keptTexel = 0, wholeTexel = 0, straightTexel = 0;
-  uint64_t keptSerial = 0, wholeSerial = 0, straightSerial = 0;
-  for (const Frame& f : frames) {
-    kept.Record(f, keptTexel, keptSerial);
-    kept.painter.Paint(kept.renderer, kept.list, kW, kH, true);
-    whole.Record(f, wholeTexel, wholeSerial);
-    whole.painter.Invalidate();
-    whole.painter.Paint(whole.renderer, whole.list, kW, kH, true);
-    straight.Record(f, straightTexel, straightSerial);
-    straight.painter.Paint(straight.renderer, straight.list, kW, kH, false);
-    EXPECT_TRUE(kept.Pixels() == whole.Pixels()) << f.what << (onScreen ? ", on screen" : "");
-    // A picture tinted beforehand is blended by the renderer's plain path,
-    // which rounds a level or so apart from its tinting one: never more.
-    EXPECT_LE(MostApart(kept, straight), 3) << f.what << (onScreen ? ", on screen" : "");
-    EXPECT_LE(static_cast<size_t>(kept.painter.lastPixels()), f.maxPixels) << f.what;
-  }
-  }
 }
 
 TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
@@ -219,11 +280,14 @@ TEST(FramePainter, APopupFadingInOverTheSceneGivesTheWholeRedrawsPicture) {
         t.list.SetClip({0, 0, kW, kH});
         t.list.Fill({0, 0, kW, kH}, {20, 40, 60, static_cast<Uint8>(std::min(step, 10) * 15)},
                     SDL_BLENDMODE_BLEND);
-        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, alpha(25)}, SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {40, 50, 32, 32}, {255, 255, 255, alpha(25)},
+                    SDL_BLENDMODE_BLEND);
         // A panel shown larger than its picture fades from that picture resampled once.
-        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {50, 70, 56, 44}, {255, 255, 255, alpha(23)}, SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {0, 0, 32, 32}, {50, 70, 56, 44}, {255, 255, 255, alpha(23)},
+                    SDL_BLENDMODE_BLEND);
         // A coloured label on it, fading with it, at its own size and larger.
-        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {58, 76, 24, 20}, {77, 191, 89, alpha(21)}, SDL_BLENDMODE_BLEND);
+        t.list.Copy(t.art, 0, {2, 3, 24, 20}, {58, 76, 24, 20}, {77, 191, 89, alpha(21)},
+                    SDL_BLENDMODE_BLEND);
         t.list.Copy(t.art, 0, {2, 3, 24, 20}, {70, 90, 31, 27}, {51, 51, 64, alpha(25)}, SDL_BLENDMODE_BLEND);
         // An ad beside it, not faded: an unblended panel with a picture on it.
         t.list.Fill({4.5f, 118, 60, 36}, {250, 250, 245, 255}, SDL_BLENDMODE_NONE);
@@ -261,7 +325,9 @@ TEST(FramePainter, PicturesWrittenOnTheScreenAreTheRenderersOwn) {
   };
   const Case cases[] = {
       {"resampled", {0, 0, 32, 32}, {20, 30, 48, 48}, {255, 255, 255, 255}},
-      {"resampled, at a fraction of a pixel", {0, 0, 32, 32}, {20.6f, 30.3f, 41.5f, 37.2f},
+      {"resampled, at a fraction of a pixel",
+       {0, 0, 32, 32},
+       {20.6f, 30.3f, 41.5f, 37.2f},
        {255, 255, 255, 255}},
       {"tinted", {0, 0, 32, 32}, {20, 30, 32, 32}, {200, 255, 160, 255}},
       {"faded", {4, 4, 24, 24}, {20, 30, 24, 24}, {255, 255, 255, 128}},
@@ -302,6 +368,58 @@ TEST(FramePainter, DrawsWholeWhenTheTargetLostItsPicture) {
   EXPECT_TRUE(t.list.size() == 0) << "the painter keeps the list it was given";
 }
 
+TEST(FramePainter, AFrameThatChangesNothingIsNeitherDrawnNorShownOnAnyRenderer) {
+  for (const bool keeps : {true, false}) {
+    Target t;
+    ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+    Uint8 texel = 0;
+    uint64_t serial = 0;
+    auto paint = [&](const Frame& f) {
+      t.Record(f, texel, serial);
+      t.painter.Paint(t.renderer, t.list, kW, kH, keeps);
+      return t.painter.lastUnchanged();
+    };
+    EXPECT_FALSE(paint({})) << "the first frame";
+    EXPECT_TRUE(paint({})) << (keeps ? "kept" : "redrawn") << ": the same frame again";
+    EXPECT_EQ(t.painter.lastPixels(), 0);
+    EXPECT_FALSE(paint({.what = "moved", .ax = 12})) << (keeps ? "kept" : "redrawn") << ": a sprite moved";
+    t.painter.Invalidate();
+    EXPECT_FALSE(paint({.what = "moved", .ax = 12}))
+        << (keeps ? "kept" : "redrawn") << ": after the target lost its picture";
+  }
+}
+
+// The painter writes pictures and dims on the screen itself only where the
+// renderer blends both as it does: the check must catch either one rounding
+// a level apart, anywhere in a row.
+TEST(ScreenBlend, TheCheckCoversThePicturesAndTheDimsBlend) {
+  struct Case {
+    const char* what;
+    FadeBlend fade;
+    DimBlend dim;
+    std::string differs;
+  };
+  const Case cases[] = {
+      {"the painter's own", FadeOver, DimRow, ""},
+      {"a picture a level off at one alpha",
+       [](uint32_t s, uint32_t d, uint32_t k) { return FadeOver(s, d, k) + ((s >> 24) == 77 ? 1u : 0u); },
+       DimRow, "a blended picture"},
+      {"a dim a level off at one alpha, in the many-pixel loop", FadeOver,
+       [](const uint32_t* from, uint32_t* to, size_t n, SDL_Color c) {
+         DimRow(from, to, n, c);
+         if (c.a == 130) to[3] += 1;
+       },
+       "a blended fill"},
+      {"a dim a level off in a row's last pixels", FadeOver,
+       [](const uint32_t* from, uint32_t* to, size_t n, SDL_Color c) {
+         DimRow(from, to, n, c);
+         if (c.a == 3) to[n - 1] -= 1;
+       },
+       "a blended fill"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RendererBlendsOtherwise(c.fade, c.dim), c.differs) << c.what;
+}
+
 }  // namespace
 
 namespace {
@@ -314,11 +432,14 @@ TEST(ScaledPicturesTest, AFadedPictureIsTheRenderersOwnFade) {
   std::vector<Uint32> pixels(256 * 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 256; ++x)
-      pixels[static_cast<size_t>(y * 256 + x)] =
-          static_cast<Uint32>(x) << 24 | static_cast<Uint32>(y * 16) << 16 | static_cast<Uint32>(255 - x) << 8 | 7u;
-  SDL_Texture* art = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 16);
+      pixels[static_cast<size_t>(y * 256 + x)] = static_cast<Uint32>(x) << 24 |
+                                                 static_cast<Uint32>(y * 16) << 16 |
+                                                 static_cast<Uint32>(255 - x) << 8 | 7u;
+  SDL_Texture* art =
+      SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 16);
   SDL_UpdateTexture(art, nullptr, pixels.data(), 256 * 4);
-  SDL_Texture* out = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 256, 16);
+  SDL_Texture* out =
+      SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 256, 16);
   auto read = [&](SDL_Texture* from, Uint8 alpha) {
     SDL_SetRenderTarget(t.renderer, out);
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
@@ -353,9 +474,10 @@ TEST(FrameCosts, EachSceneIsToldWhenItEndsWithItsMedianAndSlowestFrames) {
   costs.Add("Level1", 40);
   costs.Report();
   costs.Report();  // nothing left to tell
-  EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                             "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms, slowest 3.00 ms",
-                             "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms, slowest 40.00 ms"}));
+  EXPECT_EQ(log.Texts(),
+            (std::vector<std::string>{
+                "Frames of Initial: 3, median 2.00 ms, 99th percentile 3.00 ms, slowest 3.00 ms",
+                "Frames of Level1: 2, median 40.00 ms, 99th percentile 40.00 ms, slowest 40.00 ms"}));
 }
 
 // A round-ended button stretched wider than its picture keeps its ends: each

@@ -54,6 +54,7 @@ TEST(PrefsCommand, ASessionOfCommands) {
       {{"set", "volume", "0.25", "--float"}, 0, "", ""},
       {{"set", "CustomerUserId", "12"}, 0, "", ""},  // text unless asked
       {{"set", "x'; DROP TABLE prefs; --", "a\tb\nc"}, 0, "", ""},
+      {{"set", "path", "C:\\new"}, 0, "", ""},  // a backslash listed is no line break
       {{"get", "P_PLAYER_DATA"}, 0, "{\"level\":4}\n", ""},
       {{"get", "r_level_51"}, 0, "37\n", ""},
       {{"get", "volume"}, 0, "0.25\n", ""},
@@ -62,6 +63,7 @@ TEST(PrefsCommand, ASessionOfCommands) {
        0,
        "CustomerUserId\ttext\t12\n"
        "P_PLAYER_DATA\ttext\t{\"level\":4}\n"
+       "path\ttext\tC:\\\\new\n"
        "r_level_51\tint\t37\n"
        "volume\tfloat\t0.25\n"
        "x'; DROP TABLE prefs; --\ttext\ta\\tb\\nc\n",

@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "engine/core/Component.h"
-#include "engine/runtime/Engine.h"
 #include "engine/core/Fields.h"
-#include "engine/render/SdlRenderBackend.h"
-#include "engine/runtime/WindowRunner.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/SdlRenderBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/WindowRunner.h"
 #include "engine/ui/Text.h"
 #include "support/HeadlessFixture.h"
 #include "support/PngImage.h"
@@ -35,7 +35,9 @@ std::vector<SpriteArt> WhiteArt() {
   info.pixelSize = {16, 16};
   info.pixelsPerUnit = kPixelsPerUnit;
   SpriteLibrary::Get().Register("ui_white", info);
-  return {{"ui_white", 16, 16, 1, [](PixelImage& p) { p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1}); }}};
+  return {{"ui_white", 16, 16, 1, [](PixelImage& p) {
+             p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1});
+           }}};
 }
 
 // The white square and a clear one of the same size.
@@ -58,15 +60,26 @@ class WindowTest : public gapfill::test::HeadlessFixture {
     o.vsync = false;
     o.width = width;
     o.height = height;
-    window = SdlWindow::Open(o, &why);
+    if (driver) {
+      // Asked as a player asks for one, and put back.
+      const char* set = SDL_getenv("SDL_RENDER_DRIVER");
+      const std::string was = set ? set : "";
+      SDL_setenv("SDL_RENDER_DRIVER", driver, 1);
+      window = SdlWindow::Open(o, &why);
+      set ? SDL_setenv("SDL_RENDER_DRIVER", was.c_str(), 1) : unsetenv("SDL_RENDER_DRIVER");
+      if (window && window->rendererName() != driver) GTEST_SKIP() << "no " << driver << " renderer here";
+    } else {
+      window = SdlWindow::Open(o, &why);
+    }
     ASSERT_TRUE(window) << why;
   }
   void TearDown() override {
     engine().SetRenderBackend(nullptr);
     window.reset();
   }
-  void UseRenderer(std::vector<SpriteArt> (*art)() = WhiteArt) {
-    auto r = std::make_unique<SdlRenderBackend>(*window, art);
+  void UseRenderer(std::vector<SpriteArt> (*art)() = WhiteArt,
+                   std::optional<KeptFrame::Keeping> keeping = std::nullopt) {
+    auto r = std::make_unique<SdlRenderBackend>(*window, art, keeping);
     ASSERT_TRUE(r->Init());
     backend = r.get();
     engine().SetRenderBackend(std::move(r));
@@ -88,6 +101,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
   }
 
   VirtualDisplay display;
+  const char* driver = nullptr;  // SDL's renderer by name; none: the one the game would choose
   int width = 540, height = 960;
   std::unique_ptr<SdlWindow> window;
   SdlRenderBackend* backend = nullptr;
@@ -99,10 +113,14 @@ class WideWindowTest : public WindowTest {
   WideWindowTest() { width = 1080, height = 960; }
 };
 
-TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
+// The bars beside the design screen run its edges on: the scene's green
+// background, and a red square at its left edge across the left bar.
+TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedInItsEdgesColoursAndTheScreenshotShowsIt) {
   UseRenderer();
   LoadSceneText(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]}]})");
+    "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.0, 1.0, 0.0, 1.0]}]},
+    {"name": "edge", "position": [-5.4, 5, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 2], "color": [1, 0, 0, 1]}]}]})");
   Step();
   const auto path = (tmp / "shot.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
@@ -111,9 +129,18 @@ TEST_F(WideWindowTest, TheDesignScreenIsLetterboxedAndTheScreenshotShowsIt) {
   EXPECT_EQ(png.w(), 1080);
   EXPECT_EQ(png.h(), 960);
   const auto bar = png.At(100, 480), inside = png.At(540, 480);
-  EXPECT_EQ(bar.g, 0);  // black bars beside the 540-wide screen
   EXPECT_EQ(inside.g, 255);
   EXPECT_EQ(inside.a, 255);
+  EXPECT_EQ(bar.g, 255) << "the bars beside the 540-wide screen in its background's green";
+  EXPECT_EQ(png.At(1000, 480).g, 255);
+  // The square spans rows 180 to 280 at the left edge (x 270): the left bar is red there, from its
+  // outer edge in, and the right bar is not.
+  for (int x : {0, 100, 269}) {
+    EXPECT_EQ(png.At(x, 230).r, 255) << x;
+    EXPECT_EQ(png.At(x, 230).g, 0) << x;
+  }
+  EXPECT_EQ(png.At(1000, 230).g, 255);
+  EXPECT_EQ(png.At(100, 170).g, 255) << "above the square";
 }
 
 // F11 and Alt+Enter switch between full screen and the window's place on the
@@ -244,20 +271,20 @@ TEST_F(SmallWindowTest, AWindowMadeLargerGetsItsArtPaintedForItsNewSize) {
      "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0, 0, 0, 1]}]},
     {"name": "block", "components": [{"type": "SpriteRenderer", "sprite": "ui_white", "size": [2, 2],
       "color": [0, 0, 1, 1]}]}]})");
-  Step();
+  // Each frame presented, as the game's are: an OpenGL screen takes its new
+  // size when it is presented.
+  auto frame = [&] {
+    SDL_Delay(5);
+    window->PumpEvents(engine());
+    Step();
+    window->Present();
+  };
+  frame();
   SDL_SetWindowSize(window->window(), 540, 960);
   // Painted anew only once the size has held a while.
-  for (int i = 0; i < SdlRenderBackend::kSettleFrames / 2; ++i) {
-    SDL_Delay(5);
-    window->PumpEvents(engine());
-    Step();
-  }
+  for (int i = 0; i < SdlRenderBackend::kSettleFrames / 2; ++i) frame();
   EXPECT_FLOAT_EQ(backend->artScale(), 0.25f);
-  for (int i = 0; i < SdlRenderBackend::kSettleFrames; ++i) {
-    SDL_Delay(5);
-    window->PumpEvents(engine());
-    Step();
-  }
+  for (int i = 0; i < SdlRenderBackend::kSettleFrames; ++i) frame();
   EXPECT_FLOAT_EQ(backend->artScale(), 0.5f);
   const auto path = (tmp / "larger.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
@@ -269,6 +296,92 @@ TEST_F(SmallWindowTest, AWindowMadeLargerGetsItsArtPaintedForItsNewSize) {
   EXPECT_EQ(png.At(270 + 55, 480).b, 0);
   EXPECT_EQ(png.At(270, 480 - 45).b, 255);
 }
+
+// On every renderer here, the software one and the OpenGL ones (Mesa's
+// rasteriser standing for a GPU), on a screen that keeps its picture and
+// through a kept picture as where the screen keeps none: the frames drawn
+// only where they changed, each presented, give the very picture of the
+// same frame drawn whole; so after the window was made a little larger (no
+// art painted anew), when the screen may have lost its picture.
+struct Rendering {
+  const char* driver;
+  std::optional<KeptFrame::Keeping> keeping;  // none: as the renderer allows
+};
+class EveryRendererTest : public WindowTest, public ::testing::WithParamInterface<Rendering> {
+ protected:
+  EveryRendererTest() { driver = GetParam().driver; }
+  void Frame() {
+    SDL_Delay(2);
+    window->PumpEvents(engine());
+    Step();
+    if (engine().renderer().FrameChanged()) window->Present();
+  }
+  // The screen now, and then drawn whole (as when the window was uncovered).
+  std::pair<Png, Png> NowAndWhole(const std::string& name) {
+    const auto now = (tmp / (name + ".png")).string(), whole = (tmp / (name + "-whole.png")).string();
+    EXPECT_TRUE(engine().renderer().SaveScreenshot(now));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window->window());
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(engine().renderer().SaveScreenshot(whole));
+    return {Png(now), Png(whole)};
+  }
+  static int Differing(const Png& a, const Png& b) {
+    if (a.w() != b.w() || a.h() != b.h()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.h(); ++y)
+      for (int x = 0; x < a.w(); ++x) {
+        const auto p = a.At(x, y), q = b.At(x, y);
+        n += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    return n;
+  }
+};
+
+TEST_P(EveryRendererTest, WhatChangedDrawnAloneGivesTheWholeFramesPicture) {
+  UseRenderer(WhiteArt, GetParam().keeping);
+  LoadSceneText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.1, 0.2, 0.3, 1]}]},
+    {"name": "ground", "position": [0, -5, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [10.8, 6], "color": [0.4, 0.3, 0.1, 1]}]},
+    {"name": "mover", "components": [{"type": "SpriteRenderer", "sprite": "ui_white", "size": [1.5, 1.5],
+      "color": [1, 0.5, 0, 0.8], "sortingOrder": 2}]},
+    {"name": "turner", "position": [1, 2, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 1], "color": [0, 1, 0.5, 1], "sortingOrder": 1}]}]})");
+  auto* mover = Find("mover")->transform();
+  auto* turner = Find("turner")->transform();
+  auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      mover->SetLocalPosition({-3 + 0.37f * static_cast<float>(i), -2.6f + 0.21f * static_cast<float>(i), 0});
+      turner->SetLocalRotation(7.5f * static_cast<float>(i));
+      Frame();
+    }
+  };
+  play(12);
+  const auto [now, whole] = NowAndWhole("played");
+  ASSERT_TRUE(now.ok() && whole.ok());
+  EXPECT_EQ(Differing(now, whole), 0);
+  SDL_SetWindowSize(window->window(), 548, 968);
+  play(6);
+  const auto [resized, resizedWhole] = NowAndWhole("resized");
+  ASSERT_TRUE(resized.ok() && resizedWhole.ok());
+  EXPECT_EQ(resized.w(), 548);
+  EXPECT_EQ(Differing(resized, resizedWhole), 0) << "after the window was made larger";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, EveryRendererTest,
+                         ::testing::Values(Rendering{"software", {}}, Rendering{"opengl", {}},
+                                           Rendering{"opengles2", {}},
+                                           Rendering{"opengl", KeptFrame::Keeping::Picture},
+                                           Rendering{"opengles2", KeptFrame::Keeping::Picture}),
+                         [](const auto& info) {
+                           return std::string(info.param.driver) +
+                                  (info.param.keeping ? "_kept_picture" : "");
+                         });
 
 TEST_F(WideWindowTest, MouseEventsBecomeThePointerInDesignPixels) {
   // The design screen spans x 270..810 of the window at half scale.
@@ -323,7 +436,8 @@ TEST_F(WindowTest, FocusChangesPauseTheSoundAndReachTheComponents) {
 TEST_F(WindowTest, WorkAfterTheFirstFrameStartsOnceThatFrameIsPresented) {
   UseRenderer();
   engine().RegisterSceneText(
-      "Start", R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+      "Start",
+      R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
   WindowRunOptions run;
   run.scene = "Start";
   run.seconds = 0.1;  // a few frames
@@ -360,6 +474,27 @@ TEST(WindowOpening, SaysWhenTheVideoSystemHasStarted) {
   EXPECT_TRUE(videoRunning);
 }
 
+// The window's hints hold while it is open and are as they were once it has
+// closed (a hint set before it, or none): SDL keeps hints for the process, and
+// one left behind changed how the next window in it scaled its pictures.
+TEST(WindowOpening, ItsHintsHoldWhileItIsOpenAndGoBackWhenItCloses) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  SdlWindow::Options o;
+  o.vsync = false;
+  std::string why;
+  auto window = SdlWindow::Open(o, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "linear");
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
+  window.reset();
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), nullptr);
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "1");
+  SDL_ResetHint(SDL_HINT_TOUCH_MOUSE_EVENTS);
+}
+
 // Without a display a run of given seconds goes on headless; a player's
 // start (gapfill alone, make play) lets the built-in player play instead, in
 // a folder of its own, also where DISPLAY names a display nobody can reach
@@ -384,7 +519,8 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
     unsetenv("DISPLAY");
   for (const auto* r : {&play, &unreachable}) {
     EXPECT_EQ(r->exitCode, 0) << r->err;
-    EXPECT_NE(r->err.find("the built-in player plays levels 1 to 50 headless instead"), std::string::npos) << r->err;
+    EXPECT_NE(r->err.find("the built-in player plays levels 1 to 50 headless instead"), std::string::npos)
+        << r->err;
     EXPECT_NE(r->out.find("autoplay: levels 1-50, 50 attempts, 50 won"), std::string::npos) << r->out;
   }
   EXPECT_FALSE(std::filesystem::exists(players / "prefs.db"));
@@ -459,12 +595,27 @@ TEST(WindowCommandLine, TheWindowFitsASmallScreenAndOpensWhereItWasLeft) {
   EXPECT_EQ(play(), "{\"fullScreen\":false,\"height\":768,\"width\":448,\"x\":918,\"y\":0}\n")
       << "left on a screen that is gone, too tall: moved onto this one, shrunk";
   EXPECT_EQ(shotSize({"--window", "360x640"}), (std::pair{360, 640}));
+  EXPECT_EQ(shotSize({"--window", "540x960"}), (std::pair{540, 960})) << "asked for: taller than the screen";
   EXPECT_EQ(play({"--window", "360x640"}),
             "{\"fullScreen\":false,\"height\":640,\"width\":360,\"x\":918,\"y\":0}\n")
       << "the size asked for, at the place it was left";
 
   TempDir::Write(kept, "{\"width\": 360, \"height\": 640, \"x\": 20, \"y\": 30, \"fullScreen\": true}");
   EXPECT_EQ(shotSize(), (std::pair{1366, 768}));
+  {
+    // Full screen the 432-wide picture has bars of 467 pixels beside it, in
+    // the colours of its edge columns row by row (sky, ground, hill, banner).
+    Png full((tmp / "shot.png").string());
+    int black = 0, unlike = 0;
+    for (int y = 0; y < 768; y += 8)
+      for (auto [bar, edge] : {std::pair{10, 467}, std::pair{460, 467}, std::pair{1355, 898}}) {
+        const auto b = full.At(bar, y), e = full.At(edge, y);
+        black += b.r + b.g + b.b < 30;
+        unlike += std::abs(b.r - e.r) + std::abs(b.g - e.g) + std::abs(b.b - e.b) > 24;
+      }
+    EXPECT_EQ(black, 0) << "no black bars";
+    EXPECT_EQ(unlike, 0) << "each row of a bar in its edge's colour";
+  }
   EXPECT_EQ(play(), "{\"fullScreen\":true,\"height\":640,\"width\":360,\"x\":20,\"y\":30}\n")
       << "full screen, its place on the desktop kept for when it leaves it";
 

@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (store.ReadAll().back().name != "after") std::abort();
   }
   size_t skipped = 0;
-  engine::EventStore::ReadFile(file, [](engine::EventRecord&&) { return true; }, nullptr, &skipped);
+  engine::EventStore::ReadFile(
+      file, [](engine::EventRecord&&) { return true; }, nullptr, &skipped);
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -88,15 +90,49 @@ class LevelSolverTest : public ::testing::Test {
   engine::Engine engine_;
 };
 
-// The fifty levels all solve, and their difficulty follows the designed curve:
-// each stretch (teach 1-10, combine 11-30, master 31-50) harder on average
-// than the one before, every level at least as hard as the one five before it
-// (within a bit), and a rest never more than three bits easier than the level
-// before it.
-TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAndTheCurveRises) {
+// The report of the fifty levels and their exact difficulty, as pinned in
+// fixtures/ShippedSolveReport.txt: a faster solver must find the same. The
+// nodes searched are the work done, not a result, and are left out. A level
+// changed on purpose: copy the file this test writes over the pinned one.
+std::string ShippedReport(const std::string& commandOut) {
+  static const std::regex nodes(R"(, \d+ nodes searched;)");
+  std::string report = std::regex_replace(commandOut, nodes, ", N nodes searched;");
+  engine::Engine engine;
+  engine.LoadBuildList();
+  std::ostringstream exact;
+  exact << std::setprecision(17);
+  for (int n = 1; n <= 50; ++n) {
+    engine.LoadSceneNow("Level" + std::to_string(n));
+    GameManager* gm = engine.FindObjectOfType<GameManager>();
+    if (!gm) return report + "Level" + std::to_string(n) + ": no level controller\n";
+    SolveLimits limits;
+    limits.cap = 1000;
+    limits.measure = true;
+    const DropOddsResult odds = LevelSolver::Solve(*gm, limits).odds;
+    exact << "Level" << n << " exact difficulty " << odds.bits << " over " << odds.walks << " walks\n";
+  }
+  return report + exact.str();
+}
+
+// Every shipped level can be won, the report is the pinned one, and the
+// difficulty follows the designed curve: each stretch (teach 1-10, combine
+// 11-30, master 31-50) harder on average than the one before, every level at
+// least as hard as the one five before it (within a bit), and a rest never
+// more than three bits easier than the level before it.
+TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAsPinnedAndTheCurveRises) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("50 of 50 levels can be won"), std::string::npos) << out.str();
+
+  const std::string pinned = std::string(GAPFILL_TEST_DIR) + "/game/fixtures/ShippedSolveReport.txt";
+  const std::string report = ShippedReport(out.str());
+  if (report != gapfill::test::TempDir::Read(pinned)) {
+    const std::string actual = std::filesystem::absolute("ShippedSolveReport.actual.txt").string();
+    gapfill::test::TempDir::Write(actual, report);
+    ADD_FAILURE() << "solve's report of the shipped levels differs from " << pinned << "; this run's is in "
+                  << actual;
+  }
+
   std::map<int, double> bits;
   std::istringstream lines(out.str());
   std::smatch m;
@@ -181,13 +217,18 @@ TEST_F(LevelSolverTest, TheCommandNamesALevelThatCannotBeWon) {
 namespace {
 
 TEST_F(LevelSolverTest, GridsOfMoreThanSixtyFourCellsAreProved) {
-  // Ten columns of seven rows, one upright bar of seven a column.
-  const std::string bar = "a\na\na\na\na\na\na";
-  const LevelSolution s = Solve(Level("", 10, 7, std::vector<std::string>(10, bar)));
-  EXPECT_EQ(s.problem, "");
-  EXPECT_EQ(s.verdict, LevelVerdict::Winnable);
-  EXPECT_EQ(s.drops.size(), 10u);
-  EXPECT_TRUE(s.odds.measured);
+  // One upright bar a column: the searches hold the cells in sets of one,
+  // two or four words by the grid's size.
+  for (auto [columns, rows] : {std::pair{10, 7}, std::pair{12, 11}}) {
+    std::string bar(2 * rows - 1, '\n');
+    for (int r = 0; r < rows; ++r) bar[2 * r] = 'a';
+    const LevelSolution s = Solve(Level("", columns, rows, std::vector<std::string>(columns, bar)));
+    EXPECT_EQ(s.problem, "") << columns << "x" << rows;
+    EXPECT_EQ(s.verdict, LevelVerdict::Winnable) << columns << "x" << rows;
+    EXPECT_EQ(s.drops.size(), static_cast<size_t>(columns));
+    EXPECT_TRUE(s.odds.measured);
+    EXPECT_TRUE(s.capped);  // the bars can be swapped: columns! ways
+  }
 }
 
 TEST_F(LevelSolverTest, ALevelPastTheTimeLimitCannotBeAnalysedNotLost) {

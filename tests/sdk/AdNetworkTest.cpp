@@ -28,11 +28,7 @@ GF_COMPONENT_FIELDS(LaterInTheFrame)
 namespace gapfill::test {
 namespace {
 
-class AdNetworkTest : public HeadlessFixture {
- protected:
-  AdNetworkTest() { sdk::AdNetwork::Reset(); }
-  ~AdNetworkTest() override { sdk::AdNetwork::Reset(); }
-};
+using AdNetworkTest = HeadlessFixture;
 
 // A handler on the event thread hands work to the main thread while the main
 // thread hands over work of its own in the same frame. However the two

@@ -27,7 +27,8 @@ struct Read {
 
 Read ReadAnswer(std::string_view text, size_t maxBody, bool close, size_t piece) {
   sdk::HttpAnswerReader reader(maxBody);
-  for (size_t at = 0; at < text.size() && !reader.Finished(); at += piece) reader.Feed(text.substr(at, piece));
+  for (size_t at = 0; at < text.size() && !reader.Finished(); at += piece)
+    reader.Feed(text.substr(at, piece));
   if (close) reader.End();
   return {reader.Done(), reader.Done() ? reader.Status() : 0, reader.Body(), reader.Error()};
 }
@@ -53,33 +54,53 @@ TEST(HttpAnswerReaderTest, ReadsEveryFramingAndRefusesWhatIsNotHttpOrTooLarge) {
   const Case cases[] = {
       {"a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, {true, 200, "hello", ""}},
       {"chunks, an extension and a trailer",
-       "HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\nhello\r\n6\r\n world\r\n0\r\nX-T: 1\r\n\r\n",
+       "HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\nhello\r\n6\r\n world\r\n0\r\nX-T: "
+       "1\r\n\r\n",
        false,
        {true, 201, "hello world", ""}},
       {"to the close", "HTTP/1.0 200 OK\r\n\r\nabc", true, {true, 200, "abc", ""}},
-      {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n", false,
+      {"an interim answer first",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n",
+       false,
        {true, 204, "", ""}},
       {"bare line feeds", "HTTP/1.1 413 Too Large\nContent-Length: 2\n\nno", false, {true, 413, "no", ""}},
       {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n", false, {false, 0, "", "the server's answer is not HTTP"}},
-      {"a header without a colon", "HTTP/1.1 200 OK\r\nno colon\r\n\r\n", false,
+      {"a header without a colon",
+       "HTTP/1.1 200 OK\r\nno colon\r\n\r\n",
+       false,
        {false, 0, "", "the answer's headers are not HTTP headers"}},
       {"101 headers", manyHeaders, false, {false, 0, "", "the answer has more than 100 headers"}},
-      {"one header of 70 KB", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(70 << 10, 'a') + "\r\n\r\n", false,
+      {"one header of 70 KB",
+       "HTTP/1.1 200 OK\r\nX-Long: " + std::string(70 << 10, 'a') + "\r\n\r\n",
+       false,
        {false, 0, "", "the answer's headers are larger than 64 KB"}},
-      {"a length over the bound", "HTTP/1.1 200 OK\r\nContent-Length: 101\r\n\r\n", false,
+      {"a length over the bound",
+       "HTTP/1.1 200 OK\r\nContent-Length: 101\r\n\r\n",
+       false,
        {false, 0, "", "the answer is larger than 100 bytes"}},
       {"chunks over the bound",
-       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n" + std::string(64, 'a') + "\r\n40\r\n", false,
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n" + std::string(64, 'a') + "\r\n40\r\n",
+       false,
        {false, 0, "", "the answer is larger than 100 bytes"}},
-      {"a body to the close over the bound", "HTTP/1.1 200 OK\r\n\r\n" + std::string(101, 'a'), false,
+      {"a body to the close over the bound",
+       "HTTP/1.1 200 OK\r\n\r\n" + std::string(101, 'a'),
+       false,
        {false, 0, "", "the answer is larger than 100 bytes"}},
-      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", false,
+      {"two lengths",
+       "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
+       false,
        {false, 0, "", "the answer's length is not a length"}},
-      {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
+      {"a chunk size that is no number",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+       false,
        {false, 0, "", "the answer's chunks are not framed as HTTP frames them"}},
-      {"compressed unasked", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx", false,
+      {"compressed unasked",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx",
+       false,
        {false, 0, "", "the answer is compressed (gzip), which the game does not ask for"}},
-      {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true,
+      {"cut short",
+       "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
+       true,
        {false, 0, "", "the server closed the connection before its whole answer"}},
       {"nothing at all", "", true, {false, 0, "", "the server sent no answer"}},
   };
@@ -106,11 +127,12 @@ TEST(HttpRequestTest, AnAnswerWithoutEndIsCutOffAtItsBound) {
       {"one header line", "HTTP/1.1 200 OK\r\nX-Long: ", std::string(4096, 'a'),
        "the answer's headers are larger than 64 KB"},
       {"header lines", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n", "the answer has more than 100 headers"},
-      {"the status line", "HTTP/1.1 200 ", std::string(4096, 'a'), "the answer's headers are larger than 64 KB"},
+      {"the status line", "HTTP/1.1 200 ", std::string(4096, 'a'),
+       "the answer's headers are larger than 64 KB"},
       {"interim answers", "", "HTTP/1.1 100 Continue\r\n\r\n", "the answer's headers are larger than 64 KB"},
       {"a body", "HTTP/1.1 200 OK\r\n\r\n", std::string(4096, 'a'), "the answer is larger than 65536 bytes"},
-      {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'a') + "\r\n",
-       "the answer is larger than 65536 bytes"},
+      {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+       "1000\r\n" + std::string(4096, 'a') + "\r\n", "the answer is larger than 65536 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +156,8 @@ std::filesystem::path SelfSignedCertificate(const TempDir& dir) {
   X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
   X509_set_pubkey(cert, key);
   X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                             -1, -1, 0);
   X509_set_issuer_name(cert, name);
   X509_sign(cert, key, EVP_sha256());
   FILE* out = std::fopen((dir / "cert.pem").c_str(), "w");
@@ -154,7 +177,8 @@ TEST(HttpRequestTest, WhyThereIsNoAnswerIsSaidInWords) {
   TempDir dir;
   SelfSignedCertificate(dir);
   httplib::SSLServer tls((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
-  tls.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+  tls.Get("/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
   const int tlsPort = tls.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { tls.listen_after_bind(); });
   while (!tls.is_running()) std::this_thread::sleep_for(1ms);

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "support/AnalyticsFixture.h"
+#include "support/ServicesFixture.h"
 
 namespace engine {
 class RecordingAudioBackend;
@@ -13,7 +13,7 @@ class RecordingAudioBackend;
 
 namespace gapfill::test {
 
-class AppFixture : public AnalyticsFixture {
+class AppFixture : public ServicesFixture {
  protected:
   AppFixture();
   ~AppFixture() override;

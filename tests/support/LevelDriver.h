@@ -34,13 +34,7 @@ class LevelDriver : public Fixture {
         data.animations.push_back({anim, 1.0f, {}});
       engine::SkeletonLibrary::Get().Register(std::move(data));
     }
-    GameManager::isReplay = false;
-    GameManager::testLevel = -1;
-    GameManager::lastCharPosition = {0, 0, 0};
-    GameManager::lastCharScene.clear();
-    GameManager::theme = Theme::Dog;
   }
-  ~LevelDriver() override { GameManager::isReplay = false; }
 
   void LoadLevelOnly(const std::string& fixture) { this->LoadSceneFile(FixturePath(fixture)); }
   // Steps until the blocks are in and play is on.

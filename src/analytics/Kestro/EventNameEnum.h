@@ -1,9 +1,10 @@
 // Names of the typed analytics events; the member name is the event name sent.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace Kestro {
 
@@ -33,32 +34,16 @@ enum class EventNameEnum : int32_t {
   af_purchase = 22,
 };
 
-inline std::string ToString(EventNameEnum value) {
-  static constexpr std::array<std::string_view, 23> names = {"app_loading",
-                                                             "game_scene_level",
-                                                             "buy_iap",
-                                                             "show_video",
-                                                             "video_rewarded",
-                                                             "show_interstitial",
-                                                             "level_start",
-                                                             "remove_ads_success",
-                                                             "ctr_impression",
-                                                             "ctr_click",
-                                                             "level_end",
-                                                             "level_up",
-                                                             "use_booster",
-                                                             "post_score",
-                                                             "app_spent_time",
-                                                             "tutorial_begin",
-                                                             "tutorial_complete",
-                                                             "screen_view",
-                                                             "earn_virtual_currency",
-                                                             "spend_virtual_currency",
-                                                             "show_rate",
-                                                             "click_icon_shortcut",
-                                                             "af_purchase"};
-  auto i = static_cast<size_t>(value);
-  return i < names.size() ? std::string(names[i]) : std::to_string(static_cast<int32_t>(value));
-}
+}  // namespace Kestro
+
+GF_ENUM_NAMES(Kestro::EventNameEnum, "app_loading", "game_scene_level", "buy_iap", "show_video",
+              "video_rewarded", "show_interstitial", "level_start", "remove_ads_success", "ctr_impression",
+              "ctr_click", "level_end", "level_up", "use_booster", "post_score", "app_spent_time",
+              "tutorial_begin", "tutorial_complete", "screen_view", "earn_virtual_currency",
+              "spend_virtual_currency", "show_rate", "click_icon_shortcut", "af_purchase")
+
+namespace Kestro {
+
+inline std::string ToString(EventNameEnum value) { return engine::EnumNameOrNumber(value); }
 
 }  // namespace Kestro

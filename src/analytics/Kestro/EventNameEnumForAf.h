@@ -1,9 +1,10 @@
 // Attribution event names of the catalogue (no sender yet).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace Kestro {
 
@@ -14,11 +15,12 @@ enum class EventNameEnumForAf : int32_t {
   show_video = 3,
 };
 
-inline std::string ToString(EventNameEnumForAf value) {
-  static constexpr std::array<std::string_view, 4> names = {"af_ad_view", "video_rewarded",
-                                                            "show_interstitial", "show_video"};
-  auto i = static_cast<size_t>(value);
-  return i < names.size() ? std::string(names[i]) : std::to_string(static_cast<int32_t>(value));
-}
+}  // namespace Kestro
+
+GF_ENUM_NAMES(Kestro::EventNameEnumForAf, "af_ad_view", "video_rewarded", "show_interstitial", "show_video")
+
+namespace Kestro {
+
+inline std::string ToString(EventNameEnumForAf value) { return engine::EnumNameOrNumber(value); }
 
 }  // namespace Kestro

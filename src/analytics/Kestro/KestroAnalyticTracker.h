@@ -7,15 +7,17 @@
 
 #include "adtypes/AdTypeLog.h"
 #include "adtypes/AdsPlatform.h"
+#include "engine/core/RunState.h"
 
 namespace Kestro {
 
 class KestroAnalyticTracker {
  public:
-  static inline std::string RewardedLogName;      // empty until a rewarded ad was requested
-  static inline std::string InterstitialLogName;  // empty until an interstitial was requested
+  // Empty until a rewarded ad, or an interstitial, was requested.
+  static inline const engine::RunValue<std::string> RewardedLogName;
+  static inline const engine::RunValue<std::string> InterstitialLogName;
   // Analytics may be used; set once the app services are up, never reset.
-  static inline bool FirebaseReady = false;
+  static inline const engine::RunValue<bool> FirebaseReady{false};
 
   static void LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue,
                          const std::string& precision, AdTypeLog adType, const std::string& currencyCode);

@@ -1,9 +1,10 @@
 // Names of the typed events' parameters; the member name is the name sent.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace Kestro {
 
@@ -43,42 +44,17 @@ enum class ParameterEnum : int32_t {
   virtual_currency_name = 32,
 };
 
-inline std::string ToString(ParameterEnum value) {
-  static constexpr std::array<std::string_view, 33> names = {"placement",
-                                                             "af_adrev_ad_type",
-                                                             "log_level",
-                                                             "value",
-                                                             "name",
-                                                             "level",
-                                                             "product_click_buy",
-                                                             "in_app_key",
-                                                             "store_product_id",
-                                                             "price",
-                                                             "format",
-                                                             "ad_value",
-                                                             "placement_name",
-                                                             "fb_instance_id",
-                                                             "mode",
-                                                             "use_booster_count",
-                                                             "play_time",
-                                                             "move_count",
-                                                             "score",
-                                                             "highest_score",
-                                                             "success",
-                                                             "lose_cause",
-                                                             "is_first_play",
-                                                             "character",
-                                                             "time_msec",
-                                                             "screen_name",
-                                                             "screen_class",
-                                                             "item_type",
-                                                             "item_id",
-                                                             "open_by",
-                                                             "action",
-                                                             "shortcut",
-                                                             "virtual_currency_name"};
-  auto i = static_cast<size_t>(value);
-  return i < names.size() ? std::string(names[i]) : std::to_string(static_cast<int32_t>(value));
-}
+}  // namespace Kestro
+
+GF_ENUM_NAMES(Kestro::ParameterEnum, "placement", "af_adrev_ad_type", "log_level", "value", "name", "level",
+              "product_click_buy", "in_app_key", "store_product_id", "price", "format", "ad_value",
+              "placement_name", "fb_instance_id", "mode", "use_booster_count", "play_time", "move_count",
+              "score", "highest_score", "success", "lose_cause", "is_first_play", "character", "time_msec",
+              "screen_name", "screen_class", "item_type", "item_id", "open_by", "action", "shortcut",
+              "virtual_currency_name")
+
+namespace Kestro {
+
+inline std::string ToString(ParameterEnum value) { return engine::EnumNameOrNumber(value); }
 
 }  // namespace Kestro

@@ -1,9 +1,10 @@
 // Names of the analytics user properties the game sets.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace Kestro {
 
@@ -12,10 +13,12 @@ enum class UserPropertyName : int32_t {
   level = 1,
 };
 
-inline std::string ToString(UserPropertyName value) {
-  static constexpr std::array<std::string_view, 2> names = {"last_screen", "level"};
-  auto i = static_cast<size_t>(value);
-  return i < names.size() ? std::string(names[i]) : std::to_string(static_cast<int32_t>(value));
-}
+}  // namespace Kestro
+
+GF_ENUM_NAMES(Kestro::UserPropertyName, "last_screen", "level")
+
+namespace Kestro {
+
+inline std::string ToString(UserPropertyName value) { return engine::EnumNameOrNumber(value); }
 
 }  // namespace Kestro

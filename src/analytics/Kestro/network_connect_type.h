@@ -1,9 +1,10 @@
 // How the device reaches the network, as the typed events report it.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/core/EnumNames.h"
 
 namespace Kestro {
 
@@ -14,10 +15,12 @@ enum class network_connect_type : int32_t {
   other = 3,
 };
 
-inline std::string ToString(network_connect_type value) {
-  static constexpr std::array<std::string_view, 4> names = {"none", "wifi", "mobile", "other"};
-  auto i = static_cast<size_t>(value);
-  return i < names.size() ? std::string(names[i]) : std::to_string(static_cast<int32_t>(value));
-}
+}  // namespace Kestro
+
+GF_ENUM_NAMES(Kestro::network_connect_type, "none", "wifi", "mobile", "other")
+
+namespace Kestro {
+
+inline std::string ToString(network_connect_type value) { return engine::EnumNameOrNumber(value); }
 
 }  // namespace Kestro

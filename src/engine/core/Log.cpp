@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/DataDir.h"
 #include "engine/core/LogCapture.h"
 
 namespace engine {
@@ -27,14 +28,7 @@ struct Sinks {
   std::shared_ptr<spdlog::logger> logger;
 };
 
-const char* LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-  }
-  return "?";
-}
+const char* LevelName(LogLevel level) { return EnumName(level, "?").data(); }
 
 Sinks& State() {
   static Sinks s;
@@ -141,9 +135,7 @@ bool Log::SetFile(const std::filesystem::path& file, std::string* why) {
   if (fd >= 0 && (s.file = ::fdopen(fd, "w"))) return true;
   const int err = errno;
   if (fd >= 0) ::close(fd);
-  if (why)
-    *why = "cannot write " + file.string() + ": " +
-           (err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err));
+  if (why) *why = "cannot write " + file.string() + ": " + DataDir::Why(err);
   return false;
 }
 

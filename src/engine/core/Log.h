@@ -7,9 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/core/EnumNames.h"
 
+namespace engine {
 enum class LogLevel { Info, Warning, Error };
+}  // namespace engine
+
+GF_ENUM_NAMES(engine::LogLevel, "info", "warning", "error")
+
+namespace engine {
 
 // Lines carry outside text (conversion data, server answers, settings
 // files), so every control character is written escaped (a line break as \n,

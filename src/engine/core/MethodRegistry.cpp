@@ -2,21 +2,7 @@
 
 namespace engine {
 
-const char* MethodArgKindName(MethodArgKind kind) {
-  switch (kind) {
-    case MethodArgKind::None:
-      return "nothing";
-    case MethodArgKind::Bool:
-      return "a bool";
-    case MethodArgKind::Int:
-      return "an integer";
-    case MethodArgKind::Float:
-      return "a number";
-    case MethodArgKind::Text:
-      return "a text";
-  }
-  return "?";
-}
+const char* MethodArgKindName(MethodArgKind kind) { return EnumName(kind, "?").data(); }
 
 MethodRegistry& MethodRegistry::Get() {
   static MethodRegistry registry;

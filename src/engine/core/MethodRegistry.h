@@ -12,12 +12,20 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/EnumNames.h"
+
 namespace engine {
 
 class Component;
 
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 enum class MethodArgKind { None, Bool, Int, Float, Text };
+}  // namespace engine
+
+GF_ENUM_NAMES(engine::MethodArgKind, "nothing", "a bool", "an integer", "a number", "a text")
+
+namespace engine {
+
 const char* MethodArgKindName(MethodArgKind kind);
 
 class MethodRegistry {

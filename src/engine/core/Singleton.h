@@ -1,13 +1,17 @@
 // Base for plain (non-component) services: one T, made on first use and kept
 // for the whole run.
 #pragma once
+#include <memory>
+
+#include "engine/core/RunState.h"
 
 template <class T>
 class Singleton {
  public:
   static T* Instance() {
-    if (!singleton) singleton = new T();  // lives until the process ends, by design
-    return singleton;
+    std::shared_ptr<T>& slot = singleton;
+    if (!slot) slot.reset(new T());  // the constructor may be T's own, reached as its base
+    return slot.get();
   }
   static T* instance() { return Instance(); }
 
@@ -15,5 +19,5 @@ class Singleton {
   Singleton() = default;
 
  private:
-  static inline T* singleton = nullptr;
+  static inline const engine::RunValue<std::shared_ptr<T>> singleton;
 };

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/core/World.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunState.h"
+#include "engine/core/World.h"
 
 // The class name without namespace: registered names may carry one
 // ("Zentra.Services.AnalyticService").
@@ -21,19 +22,19 @@ class SingletonMono : public engine::Component {
  public:
   static T* Instance() {
     if (!engine::World::Current()) return nullptr;
-    if (T* live = singleton.get()) return live;
+    if (T* live = singleton->get()) return live;
     Search();
-    return singleton.get();
+    return singleton->get();
   }
   static T* instance() { return Instance(); }
 
   static T* GetInstance(bool autoNew) {
     if (!engine::World::Current()) return nullptr;
     if (autoNew) Search();
-    return singleton.get();
+    return singleton->get();
   }
 
-  static bool IsInstanceValid() { return singleton.get() != nullptr; }
+  static bool IsInstanceValid() { return singleton->get() != nullptr; }
 
   // Authoring reset: names the carrying object after the class.
   void Reset() { gameObject()->name = SimpleTypeName(T::kTypeName); }
@@ -41,10 +42,11 @@ class SingletonMono : public engine::Component {
  protected:
   static void Search() {
     engine::World* engine = engine::World::Current();
-    singleton.Reset(engine->FindObjectOfType<T>());
-    if (singleton.get()) return;
+    singleton->Reset(engine->FindObjectOfType<T>());
+    if (singleton->get()) return;
     engine::GameObject* go = engine->CreateGameObject("[@" + SimpleTypeName(T::kTypeName) + "]");
-    singleton.Reset(go->AddComponent<T>());
+    singleton->Reset(go->AddComponent<T>());
   }
-  static inline engine::Ref<T> singleton;
+  // The run's instance of T.
+  static inline const engine::RunValue<engine::Ref<T>> singleton;
 };

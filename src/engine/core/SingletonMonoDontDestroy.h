@@ -9,20 +9,20 @@ class SingletonMonoDontDestroy : public engine::Component {
   static T* Instance() {
     engine::World* engine = engine::World::Current();
     if (!engine) return nullptr;
-    if (T* live = singleton.get()) return live;
-    singleton.Reset(engine->FindObjectOfType<T>());
-    if (!singleton.get()) {
+    if (T* live = singleton->get()) return live;
+    singleton->Reset(engine->FindObjectOfType<T>());
+    if (!singleton->get()) {
       engine::GameObject* go = engine->CreateGameObject("[@" + SimpleTypeName(T::kTypeName) + "]");
-      singleton.Reset(go->AddComponent<T>());
+      singleton->Reset(go->AddComponent<T>());
       engine::GameObject::DontDestroyOnLoad(go);
     }
-    return singleton.get();
+    return singleton->get();
   }
 
-  static bool IsInstanceValid() { return singleton.get() != nullptr; }
+  static bool IsInstanceValid() { return singleton->get() != nullptr; }
 
   void Reset() { gameObject()->name = SimpleTypeName(T::kTypeName); }
 
  private:
-  static inline engine::Ref<T> singleton;
+  static inline const engine::RunValue<engine::Ref<T>> singleton;
 };

@@ -20,15 +20,7 @@ State& Get() {
 }  // namespace
 
 const char* NetworkReachabilityName(NetworkReachability reachability) {
-  switch (reachability) {
-    case NetworkReachability::NotReachable:
-      return "NotReachable";
-    case NetworkReachability::ReachableViaCarrierDataNetwork:
-      return "ReachableViaCarrierDataNetwork";
-    case NetworkReachability::ReachableViaLocalAreaNetwork:
-      return "ReachableViaLocalAreaNetwork";
-  }
-  return "NotReachable";
+  return EnumName(reachability, "NotReachable").data();
 }
 
 NetworkReachability Network::internetReachability() {

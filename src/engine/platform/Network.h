@@ -9,9 +9,16 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/core/EnumNames.h"
 
+namespace engine {
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+}  // namespace engine
+
+GF_ENUM_NAMES(engine::NetworkReachability, "NotReachable", "ReachableViaCarrierDataNetwork",
+              "ReachableViaLocalAreaNetwork")
+
+namespace engine {
 
 const char* NetworkReachabilityName(NetworkReachability reachability);
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/platform/SdlHints.h"
 #include "engine/platform/SystemAllocations.h"
 
 namespace engine {
@@ -25,13 +26,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return std::unique_ptr<SdlWindow>();
   };
+  // The window's hints hold while it is open; a window that does not open
+  // puts them back at once.
+  SdlHints hints;
   // A touch is the pointer itself; letting SDL also fake mouse events from it
   // (or touches from the mouse) would press twice.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  hints.Set(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  hints.Set(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  hints.Set(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // A screenshot run must not sit waiting for a compositor that never comes.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  hints.Set(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Without a display SDL would quietly draw off screen; a player must hear
   // that there is no window instead. A driver chosen by hand is respected.
   const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
@@ -44,21 +48,21 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
       if (error) *error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
       return nullptr;
     }
-    if (!hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!hasWayland) hints.Set(SDL_HINT_VIDEODRIVER, "x11");
   }
   // With no graphics device (a virtual display, a machine without a GPU) an
   // OpenGL renderer is a software one too, which loads a compiler of tens of
   // megabytes and is no quicker for our 2D: SDL's own software renderer,
   // presenting straight to the window, does the job in a fraction of the memory.
   if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice())
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    hints.Set(SDL_HINT_RENDER_DRIVER, "software");
   // However the software renderer was chosen (here, or by hand with
   // SDL_RENDER_DRIVER=software), it draws straight into the window's pixels:
   // with SDL's framebuffer acceleration on, those pixels would be shown
   // through an OpenGL renderer of their own, the compiler and all.
   const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (renderDriver && SDL_strcasecmp(renderDriver, "software") == 0)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    hints.Set(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 #endif
   // With no session bus the bus library would fork a helper to start one; the
   // game needs no bus, and a fork beside running threads can hang the child.
@@ -73,6 +77,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   }
   if (options.onVideoStarted) options.onVideoStarted();
   std::unique_ptr<SdlWindow> w(new SdlWindow());
+  w->hints_ = std::move(hints);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   WindowPlace at = Resolve(options);
@@ -124,7 +129,7 @@ WindowPlace SdlWindow::Resolve(const Options& options, const WindowFrame& frame)
     const int w = r.w - frame.left - frame.right, h = r.h - frame.top - frame.bottom;
     if (w > 0 && h > 0) usable.push_back({r.x + frame.left, r.y + frame.top, w, h});
   }
-  if (options.place) return options.place->Within(usable);
+  if (options.place) return options.place->Within(usable, options.keepSize);
   if (options.fitDisplay && !usable.empty())
     return WindowPlace::Fit(usable.front(),
                             static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()));
@@ -246,6 +251,7 @@ void SdlWindow::PumpEvents(World& world) {
         closeRequested_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) ++exposures_;
         if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           NotePlace();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/SdlHints.h"
 #include "engine/platform/WindowPlace.h"
 
 namespace engine {
@@ -25,8 +26,10 @@ class SdlWindow {
     int width = 540, height = 960;  // window size in screen points, unless one of these two says
     // Open at the largest size of the design's shape that fits the display's usable area.
     bool fitDisplay = false;
-    // A kept (or asked) size and place, moved and shrunk into a display as need be.
+    // A kept size and place, moved and shrunk into a display as need be; with
+    // keepSize (a size asked for) it only moves.
     std::optional<WindowPlace> place;
+    bool keepSize = false;
     bool vsync = true;
     bool hidden = false;
     std::string title = "gapfill";
@@ -73,6 +76,8 @@ class SdlWindow {
   bool closeRequested() const { return closeRequested_; }
   // Counts the times the renderer lost what it had drawn into textures.
   int renderResets() const { return renderResets_; }
+  // Counts the times the window was uncovered and asked to be drawn again.
+  int exposures() const { return exposures_; }
   void Present() { SDL_RenderPresent(renderer_); }
 
   std::function<void(bool focused)> onFocus;
@@ -90,9 +95,11 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   bool closeRequested_ = false;
   int renderResets_ = 0;
+  int exposures_ = 0;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
   WindowPlace windowed_;
+  SdlHints hints_;  // goes after the video system has closed (members go after the destructor's body)
 };
 
 }  // namespace engine

@@ -36,8 +36,9 @@ struct WindowPlace {
   // centred in it; never smaller than the least size.
   static WindowPlace Fit(const ScreenRect& usable, float aspect);
   // This place moved into the display of `usable` that holds the most of it
-  // (or the first when none does), shrunk to that display keeping its shape.
-  WindowPlace Within(const std::vector<ScreenRect>& usable) const;
+  // (or the first when none does), shrunk to that display keeping its shape
+  // unless `keepSize` (a size asked for, which only moves).
+  WindowPlace Within(const std::vector<ScreenRect>& usable, bool keepSize = false) const;
 
   // "WIDTHxHEIGHT", as --window takes it; none with the reason in `error`.
   static std::optional<WindowPlace> ParseSize(const std::string& text, std::string& error);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "engine/render/ScaledPictures.h"
 
@@ -49,12 +51,50 @@ SDL_Rect Whole(const SDL_FRect& r) {
           std::max(static_cast<int>(r.h), 1)};
 }
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 bool SameRect(const SDL_FRect& a, const SDL_FRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 bool SameColor(SDL_Color a, SDL_Color b) { return Bits(a) == Bits(b); }
 constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+// The copy an upright picture given as two triangles (a b c, a c d, as the
+// sprite batch writes them; one colour, not mirrored) amounts to. The
+// software renderer itself draws such triangles as that copy, resampled
+// within the clip it gets, which with smooth scaling moves the texels a
+// region's edge cuts; as a copy it is resampled once at its whole size,
+// like every other. Only where its corners fall on whole texels, so that
+// every renderer draws the copy as it drew the triangles.
+std::optional<std::pair<SDL_Rect, SDL_FRect>> UprightCopy(SDL_Texture* texture, const SDL_Vertex* v,
+                                                          int count) {
+  int tw = 0, th = 0;
+  if (count != 6 || !texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0)
+    return std::nullopt;
+  const SDL_Vertex &a = v[0], &b = v[1], &c = v[2], &d = v[5];
+  auto same = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+    return p.position.x == q.position.x && p.position.y == q.position.y && p.tex_coord.x == q.tex_coord.x &&
+           p.tex_coord.y == q.tex_coord.y && SameColor(p.color, q.color);
+  };
+  if (!same(v[3], a) || !same(v[4], c) || !SameColor(a.color, b.color) || !SameColor(a.color, d.color))
+    return std::nullopt;
+  const bool upright = a.position.y == b.position.y && b.position.x == c.position.x &&
+                       c.position.y == d.position.y && d.position.x == a.position.x &&
+                       a.position.x < b.position.x && a.position.y < d.position.y;
+  const bool plain = a.tex_coord.y == b.tex_coord.y && b.tex_coord.x == c.tex_coord.x &&
+                     c.tex_coord.y == d.tex_coord.y && d.tex_coord.x == a.tex_coord.x &&
+                     a.tex_coord.x < b.tex_coord.x && a.tex_coord.y < d.tex_coord.y;
+  if (!upright || !plain) return std::nullopt;
+  const float x0 = a.tex_coord.x * static_cast<float>(tw), x1 = c.tex_coord.x * static_cast<float>(tw);
+  const float y0 = a.tex_coord.y * static_cast<float>(th), y1 = c.tex_coord.y * static_cast<float>(th);
+  for (float t : {x0, x1, y0, y1})
+    if (t != std::floor(t)) return std::nullopt;
+  return std::make_pair(
+      SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+               static_cast<int>(y1 - y0)},
+      SDL_FRect{a.position.x, a.position.y, c.position.x - a.position.x, c.position.y - a.position.y});
+}
 
 }  // namespace
 
@@ -108,6 +148,8 @@ void DrawList::Copy(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, 
 void DrawList::Triangles(SDL_Texture* texture, uint64_t serial, const SDL_Vertex* vertices, int count,
                          SDL_BlendMode blend) {
   if (count < 3) return;
+  if (const auto copy = UprightCopy(texture, vertices, count))
+    return Copy(texture, serial, copy->first, copy->second, vertices[0].color, blend);
   DrawCommand c;
   c.kind = DrawCommand::Kind::Geometry;
   c.blend = blend;
@@ -139,8 +181,8 @@ bool DrawList::Same(size_t i, const DrawList& other, size_t j) const {
   const DrawCommand& a = commands_[i];
   const DrawCommand& b = other.commands_[j];
   if (a.hash != b.hash || a.kind != b.kind || a.blend != b.blend || a.texture != b.texture ||
-      a.serial != b.serial || !SameRect(a.src, b.src) || !SameRect(a.dst, b.dst) || !SameRect(a.clip, b.clip) ||
-      !SameColor(a.color, b.color) || a.vertexCount != b.vertexCount)
+      a.serial != b.serial || !SameRect(a.src, b.src) || !SameRect(a.dst, b.dst) ||
+      !SameRect(a.clip, b.clip) || !SameColor(a.color, b.color) || a.vertexCount != b.vertexCount)
     return false;
   for (uint32_t k = 0; k < a.vertexCount; ++k) {
     const SDL_Vertex& u = vertices_[a.firstVertex + k];
@@ -162,8 +204,8 @@ bool DrawList::Replay(SDL_Renderer* renderer, size_t i, const SDL_Rect& clip, Sc
       SDL_Color color = c.color;
       // Placed where the renderer itself would put it.
       const SDL_Rect whole = Whole(c.dst);
-      const bool tinted = !SameColor(c.color, kWhite) &&
-                          (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE);
+      const bool tinted =
+          !SameColor(c.color, kWhite) && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE);
       SDL_Texture* picture = nullptr;
       if (tinted && scaled) picture = scaled->Get(c.texture, c.serial, c.src, whole.w, whole.h, c.color);
       if (picture) {

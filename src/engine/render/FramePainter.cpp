@@ -1,8 +1,9 @@
 #include "engine/render/FramePainter.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/ScreenBlend.h"
 #include "engine/render/TurnedQuad.h"
 #include "engine/render/WideLoops.h"
@@ -32,54 +33,6 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 SDL_Rect Drawn(const SDL_FRect& r) {
   return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
           std::max(static_cast<int>(r.h), 1)};
-}
-
-// The renderer's blend of a colour `c` at alpha `a` over every pixel of an
-// RGB888 picture: each channel becomes its value times (255 - a) / 255 plus
-// the colour's times a / 255, each rounded down, as its own fill does
-// (x / 255 as (x + 1 + x / 256) / 256, exact for x up to 255 * 255). Eight
-// pixels at a time, a channel in each 16-bit lane (the bytes interleaved
-// with zeros and taken back as the processor's unpack and pack instructions
-// do, which its vector build of this loop then uses); the unused byte is 0.
-using Bytes32 = uint8_t __attribute__((vector_size(32)));
-using Lanes16 = uint16_t __attribute__((vector_size(32)));
-GAPFILL_WIDE_LOOP void Dim(const uint32_t* from, uint32_t* to, size_t count, SDL_Color c) {
-  const auto inva = static_cast<uint16_t>(255u - c.a);
-  const uint16_t add[3] = {static_cast<uint16_t>(c.b * c.a / 255u), static_cast<uint16_t>(c.g * c.a / 255u),
-                           static_cast<uint16_t>(c.r * c.a / 255u)};
-  Lanes16 m, plus;
-  for (int i = 0; i < 16; ++i) {
-    m[i] = (i & 3) == 3 ? 0 : inva;
-    plus[i] = (i & 3) == 3 ? 0 : add[i & 3];
-  }
-  const Bytes32 zero{};
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    Bytes32 px;
-    std::memcpy(&px, from + i, sizeof px);
-    auto lo = reinterpret_cast<Lanes16>(__builtin_shufflevector(px, zero, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37,
-                                                                6, 38, 7, 39, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44,
-                                                                13, 45, 14, 46, 15, 47));
-    auto hi = reinterpret_cast<Lanes16>(__builtin_shufflevector(px, zero, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52,
-                                                                21, 53, 22, 54, 23, 55, 24, 56, 25, 57, 26, 58, 27,
-                                                                59, 28, 60, 29, 61, 30, 62, 31, 63));
-    lo *= m;
-    hi *= m;
-    lo = ((lo + 1 + (lo >> 8)) >> 8) + plus;
-    hi = ((hi + 1 + (hi >> 8)) >> 8) + plus;
-    const auto lb = reinterpret_cast<Bytes32>(lo), hb = reinterpret_cast<Bytes32>(hi);
-    const Bytes32 out = __builtin_shufflevector(lb, hb, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32,
-                                                34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62);
-    std::memcpy(to + i, &out, sizeof out);
-  }
-  for (; i < count; ++i) {
-    uint32_t p = 0;
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t v = (from[i] >> (8 * k) & 255u) * inva;
-      p |= (((v + 1 + (v >> 8)) >> 8) + add[k]) << (8 * k);
-    }
-    to[i] = p;
-  }
 }
 
 // Row `y` of 32-bit pixels `pitch` bytes apart.
@@ -122,42 +75,14 @@ GAPFILL_WIDE_LOOP void FadeRow(const uint32_t* from, uint32_t* to, size_t count,
   for (size_t i = 0; i < count; ++i) to[i] = FadeOver(from[i], to[i], k);
 }
 
-// Whether this renderer blends a faded picture exactly as FadeOver does (its
-// blending path depends on the processor): every alpha, a spread of colours
-// over a spread of backgrounds, tried once.
-bool BlendsAsFadeOver() {
+// Whether this processor's software renderer blends as FadeOver and DimRow
+// do, found out once; said once when it does not, as the frames then cost more.
+bool BlendsAsOurs() {
   static const bool same = [] {
-    constexpr int kW = 256, kH = 32;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SDL_Texture* picture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STREAMING, kW, kH)
-                                    : nullptr;
-    bool ok = picture != nullptr;
-    std::vector<uint32_t> src(kW * kH), dst(kW * kH);
-    for (uint32_t y = 0; y < kH; ++y)
-      for (uint32_t x = 0; x < kW; ++x) {
-        const uint32_t v = (y * 37 + x * 11) & 255u, w = (y * 101 + x * 3 + 17) & 255u;
-        src[y * kW + x] = x << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255u);
-        dst[y * kW + x] = w << 16 | (w * 13 & 255u) << 8 | (255 - w);
-      }
-    if (ok) ok = SDL_UpdateTexture(picture, nullptr, src.data(), kW * 4) == 0 &&
-                 SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND) == 0;
-    if (ok) {
-      for (int y = 0; y < kH; ++y)
-        std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-                    dst.data() + y * kW, kW * 4);
-      ok = SDL_RenderCopy(renderer, picture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
-    }
-    for (int y = 0; ok && y < kH; ++y) {
-      const auto* row = RowOf<const uint32_t>(surface->pixels, surface->pitch, y);
-      for (int x = 0; x < kW; ++x)
-        ok &= (row[x] & 0xffffffu) == (FadeOver(src[y * kW + x], dst[y * kW + x], 255) & 0xffffffu);
-    }
-    if (picture) SDL_DestroyTexture(picture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-    return ok;
+    const std::string differs = RendererBlendsOtherwise(FadeOver, DimRow);
+    if (!differs.empty())
+      Log::Info("Frames: drawn by the renderer alone (it rounds " + differs + " otherwise than the painter)");
+    return differs.empty();
   }();
   return same;
 }
@@ -182,20 +107,22 @@ void FramePainter::ReplayOverScreen(SDL_Renderer* renderer, const DrawList& list
   const SDL_Rect screen{0, 0, width_, height_};
   for (size_t i = from; i < to; ++i) {
     SDL_Rect clip;
-    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip)) Draw(renderer, list, i, clip, scaled_.get(), exact);
+    if (SDL_IntersectRect(&screen, &list.commands()[i].clip, &clip))
+      Draw(renderer, list, i, clip, scaled_.get(), exact);
   }
 }
 
 bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
-  if (c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.resampled || c.color.r != 255 ||
-      c.color.g != 255 || c.color.b != 255 || c.color.a != 255 || !Writable())
+  if (c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.resampled ||
+      c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255 || !Writable())
     return false;
   const SDL_Rect whole = Drawn(c.dst);  // where the renderer puts it
   SDL_Rect area;
   if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
   // Blended as FadeOver blends: pixels with an alpha of their own.
   Uint32 format = 0;
-  if (SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+  if (SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888)
     return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -214,10 +141,10 @@ bool FramePainter::FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, co
   const SDL_Rect drawn = Drawn(c.dst);
   SDL_Rect area;
   if (!SDL_IntersectRect(&drawn, &clip, &area)) return true;  // nothing of it shows
-  SDL_RenderFlush(renderer);  // what the renderer still holds goes first
+  SDL_RenderFlush(renderer);                                  // what the renderer still holds goes first
   for (int y = area.y; y < area.y + area.h; ++y) {
     uint32_t* row = RowOf<uint32_t>(output_->pixels, output_->pitch, y) + area.x;
-    Dim(row, row, static_cast<size_t>(area.w), c.color);
+    DimRow(row, row, static_cast<size_t>(area.w), c.color);
   }
   return true;
 }
@@ -319,7 +246,7 @@ bool FramePainter::ShowScene(const SDL_Rect& area, const SDL_Color* dim) {
         scene_.get() + static_cast<size_t>(area.y + y) * static_cast<size_t>(width_) + area.x;
     uint32_t* to = RowOf<uint32_t>(pixels, pitch, y);
     if (dim)
-      Dim(from, to, static_cast<size_t>(area.w), *dim);
+      DimRow(from, to, static_cast<size_t>(area.w), *dim);
     else
       std::copy(from, from + area.w, to);
   }
@@ -414,7 +341,7 @@ bool FramePainter::PaintOverScene(SDL_Renderer* renderer, const DrawList& list, 
 
 bool FramePainter::Writable() const {
   return output_ && output_->pixels && output_->w == width_ && output_->h == height_ &&
-         output_->format->format == SDL_PIXELFORMAT_RGB888 && BlendsAsFadeOver();
+         output_->format->format == SDL_PIXELFORMAT_RGB888 && BlendsAsOurs();
 }
 
 void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, const SDL_Rect& skip) {
@@ -422,7 +349,7 @@ void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, cons
   auto write = [&](const uint32_t* from, uint32_t* to, int count) {
     if (count <= 0) return;
     if (dim)
-      Dim(from, to, static_cast<size_t>(count), *dim);
+      DimRow(from, to, static_cast<size_t>(count), *dim);
     else
       std::copy(from, from + count, to);
   };
@@ -442,7 +369,8 @@ void FramePainter::WriteScene(SDL_Renderer* renderer, const SDL_Color* dim, cons
 bool FramePainter::BlendedCopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
   // Only blended copies the renderer would draw from a picture of ours: resampled, tinted or faded.
   const bool white = c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255;
-  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || (white && !c.resampled))
+  if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND ||
+      (white && !c.resampled))
     return false;
   const SDL_Rect whole = Drawn(c.dst);
   SDL_Rect area;
@@ -457,7 +385,8 @@ bool FramePainter::BlendedCopyOnScreen(SDL_Renderer* renderer, const DrawCommand
   if (!picture) return false;
   SDL_RenderFlush(renderer);  // what the renderer still holds goes first
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const uint32_t* from = picture->pixels + static_cast<size_t>(y - whole.y) * static_cast<size_t>(picture->stride) +
+    const uint32_t* from = picture->pixels +
+                           static_cast<size_t>(y - whole.y) * static_cast<size_t>(picture->stride) +
                            (area.x - whole.x);
     FadeRow(from, RowOf<uint32_t>(output_->pixels, output_->pitch, y) + area.x, static_cast<size_t>(area.w),
             c.color.a);
@@ -524,8 +453,9 @@ void FramePainter::Invalidate() {
   if (scaled_) scaled_->Clear();
 }
 
-void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, const std::vector<SDL_Rect>& regions,
-                                size_t count, ScaledPictures* scaled, bool& exact) {
+void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list,
+                                const std::vector<SDL_Rect>& regions, size_t count, ScaledPictures* scaled,
+                                bool& exact) {
   for (const SDL_Rect& r : regions) {
     if (Empty(r)) continue;
     // What an unblended picture over the whole region overwrites need not be drawn.
@@ -541,9 +471,23 @@ void FramePainter::PaintRegions(SDL_Renderer* renderer, const DrawList& list, co
   }
 }
 
+bool FramePainter::SameAsLast(const DrawList& list) const {
+  if (list.size() != previous_.size()) return false;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!list.Same(i, previous_, i)) return false;
+  return true;
+}
+
 void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture) {
   const SDL_Rect screen{0, 0, width, height};
   regions_.clear();
+  // A frame that changes nothing is neither drawn nor shown, whatever the
+  // renderer: the window still shows the last one.
+  unchanged_ = valid_ && width == width_ && height == height_ && SameAsLast(list);
+  if (unchanged_) {
+    list.Clear();  // the kept pictures stay as the last frame used them
+    return;
+  }
   const bool same = keepsPicture && valid_ && width == width_ && height == height_;
   width_ = width;
   height_ = height;
@@ -553,7 +497,13 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   } else {
     regions_.assign(1, screen);
   }
-  if (keepsPicture && !scaled_) scaled_ = std::make_unique<ScaledPictures>(renderer);
+  // Copies are resampled and tinted ahead only on the software renderer,
+  // whose resampling moves with the clip and whose tinting is slow; a GPU's
+  // does neither.
+  SDL_RendererInfo info{};
+  if (keepsPicture && !scaled_ && SDL_GetRendererInfo(renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    scaled_ = std::make_unique<ScaledPictures>(renderer);
   bool exact = true;
   const bool whole = regions_.size() == 1 && SDL_RectEquals(&regions_[0], &screen);
   // Whole redraws over a scene that stands still start from the scene's

@@ -50,7 +50,8 @@ class FramePainter {
 
   // Draws `list` into the renderer's current target of `width` by `height`
   // pixels; `keepsPicture` says whether that target still holds the last
-  // frame painted here (and so whether resampled copies are kept resampled).
+  // frame painted here (and so, on the software renderer, whether resampled
+  // copies are kept resampled).
   // Takes the list's contents (the list comes back empty).
   void Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture);
   // The next frame is drawn whole (the target lost its picture).
@@ -63,6 +64,9 @@ class FramePainter {
   // fills, and over a kept scene the scene (dimmed), are then written there by hand.
   void SetOutputSurface(SDL_Surface* surface) { output_ = surface; }
 
+  // Whether the last frame was the one before it again: then nothing was
+  // drawn and nothing needs showing.
+  bool lastUnchanged() const { return unchanged_; }
   // The regions drawn last frame; the whole screen when it was drawn whole.
   const std::vector<SDL_Rect>& lastRegions() const { return regions_; }
   int64_t lastPixels() const;
@@ -75,6 +79,7 @@ class FramePainter {
   // before), merged where they touch and cut to the screen.
   void FindChanges(const DrawList& now, size_t nowCount, size_t wasCount, std::vector<SDL_Rect>& regions);
   static void Merge(std::vector<SDL_Rect>& regions);
+  bool SameAsLast(const DrawList& list) const;
   // Whether `regions` cover more than kWholeShare of the screen.
   bool MostOfScreen(const std::vector<SDL_Rect>& regions) const;
   // The whole screen from the kept scene and the commands after it; false
@@ -121,6 +126,7 @@ class FramePainter {
   DrawList previous_;
   std::unique_ptr<ScaledPictures> scaled_;
   bool valid_ = false;
+  bool unchanged_ = false;
   int width_ = 0, height_ = 0;
   std::vector<SDL_Rect> regions_;
   std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // the last list's commands by hash, then index

@@ -13,6 +13,9 @@ class RenderBackend {
   virtual void Render(World& world) = 0;
   // Saves the last drawn frame as a PNG; false when there is nothing to save.
   virtual bool SaveScreenshot(const std::string& path) { return false; }
+  // Whether the last frame drawn differs from the one on the screen (one
+  // that does not need not be shown).
+  virtual bool FrameChanged() const { return true; }
 };
 
 class NullRenderBackend : public RenderBackend {

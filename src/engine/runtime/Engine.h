@@ -12,10 +12,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/sched/RoutineScheduler.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/sched/RoutineScheduler.h"
 
 namespace engine {
 
@@ -119,6 +120,8 @@ class Engine : public World {
                                     const std::string& file);
 
   static Engine* current_;
+  // First made and last to go: the objects' hooks read the run's values to the end.
+  RunState run_;
   Time time_;
   Time* previousTime_ = nullptr;
   RoutineScheduler routines_;

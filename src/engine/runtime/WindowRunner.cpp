@@ -81,7 +81,9 @@ bool WindowRunner::Frame() {
     screenshotTaken_ = true;
     return false;
   }
-  window_.Present();
+  // A frame that changed nothing is not shown again: on a phone's GPU that
+  // is a frame neither drawn nor presented.
+  if (first_ || engine_.renderer().FrameChanged()) window_.Present();
   if (first_) {
     Log::Info("First frame presented");
 #ifndef __EMSCRIPTEN__  // a page shows the frame once its call has returned: the next call starts the work

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/CharConv.h"
+#include "engine/core/DateTimeText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DeviceStorage.h"
 
@@ -60,14 +61,7 @@ std::string UriOf(const std::filesystem::path& p, const char* query) {
   return uri + "?" + query;
 }
 
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
-  return buf;
-}
+std::string Timestamp() { return DateTimeText::FormatUtc(std::time(nullptr), "%Y%m%d-%H%M%S"); }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
   return std::filesystem::path(p.string() + suffix);
@@ -85,17 +79,7 @@ void RemoveWithCompanions(const std::filesystem::path& file) {
 
 }  // namespace
 
-const char* ValueKindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Text:
-      return "text";
-    case ValueKind::Int:
-      return "int";
-    case ValueKind::Float:
-      return "float";
-  }
-  return "text";
-}
+const char* ValueKindName(ValueKind kind) { return EnumName(kind, "text").data(); }
 
 std::string StoreEntry::ValueText() const {
   if (auto* s = std::get_if<std::string>(&value)) return *s;

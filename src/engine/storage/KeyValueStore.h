@@ -14,12 +14,19 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
-
 enum class ValueKind { Text, Int, Float };
+}  // namespace engine
+
+// The names the prefs command prints.
+GF_ENUM_NAMES(engine::ValueKind, "text", "int", "float")
+
+namespace engine {
 
 // Whether changes reach the file, and if not, what the player is told.
 enum class SaveBlock {
@@ -28,7 +35,6 @@ enum class SaveBlock {
   NotWritable,  // a read-only file or file system, a folder that cannot be made
 };
 
-// "text", "int" or "float": the names the prefs command prints.
 const char* ValueKindName(ValueKind kind);
 
 using StoreValue = std::variant<std::string, int64_t, float>;

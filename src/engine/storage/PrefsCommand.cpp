@@ -7,6 +7,7 @@
 
 #include "engine/core/CharConv.h"
 #include "engine/core/DataDir.h"
+#include "engine/core/JsonText.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace engine {
@@ -20,27 +21,6 @@ namespace {
 int Usage(std::ostream& err, const std::string& problem) {
   err << "prefs: " << problem << "\n" << kPrefsUsage << "\n";
   return 2;
-}
-
-std::string OneLine(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 template <class T>
@@ -119,7 +99,7 @@ int RunPrefsCommand(const PrefsArgs& args, std::ostream& out, std::ostream& err)
 
   if (args.action == "list") {
     for (const StoreEntry& e : store.Entries())
-      out << OneLine(e.key) << '\t' << ValueKindName(e.kind()) << '\t' << OneLine(e.ValueText()) << '\n';
+      out << JsonText::OneLine(e.key) << '\t' << ValueKindName(e.kind()) << '\t' << JsonText::OneLine(e.ValueText()) << '\n';
     return 0;
   }
   const std::string& key = args.operands[0];

@@ -34,15 +34,16 @@ using Clock = std::chrono::steady_clock;
 
 struct Address {
   bool tls = false;
-  std::string host;       // without the brackets of an IPv6 address
+  std::string host;  // without the brackets of an IPv6 address
   std::string port;
   std::string authority;  // host[:port] as written, for the Host header
   std::string path;       // from the first slash on, "/" when none
 };
 
 std::optional<Address> Split(const std::string& url) {
-  static const std::regex form(R"(^(https?)://((\[[0-9A-Fa-f:.]+\]|[^/?#\s@:\[\]]+)(:([0-9]{1,5}))?)([/?][^\s]*)?$)",
-                               std::regex::icase);
+  static const std::regex form(
+      R"(^(https?)://((\[[0-9A-Fa-f:.]+\]|[^/?#\s@:\[\]]+)(:([0-9]{1,5}))?)([/?][^\s]*)?$)",
+      std::regex::icase);
   std::smatch m;
   if (!std::regex_match(url, m, form)) return std::nullopt;
   Address a;
@@ -83,7 +84,8 @@ std::string TlsError() {
 
 class Exchange {
  public:
-  explicit Exchange(const HttpLimits& limits) : deadline_(Clock::now() + limits.timeout), cancel_(limits.cancel) {}
+  explicit Exchange(const HttpLimits& limits)
+      : deadline_(Clock::now() + limits.timeout), cancel_(limits.cancel) {}
   ~Exchange() {
     if (ssl_) SSL_free(ssl_);
     if (fd_ >= 0) ::close(fd_);
@@ -127,7 +129,8 @@ bool Exchange::WaitFor(short events) {
     pollfd p{fd_, events, 0};
     const int n = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 10)));
     if (n > 0) return true;
-    if (n < 0 && errno != EINTR) return Fail(std::string("the connection failed (") + std::strerror(errno) + ")");
+    if (n < 0 && errno != EINTR)
+      return Fail(std::string("the connection failed (") + std::strerror(errno) + ")");
   }
 }
 
@@ -137,8 +140,9 @@ bool Exchange::ConnectTo(const addrinfo& ai) {
   const int one = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (::connect(fd_, ai.ai_addr, ai.ai_addrlen) != 0 && errno != EINPROGRESS) {
-    return Fail(errno == ECONNREFUSED ? "nothing listens at that address"
-                                      : std::string("the server cannot be reached (") + std::strerror(errno) + ")");
+    return Fail(errno == ECONNREFUSED
+                    ? "nothing listens at that address"
+                    : std::string("the server cannot be reached (") + std::strerror(errno) + ")");
   }
   if (!WaitFor(POLLOUT)) return false;
   int err = 0;
@@ -264,10 +268,12 @@ void Exchange::Receive(HttpAnswerSink& answer) {
 }
 
 std::string RequestHead(const HttpCall& call, const Address& a) {
-  std::string head = call.method + " " + a.path + " HTTP/1.1\r\nHost: " + a.authority +
-                     "\r\nUser-Agent: gapfill\r\nAccept: */*\r\nAccept-Encoding: identity\r\nConnection: close\r\n";
+  std::string head =
+      call.method + " " + a.path + " HTTP/1.1\r\nHost: " + a.authority +
+      "\r\nUser-Agent: gapfill\r\nAccept: */*\r\nAccept-Encoding: identity\r\nConnection: close\r\n";
   if (!call.contentType.empty() || call.method == "POST")
-    head += "Content-Type: " + call.contentType + "\r\nContent-Length: " + std::to_string(call.body.size()) + "\r\n";
+    head += "Content-Type: " + call.contentType + "\r\nContent-Length: " + std::to_string(call.body.size()) +
+            "\r\n";
   return head + "\r\n";
 }
 
@@ -299,9 +305,9 @@ class HoldSigpipe {
 }  // namespace sdk
 
 extern "C" __attribute__((visibility("default"))) void gapfill_http_exchange(const sdk::HttpCall& call,
-                                                                          const sdk::HttpLimits& limits,
-                                                                          sdk::HttpAnswerSink& answer,
-                                                                          std::string& error) {
+                                                                             const sdk::HttpLimits& limits,
+                                                                             sdk::HttpAnswerSink& answer,
+                                                                             std::string& error) {
   const auto address = sdk::Split(call.url);
   if (!address) {
     error = "not an http or https address: " + call.url;

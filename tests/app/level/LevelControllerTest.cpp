@@ -114,11 +114,11 @@ TEST_F(LevelControllerTest, ARestartDuringTheWalkInStartsAtThisLevelsStart) {
   for (bool firstOfRun : {true, false}) {
     SCOPED_TRACE(firstOfRun ? "first walk-in of the run" : "after another level's walk-in");
     GameManager::lastCharPosition = {0, 0, 0};
-    GameManager::lastCharScene.clear();
+    GameManager::lastCharScene->clear();
     if (!firstOfRun) {  // the level before stopped its character further right
       LoadSceneText(other, "Other");
       WaitForPlay();
-      ASSERT_GT(GameManager::lastCharPosition.x, end.x + 1);
+      ASSERT_GT(GameManager::lastCharPosition->x, end.x + 1);
     }
     Play("PlainGrid", 3);
     StepSeconds(1.3f);  // walking

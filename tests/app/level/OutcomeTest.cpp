@@ -150,7 +150,6 @@ TEST_F(OutcomeTest, LevelEndReportCarriesBoostersAndWholeSeconds) {
   EXPECT_EQ(levelEnd("play_time"), engine::EventValue(static_cast<int64_t>(played)));
   EXPECT_EQ(levelEnd("success"), engine::EventValue(std::string("true")));
 
-  Kestro::KestroAnalyticTracker::FirebaseReady = false;
   engine::EventStore::SetCurrent(nullptr);
 }
 

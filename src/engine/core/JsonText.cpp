@@ -1,12 +1,23 @@
-#include "analytics/JsonText.h"
+#include "engine/core/JsonText.h"
 
 #include <cstdio>
 
-void JsonText::AppendEscaped(std::string& out, std::string_view text) {
+namespace engine {
+
+void JsonText::AppendEscaped(std::string& out, std::string_view text) { Append(out, text, true); }
+
+std::string JsonText::OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  Append(out, text, false);
+  return out;
+}
+
+void JsonText::Append(std::string& out, std::string_view text, bool quotes) {
   for (char c : text) {
     switch (c) {
       case '"':
-        out += "\\\"";
+        out += quotes ? "\\\"" : "\"";
         break;
       case '\\':
         out += "\\\\";
@@ -37,3 +48,5 @@ void JsonText::AppendEscaped(std::string& out, std::string_view text) {
     }
   }
 }
+
+}  // namespace engine

@@ -1,16 +1,26 @@
-#include "analytics/DateTimeText.h"
+#include "engine/core/DateTimeText.h"
 
 #include <ctime>
 #include <iomanip>
 #include <sstream>
 
+namespace engine {
+
+std::string DateTimeText::Write(const std::tm& tm, const char* form) {
+  char buf[64];
+  return std::strftime(buf, sizeof buf, form, &tm) ? buf : "";
+}
+
 std::string DateTimeText::Format(Clock::time_point t) {
-  std::time_t tt = Clock::to_time_t(t);
+  const std::time_t tt = Clock::to_time_t(t);
   std::tm tm{};
   localtime_r(&tt, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  return Write(tm, "%Y-%m-%d %H:%M:%S");
+}
+
+std::string DateTimeText::FormatUtc(std::time_t seconds, const char* form) {
+  std::tm tm{};
+  return gmtime_r(&seconds, &tm) ? Write(tm, form) : "";
 }
 
 std::optional<DateTimeText::Clock::time_point> DateTimeText::Parse(std::string_view text) {
@@ -38,3 +48,5 @@ DateTimeText::Clock::time_point DateTimeText::Midnight(Clock::time_point t) {
   tm.tm_isdst = -1;
   return Clock::from_time_t(std::mktime(&tm));
 }
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/core/RunState.h"
+
+namespace engine {
+namespace {
+std::atomic<RunState*> current{nullptr};
+}  // namespace
+
+RunState::RunState() : previous_(current.exchange(this)) {}
+
+RunState::~RunState() {
+  RunState* self = this;
+  current.compare_exchange_strong(self, previous_);
+}
+
+RunState& RunState::Current() {
+  if (RunState* run = current.load()) return *run;
+  static RunState process{ForTheProcess{}};
+  return process;
+}
+
+}  // namespace engine
