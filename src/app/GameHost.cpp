@@ -252,8 +252,13 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   // script's or driver's alike.
   AdOverlay ads;
   ads.TakePointerFrom(engine.input());
+#ifdef __EMSCRIPTEN__
+  // A page always has its canvas: the headless runner stays out of it.
+  const int result = window ? RunWindow(engine, *window, std::move(script)) : 1;
+#else
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
+#endif
   store.Flush();
   if (const int signal = engine::StopSignal::Received()) {
     engine::Log::Info("Stopped by signal " + std::to_string(signal));

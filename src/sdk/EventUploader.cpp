@@ -1,6 +1,7 @@
 #include "sdk/EventUploader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
@@ -88,6 +89,11 @@ void EventUploader::Run() {
         std::min({state_.pauseEndMs - now, state_.pauseMs,
                   int64_t{std::chrono::duration_cast<milliseconds>(RetryAfter::kLongest).count()}});
     pauseUntil_ = SteadyClock::now() + milliseconds(left);
+    // Nor is such an end kept: each launch would find it as far off again.
+    if (state_.pauseEndMs > now + left) {
+      state_.pauseEndMs = now + left;
+      store_.SaveUpload(service_, state_);
+    }
   }
   bool caughtUp = false;
   while (WaitForEvents()) {
@@ -127,8 +133,11 @@ bool EventUploader::UploadPending() {
 }
 
 EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
-  const std::vector<engine::EventRecord> events = store_.ReadPending(service_, batchLimit_);
-  if (events.empty()) return Outcome::CaughtUp;
+  // Past the events refused alone, the next ones are offered: those are set
+  // aside only once the collector takes what follows them.
+  std::vector<engine::EventRecord> events = store_.ReadPending(service_, refusedAlone_ + batchLimit_);
+  if (events.size() <= refusedAlone_) return Outcome::CaughtUp;  // they wait for one to follow
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(refusedAlone_));
   const UploadBatch batch{installationId_, service_, events};
   const std::string body = format_->Body(batch);
   const HttpResponse answer = HttpRequest::Post(settings_.analyticsUrl, body, format_->ContentType(),
@@ -152,28 +161,39 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
   }
   if (kind != Answer::Taken) ++failed_;
   switch (kind) {
-    case Answer::Taken:
+    case Answer::Taken: {
+      const size_t setAside = std::exchange(refusedAlone_, 0);
       state_.through = *through;
+      state_.setAside += setAside;
       state_.pauseEndMs = state_.pauseMs = state_.backoffMs = 0;
       if (!store_.SaveUpload(service_, state_)) {
         Pause(Answer::Transient, {}, "the taken batch could not be marked, so it will be sent again");
         return Outcome::Failed;
       }
+      if (setAside > 0) SaySetAside();
       ++accepted_;
       if (troubled_) engine::Log::Info("Analytics upload resumed");
       troubled_ = false;
       return *through < events.back().sequence || events.size() == batchLimit_ ? Outcome::More
                                                                                : Outcome::CaughtUp;
+    }
     case Answer::TooLarge:
-      if (events.size() == 1) {
-        SetAside(events.front(), body.size());
-      } else {
+      if (events.size() > 1) {
         batchLimit_ = events.size() / 2;
         engine::Log::Info("Analytics upload: the collector refuses " + std::to_string(events.size()) +
                           " events in one post (HTTP 413); sending " + std::to_string(batchLimit_) +
                           " at a time");
+        return Outcome::More;
       }
-      return Outcome::More;
+      if (refusedAlone_ == 0)
+        refusedFirst_ = "event " + std::to_string(events.front().sequence) + " ('" + events.front().name +
+                        "', " + std::to_string(body.size()) + " bytes posted)";
+      // A batch's worth refused one by one: it is the collector that refuses
+      // everything, not these events that are too large.
+      if (++refusedAlone_ < std::max<size_t>(settings_.uploadBatchSize, 1)) return Outcome::More;
+      refusedAlone_ = 0;
+      Pause(Answer::Refused, answer, "HTTP 413 for every event, even alone");
+      return Outcome::Failed;
     default:
       Pause(kind, answer, why);
       return Outcome::Failed;
@@ -211,16 +231,13 @@ void EventUploader::Pause(Answer answer, const HttpResponse& response, const std
                          seconds);
 }
 
-void EventUploader::SetAside(const engine::EventRecord& event, size_t bytes) {
-  state_.through = event.sequence;
-  ++state_.setAside;
-  store_.SaveUpload(service_, state_);
+void EventUploader::SaySetAside() {
   if (saidSetAside_) return;
   saidSetAside_ = true;
-  engine::Log::Warning("Analytics upload: the collector refuses event " + std::to_string(event.sequence) +
-                       " ('" + event.name + "', " + std::to_string(bytes) +
-                       " bytes posted) even alone (HTTP 413); it is set aside, as are any others like it (" +
-                       std::to_string(state_.setAside) + " so far)");
+  engine::Log::Warning(
+      "Analytics upload: the collector refuses " + refusedFirst_ +
+      " even alone (HTTP 413) and takes what follows; it is set aside, as are any others like it (" +
+      std::to_string(state_.setAside) + " so far)");
 }
 
 }  // namespace sdk

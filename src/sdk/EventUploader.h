@@ -8,8 +8,11 @@
 // - a 2xx answer that acknowledges the batch: what it took is marked
 //   uploaded and never sent again; a 2xx answer that does not (a proxy's or a
 //   captive portal's page) takes nothing;
-// - 413: the batch is halved, down to one event; one event refused alone is
-//   set aside (counted in the store, said once a run) and the next is sent;
+// - 413: the batch is halved, down to one event; past an event refused alone
+//   the next is sent, and once the collector takes that, the one is set aside
+//   (counted in the store, said once a run); a collector that refuses a
+//   batch's worth of events one by one refuses everything: they are kept, as
+//   for any other refusal;
 // - a redirect (3xx) or another refusal (4xx): kept, and tried again only
 //   after the longest back-off;
 // - no answer, 408, 429, 5xx, a 2xx without acknowledgement: kept, and tried
@@ -73,7 +76,8 @@ class EventUploader {
   bool UploadPending();
   Outcome SendOneBatch(std::chrono::milliseconds timeout);
   void Pause(Answer answer, const HttpResponse& response, const std::string& why);
-  void SetAside(const engine::EventRecord& event, size_t bytes);
+  // Said once a run, when the first events refused alone are set aside.
+  void SaySetAside();
   // Waits until `until`, a wake-up from Notify (or PostNow, with
   // `gathering`), or the quit; false once quitting.
   bool Wait(SteadyClock::time_point until, bool gathering);
@@ -99,6 +103,10 @@ class EventUploader {
   SteadyClock::time_point pauseUntil_{};
   size_t batchLimit_;
   bool troubled_ = false;  // a problem was said and has not ended yet
+  // Events at the head refused even alone (413), not set aside yet, and the
+  // first of them in words.
+  size_t refusedAlone_ = 0;
+  std::string refusedFirst_;
   bool saidSetAside_ = false;
 
   std::atomic<uint64_t> accepted_{0};

@@ -55,6 +55,14 @@ void RemoteConfig::LoadThrottle() {
   const int64_t asked = std::clamp<int64_t>(store.GetInt(kThrottleSecondsKey, longest), 0, longest);
   info_.ThrottledEndTime = std::min(ConfigInfo::Clock::from_time_t(static_cast<time_t>(until)),
                                     now + std::chrono::seconds(asked));
+  // Nor is such an end kept: each launch would find it as far off again.
+  const auto end = static_cast<int64_t>(ConfigInfo::Clock::to_time_t(info_.ThrottledEndTime));
+  if (end < until)
+    engine::MainThreadDispatcher::Current().Post([end] {
+      engine::KeyValueStore& store = engine::KeyValueStore::Current();
+      store.SetInt(kThrottledUntilKey, end);
+      store.Flush();
+    });
 }
 
 RemoteConfig& RemoteConfig::DefaultInstance() { return Services::Current().remoteConfig(); }

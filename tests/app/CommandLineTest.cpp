@@ -218,6 +218,7 @@ TEST_F(CommandLineTest, NumbersOutOfRangeAndFilesThatAreNotFilesAreRefused) {
   const std::string fifo = (dir / "pipe.json").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string huge = "99999999999999999999999";
+  const std::string data = (dir / "data").string();  // a data folder holding a pipe is refused
   const Case cases[] = {
       {{"--headless", "--seconds", "nan"}, 2, "'nan' is not a finite number"},
       {{"--headless", "--dt", "nan"}, 2, "'nan' is not a finite number"},
@@ -228,10 +229,10 @@ TEST_F(CommandLineTest, NumbersOutOfRangeAndFilesThatAreNotFilesAreRefused) {
       {{"autoplay", "--seed", "-1"}, 2, "'-1' is out of range"},
       {{"solve", "1", "--cap", huge}, 2, "'" + huge + "' is out of range"},
       {{"solve", "1", "--cap", "0"}, 2, "'0' is out of range"},
-      {{"--headless", "--data-dir", dir.string(), "--script", "/dev/zero"}, 2, "/dev/zero: cannot read the script (not a regular file)"},
-      {{"--headless", "--data-dir", dir.string(), "--script", big}, 2, "(larger than 16 MB)"},
-      {{"--headless", "--data-dir", dir.string(), "--ad-network", fifo}, 2, "(not a regular file)"},
-      {{"--headless", "--data-dir", dir.string(), "--scene", "/dev/zero"}, 1, "/dev/zero: cannot read the scene file (not a regular file)"},
+      {{"--headless", "--data-dir", data, "--script", "/dev/zero"}, 2, "/dev/zero: cannot read the script (not a regular file)"},
+      {{"--headless", "--data-dir", data, "--script", big}, 2, "(larger than 16 MB)"},
+      {{"--headless", "--data-dir", data, "--ad-network", fifo}, 2, "(not a regular file)"},
+      {{"--headless", "--data-dir", data, "--scene", "/dev/zero"}, 1, "/dev/zero: cannot read the scene file (not a regular file)"},
       {{"solve", fifo}, 1, "cannot read the scene file (not a regular file)"},
       {{"author", fifo}, 1, "cannot read the scene file (not a regular file)"},
   };

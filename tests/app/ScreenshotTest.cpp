@@ -57,9 +57,9 @@ const Shot kShots[] = {
     // The loading screen stands only while the services start: its first frame.
     {"loading", 1, 0.02f, "wait 1\n",
      [](const PngImage& png) {
-       EXPECT_TRUE(Green(png.At(270, 730)));                  // the loading bar under way
+       EXPECT_TRUE(Green(png.At(270, 730)));                   // the loading bar under way
        EXPECT_GT(CountInRow(png, 330, 100, 440, Bright), 30);  // the title
-       EXPECT_FALSE(Dark(png.At(55, 50)));                    // no HUD yet
+       EXPECT_FALSE(Dark(png.At(55, 50)));                     // no HUD yet
      }},
     {"play", 1, 9, "waitfor @TutorialHand\nwait 1\ndrag @Block2 -1 -0.5 0.5\n",
      [](const PngImage& png) {
@@ -276,7 +276,9 @@ TEST(ScreenshotTest, TheDropPreviewReadsAcceptOrRefuseOnEveryBlockColour) {
   const int in = static_cast<int>(kPitch * 0.2f);  // the middle of a cell
   const int band0 = static_cast<int>(kPitch * 0.36f),
             band1 = static_cast<int>(kPitch * 0.47f);  // its outline
-  auto white = [](Rgba c) { return c.r > 225 && c.g > 225 && c.b > 225; };
+  // White or nearly: a renderer that scales smoothly spreads a thin white
+  // line at a fraction of a pixel over two, neither of them wholly white.
+  auto white = [](Rgba c) { return c.r > 180 && c.g > 180 && c.b > 180; };
   auto middle = [&](const PngImage& png, int x, int y) {
     return CountInBox(png, x - in, y - in, x + in, y + in, white);
   };

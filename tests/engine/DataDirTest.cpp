@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -74,7 +76,7 @@ TEST(DataDir, AFolderThatCannotBeMadeGivesAClearError) {
 // A link in the data folder would have the game write into what it points
 // at (the log truncating it, the events file cutting its last line): the
 // folder is refused with a message, and the file linked to is left alone.
-TEST(DataDir, AFolderHoldingALinkIsRefusedAndWhatItPointsAtIsLeftAlone) {
+TEST(DataDir, AFolderHoldingALinkOrAPipeIsRefusedAndWhatItPointsAtIsLeftAlone) {
   for (const char* name : {"gapfill.log", "events.jsonl", "prefs.db", "events.jsonl.pruning", "art-cache.bin.tmp"}) {
     SCOPED_TRACE(name);
     TempDir dir;
@@ -90,6 +92,19 @@ TEST(DataDir, AFolderHoldingALinkIsRefusedAndWhatItPointsAtIsLeftAlone) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("holds a symbolic link, " + std::string(name)), std::string::npos) << run.err;
     EXPECT_EQ(TempDir::Read(dir / "precious.txt"), "line one\nline two");
+  }
+  // A pipe in the folder would hold the game for ever at its first open.
+  {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "gapfill.log").c_str(), 0644), 0);
+    EXPECT_EQ(
+        DataDir::Resolve(dir.path().string()).error,
+        "the data folder " + dir.path().string() +
+            " holds gapfill.log, which is a pipe, a socket or a device, not a file: remove it, or choose "
+            "another folder with --data-dir");
+    const gapfill::test::ProcessResult run =
+        gapfill::test::RunGapfill({"--headless", "--seconds", "1", "--data-dir", dir.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
   }
   // The folder itself may be a link (a home folder moved elsewhere).
   TempDir dir;

@@ -104,6 +104,16 @@ TEST(WindowPlace, TheKeptFileIsReadBackAndAnythingElseIsRefusedWithAReason) {
   EXPECT_TRUE(back->fullScreen);
   EXPECT_FALSE(std::filesystem::exists(tmp / "window.json.tmp"));
 
+  // A temporary file that is a link (made while the game ran) is not
+  // written through, nor put in the kept file's place.
+  gapfill::test::TempDir::Write(tmp / "precious.txt", "precious");
+  std::filesystem::create_symlink(tmp / "precious.txt", tmp / "window.json.tmp");
+  EXPECT_FALSE(left.Write(file, why));
+  EXPECT_NE(why.find("it is a symbolic link, which the game does not follow"), std::string::npos) << why;
+  EXPECT_EQ(gapfill::test::TempDir::Read(tmp / "precious.txt"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  std::filesystem::remove(tmp / "window.json.tmp");
+
   const struct {
     const char* text;
     const char* reason;

@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "engine/core/Component.h"
-#include "engine/runtime/Engine.h"
 #include "engine/core/Fields.h"
-#include "engine/render/SdlRenderBackend.h"
-#include "engine/runtime/WindowRunner.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/SdlRenderBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/WindowRunner.h"
 #include "engine/ui/Text.h"
 #include "support/HeadlessFixture.h"
 #include "support/PngImage.h"
@@ -35,7 +35,9 @@ std::vector<SpriteArt> WhiteArt() {
   info.pixelSize = {16, 16};
   info.pixelsPerUnit = kPixelsPerUnit;
   SpriteLibrary::Get().Register("ui_white", info);
-  return {{"ui_white", 16, 16, 1, [](PixelImage& p) { p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1}); }}};
+  return {{"ui_white", 16, 16, 1, [](PixelImage& p) {
+             p.Fill(Shape::Box(0, 0, 16, 16), Color{1, 1, 1, 1});
+           }}};
 }
 
 // The white square and a clear one of the same size.
@@ -58,15 +60,26 @@ class WindowTest : public gapfill::test::HeadlessFixture {
     o.vsync = false;
     o.width = width;
     o.height = height;
-    window = SdlWindow::Open(o, &why);
+    if (driver) {
+      // Asked as a player asks for one, and put back.
+      const char* set = SDL_getenv("SDL_RENDER_DRIVER");
+      const std::string was = set ? set : "";
+      SDL_setenv("SDL_RENDER_DRIVER", driver, 1);
+      window = SdlWindow::Open(o, &why);
+      set ? SDL_setenv("SDL_RENDER_DRIVER", was.c_str(), 1) : unsetenv("SDL_RENDER_DRIVER");
+      if (window && window->rendererName() != driver) GTEST_SKIP() << "no " << driver << " renderer here";
+    } else {
+      window = SdlWindow::Open(o, &why);
+    }
     ASSERT_TRUE(window) << why;
   }
   void TearDown() override {
     engine().SetRenderBackend(nullptr);
     window.reset();
   }
-  void UseRenderer(std::vector<SpriteArt> (*art)() = WhiteArt) {
-    auto r = std::make_unique<SdlRenderBackend>(*window, art);
+  void UseRenderer(std::vector<SpriteArt> (*art)() = WhiteArt,
+                   std::optional<KeptFrame::Keeping> keeping = std::nullopt) {
+    auto r = std::make_unique<SdlRenderBackend>(*window, art, keeping);
     ASSERT_TRUE(r->Init());
     backend = r.get();
     engine().SetRenderBackend(std::move(r));
@@ -88,6 +101,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
   }
 
   VirtualDisplay display;
+  const char* driver = nullptr;  // SDL's renderer by name; none: the one the game would choose
   int width = 540, height = 960;
   std::unique_ptr<SdlWindow> window;
   SdlRenderBackend* backend = nullptr;
@@ -257,20 +271,20 @@ TEST_F(SmallWindowTest, AWindowMadeLargerGetsItsArtPaintedForItsNewSize) {
      "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0, 0, 0, 1]}]},
     {"name": "block", "components": [{"type": "SpriteRenderer", "sprite": "ui_white", "size": [2, 2],
       "color": [0, 0, 1, 1]}]}]})");
-  Step();
+  // Each frame presented, as the game's are: an OpenGL screen takes its new
+  // size when it is presented.
+  auto frame = [&] {
+    SDL_Delay(5);
+    window->PumpEvents(engine());
+    Step();
+    window->Present();
+  };
+  frame();
   SDL_SetWindowSize(window->window(), 540, 960);
   // Painted anew only once the size has held a while.
-  for (int i = 0; i < SdlRenderBackend::kSettleFrames / 2; ++i) {
-    SDL_Delay(5);
-    window->PumpEvents(engine());
-    Step();
-  }
+  for (int i = 0; i < SdlRenderBackend::kSettleFrames / 2; ++i) frame();
   EXPECT_FLOAT_EQ(backend->artScale(), 0.25f);
-  for (int i = 0; i < SdlRenderBackend::kSettleFrames; ++i) {
-    SDL_Delay(5);
-    window->PumpEvents(engine());
-    Step();
-  }
+  for (int i = 0; i < SdlRenderBackend::kSettleFrames; ++i) frame();
   EXPECT_FLOAT_EQ(backend->artScale(), 0.5f);
   const auto path = (tmp / "larger.png").string();
   ASSERT_TRUE(engine().renderer().SaveScreenshot(path));
@@ -282,6 +296,92 @@ TEST_F(SmallWindowTest, AWindowMadeLargerGetsItsArtPaintedForItsNewSize) {
   EXPECT_EQ(png.At(270 + 55, 480).b, 0);
   EXPECT_EQ(png.At(270, 480 - 45).b, 255);
 }
+
+// On every renderer here, the software one and the OpenGL ones (Mesa's
+// rasteriser standing for a GPU), on a screen that keeps its picture and
+// through a kept picture as where the screen keeps none: the frames drawn
+// only where they changed, each presented, give the very picture of the
+// same frame drawn whole; so after the window was made a little larger (no
+// art painted anew), when the screen may have lost its picture.
+struct Rendering {
+  const char* driver;
+  std::optional<KeptFrame::Keeping> keeping;  // none: as the renderer allows
+};
+class EveryRendererTest : public WindowTest, public ::testing::WithParamInterface<Rendering> {
+ protected:
+  EveryRendererTest() { driver = GetParam().driver; }
+  void Frame() {
+    SDL_Delay(2);
+    window->PumpEvents(engine());
+    Step();
+    if (engine().renderer().FrameChanged()) window->Present();
+  }
+  // The screen now, and then drawn whole (as when the window was uncovered).
+  std::pair<Png, Png> NowAndWhole(const std::string& name) {
+    const auto now = (tmp / (name + ".png")).string(), whole = (tmp / (name + "-whole.png")).string();
+    EXPECT_TRUE(engine().renderer().SaveScreenshot(now));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window->window());
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(engine().renderer().SaveScreenshot(whole));
+    return {Png(now), Png(whole)};
+  }
+  static int Differing(const Png& a, const Png& b) {
+    if (a.w() != b.w() || a.h() != b.h()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.h(); ++y)
+      for (int x = 0; x < a.w(); ++x) {
+        const auto p = a.At(x, y), q = b.At(x, y);
+        n += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    return n;
+  }
+};
+
+TEST_P(EveryRendererTest, WhatChangedDrawnAloneGivesTheWholeFramesPicture) {
+  UseRenderer(WhiteArt, GetParam().keeping);
+  LoadSceneText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": [0.1, 0.2, 0.3, 1]}]},
+    {"name": "ground", "position": [0, -5, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [10.8, 6], "color": [0.4, 0.3, 0.1, 1]}]},
+    {"name": "mover", "components": [{"type": "SpriteRenderer", "sprite": "ui_white", "size": [1.5, 1.5],
+      "color": [1, 0.5, 0, 0.8], "sortingOrder": 2}]},
+    {"name": "turner", "position": [1, 2, 0], "components": [{"type": "SpriteRenderer", "sprite": "ui_white",
+      "size": [2, 1], "color": [0, 1, 0.5, 1], "sortingOrder": 1}]}]})");
+  auto* mover = Find("mover")->transform();
+  auto* turner = Find("turner")->transform();
+  auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      mover->SetLocalPosition({-3 + 0.37f * static_cast<float>(i), -2.6f + 0.21f * static_cast<float>(i), 0});
+      turner->SetLocalRotation(7.5f * static_cast<float>(i));
+      Frame();
+    }
+  };
+  play(12);
+  const auto [now, whole] = NowAndWhole("played");
+  ASSERT_TRUE(now.ok() && whole.ok());
+  EXPECT_EQ(Differing(now, whole), 0);
+  SDL_SetWindowSize(window->window(), 548, 968);
+  play(6);
+  const auto [resized, resizedWhole] = NowAndWhole("resized");
+  ASSERT_TRUE(resized.ok() && resizedWhole.ok());
+  EXPECT_EQ(resized.w(), 548);
+  EXPECT_EQ(Differing(resized, resizedWhole), 0) << "after the window was made larger";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, EveryRendererTest,
+                         ::testing::Values(Rendering{"software", {}}, Rendering{"opengl", {}},
+                                           Rendering{"opengles2", {}},
+                                           Rendering{"opengl", KeptFrame::Keeping::Picture},
+                                           Rendering{"opengles2", KeptFrame::Keeping::Picture}),
+                         [](const auto& info) {
+                           return std::string(info.param.driver) +
+                                  (info.param.keeping ? "_kept_picture" : "");
+                         });
 
 TEST_F(WideWindowTest, MouseEventsBecomeThePointerInDesignPixels) {
   // The design screen spans x 270..810 of the window at half scale.
@@ -336,7 +436,8 @@ TEST_F(WindowTest, FocusChangesPauseTheSoundAndReachTheComponents) {
 TEST_F(WindowTest, WorkAfterTheFirstFrameStartsOnceThatFrameIsPresented) {
   UseRenderer();
   engine().RegisterSceneText(
-      "Start", R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+      "Start",
+      R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
   WindowRunOptions run;
   run.scene = "Start";
   run.seconds = 0.1;  // a few frames
@@ -418,7 +519,8 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
     unsetenv("DISPLAY");
   for (const auto* r : {&play, &unreachable}) {
     EXPECT_EQ(r->exitCode, 0) << r->err;
-    EXPECT_NE(r->err.find("the built-in player plays levels 1 to 50 headless instead"), std::string::npos) << r->err;
+    EXPECT_NE(r->err.find("the built-in player plays levels 1 to 50 headless instead"), std::string::npos)
+        << r->err;
     EXPECT_NE(r->out.find("autoplay: levels 1-50, 50 attempts, 50 won"), std::string::npos) << r->out;
   }
   EXPECT_FALSE(std::filesystem::exists(players / "prefs.db"));

@@ -138,6 +138,10 @@ TEST_F(RemoteConfigTest, AStoredPauseLastsNoLongerThanAskedAndASuccessEndsIt) {
   const auto end = config().Info().ThrottledEndTime;
   EXPECT_LE(end, sdk::ConfigInfo::Clock::now() + 2h);
   EXPECT_GE(end, now + 2h - 5s);
+  // Nor is the far end kept: launch after launch, the clock still set back,
+  // would each find a whole pause again.
+  Step();
+  EXPECT_EQ(store().GetInt(sdk::RemoteConfig::kThrottledUntilKey, 0), sdk::ConfigInfo::Clock::to_time_t(end));
 
   // The pause is over (as if two hours had passed): the next fetch succeeds
   // and the stored pause is gone.

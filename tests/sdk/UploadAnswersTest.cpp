@@ -158,8 +158,19 @@ TEST_F(UploadAnswersTest, AClockSetBackCannotLengthenAStoredPause) {
   paused.pauseMs = 300;
   paused.pauseEndMs = NowMs() + 2 * 24 * 3600 * 1000LL;
   ASSERT_TRUE(store.SaveUpload("analytics", paused));
-  sdk::EventUploader uploader(store, "analytics", "install", Settings());
-  EXPECT_TRUE(WaitUntil([&] { return store.UploadedThrough("analytics") == 1; }, 10));
+  {
+    sdk::EventUploader uploader(store, "analytics", "install", Settings());
+    EXPECT_TRUE(WaitUntil([&] { return store.UploadedThrough("analytics") == 1; }, 10));
+  }
+
+  // Nor is the far end kept: launch after launch, the clock still set back,
+  // would each find a whole pause again.
+  paused = store.Upload("analytics");
+  paused.pauseMs = 3'600'000;
+  paused.pauseEndMs = NowMs() + 2 * 24 * 3600 * 1000LL;
+  ASSERT_TRUE(store.SaveUpload("analytics", paused));
+  { sdk::EventUploader launch(store, "analytics", "install", Settings()); }
+  EXPECT_LE(store.Upload("analytics").pauseEndMs, NowMs() + paused.pauseMs);
 }
 
 // The back-off doubles from its shortest while the collector fails, and the
@@ -187,7 +198,8 @@ TEST_F(UploadAnswersTest, TheBackOffDoublesAndIsKeptAcrossLaunches) {
 
 // A collector refusing posts over five events, and one event larger than it
 // takes even alone: everything else arrives, in order and once, and the one
-// is set aside, counted and said once.
+// is set aside, counted and said once. A last event refused alone waits for
+// one that the collector takes after it.
 TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefusedAlone) {
   Collector collector;
   collector.maxEvents = 5;
@@ -204,12 +216,38 @@ TEST_F(UploadAnswersTest, TooLargeSplitsTheBatchDownToOneAndSetsAsideWhatIsRefus
     }
     expected.push_back(seq);
   }
+  const uint64_t lastHuge = store.Record("analytics", "event", "huge", {{"text", std::string(5000, 'x')}});
   sdk::EventUploader uploader(store, "analytics", "install", s);
+  ASSERT_TRUE(WaitUntil([&] { return store.UploadedThrough("analytics") == lastHuge - 1; }, 20));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(store.UploadedThrough("analytics"), lastHuge - 1) << "nothing taken after it yet";
+  expected.push_back(store.Record("analytics", "event", "after"));
+  uploader.Notify();
   ASSERT_TRUE(WaitUntil([&] { return store.UploadedThrough("analytics") == store.LastSequence(); }, 20));
   std::lock_guard lock(collector.mutex);
   EXPECT_EQ(collector.sequences, expected);
-  EXPECT_EQ(store.Upload("analytics").setAside, 1u);
+  EXPECT_EQ(store.Upload("analytics").setAside, 2u);
   EXPECT_EQ(Logged("Analytics upload: the collector refuses event 19 ('huge'"), 1);
+}
+
+// A collector, or a proxy before it, that answers 413 to every post: no
+// event is set aside for it. Once a batch's worth is refused one by one,
+// all are kept and offered again after the longest back-off.
+TEST_F(UploadAnswersTest, ACollectorRefusingEveryEventAloneHasNoneSetAside) {
+  Collector collector;
+  collector.maxEvents = 0;
+  sdk::ServicesSettings s = Mount(collector);
+  TempDir dir;
+  EventStore store(EventStore::FileIn(dir.path()));
+  for (int i = 0; i < 40; ++i) store.Record("analytics", "event", "e");
+  {
+    sdk::EventUploader uploader(store, "analytics", "install", s);
+    ASSERT_TRUE(WaitUntil([&] { return store.Upload("analytics").pauseMs == 30'000; }, 10));
+  }
+  const EventStore::UploadState state = store.Upload("analytics");
+  EXPECT_EQ(state.through, 0u);
+  EXPECT_EQ(state.setAside, 0u);
+  EXPECT_EQ(Logged("Analytics upload refused (HTTP 413 for every event, even alone)"), 1);
 }
 
 // At the quit, what waits is posted at once, however long the gathering

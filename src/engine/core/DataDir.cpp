@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -60,14 +62,25 @@ DataDirResult DataDir::Resolve(std::string_view explicitDir) {
   }
   // The game writes its files in place (the log, the events, the store): a
   // link there would have it write into whatever the link points at.
+  // Nor is it to open a pipe, a socket or a device there: that waits for ever.
   for (const auto& entry : std::filesystem::directory_iterator(result.path, ec)) {
-    if (!entry.is_symlink(ec)) continue;
-    result.error = "the data folder " + result.path.string() + " holds a symbolic link, " +
-                   entry.path().filename().string() +
-                   "; the game follows no link there: remove it, or choose another folder with --data-dir";
+    const auto type = entry.symlink_status(ec).type();
+    const std::string name = entry.path().filename().string();
+    const std::string what = "the data folder " + result.path.string() + " holds ";
+    if (type == std::filesystem::file_type::symlink)
+      result.error = what + "a symbolic link, " + name + "; the game follows no link there";
+    else if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+      result.error = what + name + ", which is a pipe, a socket or a device, not a file";
+    else
+      continue;
+    result.error += ": remove it, or choose another folder with --data-dir";
     return result;
   }
   return result;
+}
+
+std::string DataDir::Why(int err) {
+  return err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err);
 }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 // given with `--data-dir`, else $XDG_DATA_HOME/gapfill, else
 // ~/.local/share/gapfill. It is created, with its parents, when missing. A
 // folder that holds a symbolic link is refused (the game writes its files in
-// place, and would write into what a link points at); the folder itself may
-// be one.
+// place, and would write into what a link points at), as is one that holds a
+// pipe, a socket or a device (opening one would wait for ever); the folder
+// itself may be a link.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -26,6 +27,10 @@ class DataDir {
   static DataDirResult Existing(std::string_view explicitDir = {});
   // The folder used when none is given (empty when there is no home folder).
   static std::filesystem::path Default();
+  // Why a file of the folder could not be opened or written, in words. Its
+  // files are opened with O_NOFOLLOW, so a link made there while the game
+  // runs is said as such.
+  static std::string Why(int err);
 };
 
 }  // namespace engine

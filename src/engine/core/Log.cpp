@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/DataDir.h"
 #include "engine/core/LogCapture.h"
 
 namespace engine {
@@ -134,9 +135,7 @@ bool Log::SetFile(const std::filesystem::path& file, std::string* why) {
   if (fd >= 0 && (s.file = ::fdopen(fd, "w"))) return true;
   const int err = errno;
   if (fd >= 0) ::close(fd);
-  if (why)
-    *why = "cannot write " + file.string() + ": " +
-           (err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err));
+  if (why) *why = "cannot write " + file.string() + ": " + DataDir::Why(err);
   return false;
 }
 

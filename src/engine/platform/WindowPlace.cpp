@@ -1,11 +1,15 @@
 #include "engine/platform/WindowPlace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <regex>
 
 #include "engine/core/BoundedJson.h"
+#include "engine/core/DataDir.h"
 #include "engine/core/InputFile.h"
 
 namespace engine {
@@ -130,11 +134,20 @@ bool WindowPlace::Write(const std::filesystem::path& file, std::string& error) c
   std::filesystem::path temp = file;
   temp += ".tmp";
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << j.dump() << "\n";
-    out.close();
-    if (!out) {
-      error = "cannot write " + temp.string();
+    // Not through a link: a temporary file that is one would overwrite what
+    // it points at, and the rename would then put the link in place.
+    const std::string text = j.dump() + "\n";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    int err = errno;
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+      written = false;
+      err = errno;
+    }
+    if (!written) {
+      error = "cannot write " + temp.string() + ": " + DataDir::Why(err);
+      std::error_code ec;
+      if (fd >= 0) std::filesystem::remove(temp, ec);
       return false;
     }
   }

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/core/DataDir.h"
 #include "engine/core/MappedFile.h"
 
 namespace engine {
@@ -191,8 +192,7 @@ bool ArtCache::Write(const PaintedArt& painted, float scale, std::string* why) c
     if (!f) {
       const int err = errno;
       if (fd >= 0) ::close(fd);
-      return fail("cannot create " + temp.string() + ": " +
-                  (err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err)));
+      return fail("cannot create " + temp.string() + ": " + DataDir::Why(err));
     }
     Writer out{f.get(), {}};
     out.Bytes(kMagic, sizeof kMagic);

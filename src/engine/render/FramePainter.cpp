@@ -497,7 +497,13 @@ void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int 
   } else {
     regions_.assign(1, screen);
   }
-  if (keepsPicture && !scaled_) scaled_ = std::make_unique<ScaledPictures>(renderer);
+  // Copies are resampled and tinted ahead only on the software renderer,
+  // whose resampling moves with the clip and whose tinting is slow; a GPU's
+  // does neither.
+  SDL_RendererInfo info{};
+  if (keepsPicture && !scaled_ && SDL_GetRendererInfo(renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    scaled_ = std::make_unique<ScaledPictures>(renderer);
   bool exact = true;
   const bool whole = regions_.size() == 1 && SDL_RectEquals(&regions_[0], &screen);
   // Whole redraws over a scene that stands still start from the scene's

@@ -50,7 +50,8 @@ class FramePainter {
 
   // Draws `list` into the renderer's current target of `width` by `height`
   // pixels; `keepsPicture` says whether that target still holds the last
-  // frame painted here (and so whether resampled copies are kept resampled).
+  // frame painted here (and so, on the software renderer, whether resampled
+  // copies are kept resampled).
   // Takes the list's contents (the list comes back empty).
   void Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture);
   // The next frame is drawn whole (the target lost its picture).

@@ -20,13 +20,29 @@
 #include "engine/render/WorldPainter.h"
 
 namespace engine {
-SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art)
+SdlRenderBackend::SdlRenderBackend(SdlWindow& window, ArtSource art,
+                                   std::optional<KeptFrame::Keeping> keeping)
     : window_(window), art_(std::move(art)), renderer_(window.renderer()) {
-  // The software renderer draws into the window's own pixels, which stay
-  // from one frame to the next; other renderers' back buffers do not.
   SDL_RendererInfo info{};
-  keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  painter_.SetOutputFormat(SDL_GetWindowPixelFormat(window.window()));
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // The painter writes on the screen's own pixels (the scene under a popup,
+  // blended pictures) only on the software renderer's.
+  if (software_) painter_.SetOutputFormat(SDL_GetWindowPixelFormat(window.window()));
+  switch (keeping ? *keeping : KeptFrame::For(renderer_)) {
+    case KeptFrame::Keeping::Screen:
+      keepsPicture_ = true;
+      Log::Info(std::string("Frames: ") + info.name +
+                "'s screen keeps its picture; what changed is drawn on it");
+      break;
+    case KeptFrame::Keeping::Picture:
+      kept_ = std::make_unique<KeptFrame>(renderer_);
+      Log::Info(std::string("Frames: kept in a picture of their own, copied onto ") + info.name +
+                "'s screen");
+      break;
+    case KeptFrame::Keeping::None:
+      Log::Info(std::string("Frames: drawn whole (") + info.name + " keeps no picture)");
+      break;
+  }
 }
 
 SdlRenderBackend::~SdlRenderBackend() = default;
@@ -193,8 +209,17 @@ void SdlRenderBackend::Render(World& world) {
   FollowWindowSize(box);
   if (!later_.empty()) PaintTheRest();
   TakeTheRest(false);
-  // A window uncovered may have lost what it showed: all of it again.
-  if (window_.renderResets() != renderResets_ || window_.exposures() != exposures_) {
+  // A window uncovered may have lost what it showed: all of it again. So
+  // may one made larger or smaller, whose screen may take its new size only
+  // once presented: all of it at that size's first two frames.
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    wholeFrames_ = 2;
+  }
+  const bool resized = wholeFrames_ > 0;
+  if (resized) --wholeFrames_;
+  if (window_.renderResets() != renderResets_ || window_.exposures() != exposures_ || resized) {
     renderResets_ = window_.renderResets();
     exposures_ = window_.exposures();
     painter_.Invalidate();
@@ -204,8 +229,10 @@ void SdlRenderBackend::Render(World& world) {
   if (PaintWhatIsMissing()) Record(world, box, width, height);
 
   // The software renderer draws into the window's own pixels: the painter may write there too.
-  if (keepsPicture_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
-  painter_.Paint(renderer_, list_, width, height, keepsPicture_);
+  if (keepsPicture_ && software_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
+  const bool inKept = kept_ && kept_->Begin(width, height);
+  painter_.Paint(renderer_, list_, width, height, keepsPicture_ || inKept);
+  if (inKept) kept_->End(!painter_.lastUnchanged());
   text_->EndFrame();
   if (!allArtTold_ && unpainted_.empty() && later_.empty() && !rest_.valid()) {
     allArtTold_ = true;
@@ -231,6 +258,13 @@ void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
+  SystemAllocations system;  // reading pixels back makes the driver allocate
+  // The frame as it was painted, whether the screen was given it or not.
+  if (kept_ && kept_->texture() && SDL_SetRenderTarget(renderer_, kept_->texture()) == 0) {
+    const bool saved = SaveRendererPng(renderer_, path);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return saved;
+  }
   // A renderer that does not keep its picture holds nothing of a frame that
   // was not drawn (it changed nothing): the last one is drawn again first.
   if (!keepsPicture_ && painter_.lastUnchanged()) {
@@ -240,7 +274,6 @@ bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
     painter_.Invalidate();
     painter_.Paint(renderer_, list_, width, height, false);
   }
-  SystemAllocations system;  // reading pixels back makes the driver allocate
   return SaveRendererPng(renderer_, path);
 }
 

@@ -10,7 +10,9 @@
 // comes a frame later; a frame that asks for art not painted yet waits for
 // it, so nothing is ever shown without its art.
 // Frames go through a draw list and the frame painter, which draws again only
-// what changed where the renderer keeps its picture.
+// what changed: on the screen itself where it keeps its picture (the
+// software renderer's window pixels, many OpenGL screens), else in a kept
+// picture copied onto it (KeptFrame).
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -25,6 +27,7 @@
 #include "engine/render/ArtCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePainter.h"
+#include "engine/render/KeptFrame.h"
 #include "engine/render/LetterboxBars.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteArt.h"
@@ -49,7 +52,10 @@ class SdlRenderBackend : public RenderBackend {
   // `art` paints every sprite at a given detail; it runs again when the window's
   // size asks for other detail.
   using ArtSource = std::function<std::vector<SpriteArt>()>;
-  SdlRenderBackend(SdlWindow& window, ArtSource art);
+  // `keeping`: how frames are kept from one to the next; by default the
+  // best the renderer allows (KeptFrame::For).
+  SdlRenderBackend(SdlWindow& window, ArtSource art,
+                   std::optional<KeptFrame::Keeping> keeping = std::nullopt);
   ~SdlRenderBackend() override;
   // Opens the font; false (with the reason logged) when the font is missing,
   // in which case text is not drawn. The art is painted from the first frame on.
@@ -124,13 +130,17 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<Overlay> overlays_;
   DrawList list_;
   FramePainter painter_;
-  LetterboxBars bars_;  // the bars beside the design screen, in its edges' colours
-  bool keepsPicture_ = false;
+  LetterboxBars bars_;               // the bars beside the design screen, in its edges' colours
+  bool software_ = false;            // SDL's software renderer: it draws in the window's own pixels
+  bool keepsPicture_ = false;        // the screen holds the last frame when the next is drawn
+  std::unique_ptr<KeptFrame> kept_;  // where the screen keeps nothing: the frame, kept
   std::promise<void> allArt_;
   std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
   bool allArtTold_ = false;
   int renderResets_ = 0;
   int exposures_ = 0;
+  int width_ = 0, height_ = 0;  // the screen's size
+  int wholeFrames_ = 0;         // frames still to be drawn whole since it changed
   float artScale_ = 1;
   float lastWanted_ = 1;
   int settled_ = 0;

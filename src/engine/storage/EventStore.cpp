@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DeviceStorage.h"
 
@@ -26,12 +27,6 @@ std::atomic<EventStore*> current{nullptr};
 int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// A link is never followed in the data folder: it would have the store
-// write into what it points at.
-std::string Errno(int err) {
-  return err == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(err);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -288,7 +283,7 @@ std::filesystem::path EventStore::CursorFileFor(const std::filesystem::path& fil
 void EventStore::OpenForRecording() {
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    Log::Error("EventStore: cannot open " + path_.string() + " (" + Errno(errno) +
+    Log::Error("EventStore: cannot open " + path_.string() + " (" + DataDir::Why(errno) +
                "); events are kept in memory only for this run");
     return;
   }
@@ -302,7 +297,7 @@ void EventStore::OpenForRecording() {
   }
   auto whole = DropTornTail(fd, path_);
   if (!whole) {
-    Log::Error("EventStore: cannot read " + path_.string() + " (" + Errno(errno) +
+    Log::Error("EventStore: cannot read " + path_.string() + " (" + DataDir::Why(errno) +
                "); events are kept in memory only for this run");
     ::close(fd);
     return;
@@ -374,7 +369,7 @@ uint64_t EventStore::Record(std::string_view service, std::string_view kind, std
       PersistDataFolder();
       return seq;
     }
-    Log::Error("EventStore: cannot append to " + path_.string() + " (" + Errno(err) +
+    Log::Error("EventStore: cannot append to " + path_.string() + " (" + DataDir::Why(err) +
                "); events wait in memory (the last " + std::to_string(kMaxUnwritten) +
                ") until it can be written");
   }
@@ -526,13 +521,14 @@ bool EventStore::AppendCursor(const std::string& line) {
   if (cursorFd_ < 0) {
     cursorFd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (cursorFd_ < 0) {
-      Log::Error("EventStore: cannot open " + file.string() + " (" + Errno(errno) + ")");
+      Log::Error("EventStore: cannot open " + file.string() + " (" + DataDir::Why(errno) + ")");
       return false;
     }
     FsyncDir(file.parent_path());
   }
   if (!WriteAll(cursorFd_, line) || fdatasync(cursorFd_) != 0) {
-    Log::Error("EventStore: cannot save the upload mark in " + file.string() + " (" + Errno(errno) + ")");
+    Log::Error("EventStore: cannot save the upload mark in " + file.string() + " (" + DataDir::Why(errno) +
+               ")");
     return false;
   }
   ++cursorLines_;
@@ -661,7 +657,7 @@ bool EventStore::CompactWith(const Retention& retention) {
   int out = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   auto fail = [&](const char* what) {
     Log::Warning(std::string("EventStore: cannot prune ") + path_.string() + " (" + what + ": " +
-                 Errno(errno) + "); it is kept whole");
+                 DataDir::Why(errno) + "); it is kept whole");
     if (out >= 0) ::close(out);
     std::error_code ec;
     std::filesystem::remove(temp, ec);
@@ -729,7 +725,7 @@ bool EventStore::ReadFile(const std::filesystem::path& file, const std::function
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;  // nothing recorded yet
-    if (error) *error = Errno(errno);
+    if (error) *error = DataDir::Why(errno);
     return false;
   }
   struct stat st {};
@@ -748,7 +744,7 @@ bool EventStore::ReadFile(const std::filesystem::path& file, const std::function
       return visit(std::move(*r));
     });
   }
-  if (!ok && error) *error = Errno(errno);
+  if (!ok && error) *error = DataDir::Why(errno);
   ::close(fd);
   return ok;
 }
