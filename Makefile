@@ -11,7 +11,7 @@ WERROR_DEV := $(or $(WERROR),ON)
 WERROR_PLAY := $(or $(WERROR),OFF)
 
 .DEFAULT_GOAL := help
-.PHONY: help play test test-deps operators-bench test-shuffled deps deps-game configure configure-game game build install uninstall sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web
+.PHONY: help play test test-deps operators-bench test-shuffled deps deps-game configure configure-game game build install uninstall sanitize-test tsan-test clang-build fuzz soak bench clean web-deps web web-serve test-web web-lighthouse
 
 help:
 	@echo "gapfill: drag the blocks into the gap so the character can walk home"
@@ -20,7 +20,8 @@ help:
 	@echo "  make test         install the test tools too, build everything and run every test"
 	@echo "  make install      put the game in PREFIX/bin (PREFIX=$(PREFIX)); make uninstall removes it"
 	@echo "  make bench        the benchmarks (docs/PERFORMANCE.md); make operators-bench: ClickHouse at scale (docs/OPERATORS.md)"
-	@echo "  make web          the web build; make web-serve serves it, make test-web tests it (docs/WEB.md)"
+	@echo "  make web          the web build; make web-serve serves it, make test-web tests it,"
+	@echo "                   make web-lighthouse measures it with Lighthouse (docs/WEB.md)"
 	@echo "  make sanitize-test, tsan-test, clang-build, fuzz, soak, test-shuffled: more checks (docs/COMMANDS.md)"
 	@echo "  make clean        remove the build folder"
 	@echo ""
@@ -165,6 +166,13 @@ web-serve: web
 
 test-web: web
 	@cd web/test && node --test *.test.js
+
+# Lighthouse's default mobile run against the served page (LIGHTHOUSE_RUNS runs, default 3, each with
+# the bare loop's page beside it); installs Lighthouse 12.2.3 under web/lighthouse/ the first time.
+LIGHTHOUSE_RUNS ?= 3
+web-lighthouse: web
+	@[ -x web/lighthouse/node_modules/.bin/lighthouse ] || (cd web/lighthouse && npm ci --no-audit --no-fund --loglevel=error)
+	@node web/lighthouse/lighthouse.mjs $(LIGHTHOUSE_RUNS)
 
 clean:
 	@rm -rf build

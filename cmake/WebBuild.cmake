@@ -41,18 +41,30 @@ endfunction()
 # packaged data (assets and the font), for web/index.html to load.
 function(gapfill_web_page target)
   gapfill_web_runtime(${target})
+  # The page's font holds only the characters the game's texts are written in (Latin-1 and the
+  # typographic quotes, dashes and ellipsis): a twelfth of the whole font's download. It is found
+  # where the game looks for it on the desktop.
+  set(GAPFILL_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  set(font "${CMAKE_BINARY_DIR}/page-font.ttf")
+  find_program(GAPFILL_PYFTSUBSET pyftsubset REQUIRED)
+  add_custom_command(OUTPUT "${font}"
+    COMMAND "${GAPFILL_PYFTSUBSET}" "${GAPFILL_FONT}" "--unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2026,U+FFFD"
+            "--layout-features=*" "--output-file=${font}"
+    DEPENDS "${GAPFILL_FONT}" VERBATIM)
+  add_custom_target(${target}_font DEPENDS "${font}")
+  add_dependencies(${target} ${target}_font)
   # SDL2's sound calls these (its browser back end resumes the sound on the first touch). Their
   # names start with a dollar sign, which only a response file hands to the linker as it is.
   file(WRITE "${CMAKE_BINARY_DIR}/sdl-audio.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
   target_link_options(${target} PRIVATE
     # The services' requests never keep what they fetch in IndexedDB (which would otherwise be
     # opened at every start, beside the saved game's).
-    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
     # What the page calls; naming them also links in the files they sit in.
-    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_set_connection']"
+    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_store_flush','_gapfill_data_folder_copied','_gapfill_set_connection']"
     "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets")
+    "--preload-file=${font}@${GAPFILL_FONT}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets" "${font}")
 endfunction()

@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh --game   what building and running the game needs (make play, make install)
 #   scripts/install-deps.sh          also the tests', benchmarks' and fuzzers' tools (make test)
 #   scripts/install-deps.sh --web    also the web build: emscripten, chromium, Tcl (for SQLite's
-#                                    amalgamation) and openssl (the https test's certificate),
+#                                    amalgamation), openssl (the https test's certificate) and
+#                                    brotli (the build's files are shipped compressed beside them),
 #                                    a deb-src entry for apt where none is set (so
 #                                    Debian's sources of the web build's libraries can be fetched),
 #                                    and the browser tests' npm packages under web/test/
@@ -47,7 +48,7 @@ if [ "$GAME_ONLY" -eq 0 ]; then
   WHAT="the game, its tests and benchmarks"
 fi
 if [ "$WEB" -eq 1 ]; then
-  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl)
+  PACKAGES+=(emscripten chromium tcl dpkg-dev python3 openssl brotli fonttools)
   # A machine may carry its own Node.js with npm; Debian's is installed only where none is.
   command -v npm >/dev/null || PACKAGES+=(nodejs npm)
   WHAT="the game, its tests and the web build"
@@ -71,6 +72,27 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 can_install() { command -v apt-get >/dev/null && { [ -z "$SUDO" ] || command -v sudo >/dev/null; }; }
 
+# apt-get, waiting while another apt or dpkg holds one of its locks (an update or install running
+# beside this one, the system's own upgrades): apt-get itself gives up at once with exit 100.
+# Any other failure, or a lock held past APT_LOCK_WAIT seconds (default 900), stops the script.
+APT_LOCK_WAIT=${APT_LOCK_WAIT:-900}
+apt_get() {
+  local err rc start=$SECONDS said=0
+  err=$(mktemp)
+  while :; do
+    rc=0
+    $SUDO apt-get "$@" 2>"$err" || rc=$?
+    if [ "$rc" -ne 100 ] || ! grep -q 'Could not get lock' "$err" || [ $((SECONDS - start)) -ge "$APT_LOCK_WAIT" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return "$rc"
+    fi
+    [ "$said" -eq 1 ] || echo "another apt or dpkg is at work ($(grep -o 'held by process [0-9]* ([^)]*)' "$err" | head -1)); waiting for it"
+    said=1
+    sleep 3
+  done
+}
+
 # apt-get source needs a deb-src line; Debian's images ship binary entries only.
 DEB_SRC_FILE=/etc/apt/sources.list.d/gapfill-deb-src.sources
 updated=0
@@ -83,7 +105,7 @@ if [ "$WEB" -eq 1 ] && ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sourc
   can_install || cannot "cannot add a deb-src entry to apt's sources: no apt-get, or no sudo"
   echo "adding a deb-src entry to apt's sources ($DEB_SRC_FILE, a copy of $base with Types: deb-src)"
   sed 's/^Types:.*/Types: deb-src/' "$base" | $SUDO tee "$DEB_SRC_FILE" >/dev/null
-  $SUDO apt-get update
+  apt_get update
   updated=1
 fi
 
@@ -100,8 +122,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     cannot "cannot install them here (no apt-get, or not root and no sudo): install them, or their libraries, by other means"
   fi
   echo "install-deps: installing them: $SUDO apt-get install --no-install-recommends ${missing[*]}"
-  [ "$updated" -eq 1 ] || $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  [ "$updated" -eq 1 ] || apt_get update
+  apt_get install -y --no-install-recommends "${missing[@]}"
 else
   echo "install-deps: the ${#PACKAGES[@]} Debian packages for $WHAT are installed"
 fi
@@ -118,8 +140,8 @@ if [ "$CLICKHOUSE" -eq 1 ] && ! command -v clickhouse-server >/dev/null && [ ! -
     echo "install-deps: cannot install clickhouse-server here: the operator's test will be skipped" >&2
   else
     echo "install-deps: the operator's test needs clickhouse-server and clickhouse-client: installing them"
-    [ "$updated" -eq 1 ] || [ ${#missing[@]} -gt 0 ] || $SUDO apt-get update || true
-    $SUDO apt-get install -y --no-install-recommends clickhouse-server clickhouse-client ||
+    [ "$updated" -eq 1 ] || [ ${#missing[@]} -gt 0 ] || apt_get update || true
+    apt_get install -y --no-install-recommends clickhouse-server clickhouse-client ||
       echo "install-deps: clickhouse-server could not be installed: the operator's test will be skipped" >&2
   fi
 fi

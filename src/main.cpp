@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 #ifdef __GLIBC__
 #include <malloc.h>
-#include <unistd.h>
 #endif
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>

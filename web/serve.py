@@ -4,8 +4,10 @@
     python3 web/serve.py [--dir build/web] [--bind 127.0.0.1] [--port 8080] [--cert FILE [--key FILE]]
 
 Every answer carries the headers that make the page cross-origin isolated (the game's threads need
-it) and tells the browser not to cache, so a new build is seen at once (the service worker keeps
-its own copy for offline play).
+it) and tells the browser to ask again before it uses a copy it keeps, so a new build is seen at
+once (the service worker keeps its own copy for offline play); a copy that is still the file is
+confirmed without its bytes (ETag). A file is sent compressed when the build holds it so
+(NAME.br or NAME.gz beside it) and the browser takes that encoding.
 
 A phone on the network gets the game's threads only from an https page: with --cert (a PEM
 certificate for the address the phone opens, and --key its private key unless the certificate file
@@ -28,6 +30,59 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".data": "application/octet-stream",
         ".svg": "image/svg+xml",
     }
+
+    # The encodings of the files the build holds compressed beside them, best first.
+    encodings = [("br", ".br"), ("gzip", ".gz")]
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's own address
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            return super().send_head()
+        accepted = self.accepted_encodings()
+        encoding, sent = None, path
+        for name, suffix in self.encodings:
+            if name in accepted and os.path.isfile(path + suffix):
+                encoding, sent = name, path + suffix
+                break
+        try:
+            f = open(sent, "rb")
+        except OSError:
+            self.send_error(404, "File not found")
+            return None
+        stat = os.fstat(f.fileno())
+        tag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}{"-" + encoding if encoding else ""}"'
+        if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            f.close()
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(stat.st_size))
+        self.send_header("ETag", tag)
+        self.end_headers()
+        return f
+
+    def accepted_encodings(self):
+        """The encodings the request's Accept-Encoding takes (q=0 refuses one)."""
+        taken = set()
+        for part in self.headers.get("Accept-Encoding", "").split(","):
+            name, _, params = part.strip().partition(";")
+            q = params.strip()
+            if q.startswith("q=") and q[2:].strip() in ("0", "0.0", "0.00", "0.000"):
+                continue
+            if name:
+                taken.add(name.strip().lower())
+        return taken
 
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")

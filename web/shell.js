@@ -1,15 +1,27 @@
-// The page's side of the game: hands the canvas and the settings to the compiled game, keeps the
-// store's folder in the browser (IndexedDB), and installs the service worker that lets the game
-// start offline. (The game's sound back end starts the sound on the first touch, as browsers require.)
+// The page's side of the game: makes sure this tab may play on the saves (one-tab.js) and that the
+// browser gives the game's threads their shared memory, then hands the canvas and the settings to
+// the compiled game, keeps its data folder in the browser (data-folder.js), and keeps the service
+// worker that lets the game start offline and brings a new build at the next visit. (The game's
+// sound back end starts the sound on the first touch, as browsers require.)
 'use strict';
 (function () {
   const status = document.getElementById('status');
+  const statusText = document.getElementById('status-text');
+  const action = document.getElementById('status-action');
   const canvas = document.getElementById('canvas');
-  const DATA_DIR = '/gapfill';
+  const folder = window.gapfillDataFolder;
+  const tab = window.gapfillOneTab;
+  // The build, as web_assemble.py wrote it in (the service worker carries the same).
+  const BUILD = '@GAPFILL_BUILD_VERSION@';
 
   // What the page was told, for a look from outside (the browser tests read it too), and when
   // (performance.now()) the game's main began and its first frame was presented.
-  const page = (window.gapfill = { state: 'loading', log: [], syncs: 0, syncErrors: 0, times: {} });
+  const page = (window.gapfill = {
+    build: BUILD,
+    state: 'loading',
+    log: [],
+    times: {}
+  });
 
   // Points of the running game in the page's CSS pixels (null when not there), its clock in
   // seconds of game time, and the store's text.
@@ -19,10 +31,23 @@
   page.gameTime = () => Module.ccall('gapfill_game_time', 'number', [], []);
   page.storeText = (key) => Module.ccall('gapfill_store_text', 'string', ['string'], [key]);
 
-  function show(text, isError) {
-    status.textContent = text;
-    status.className = isError ? 'error' : '';
-    status.style.display = text ? 'block' : 'none';
+  // The page's own word, with a button when there is something the player can do.
+  function show(text, {error = false, button = null} = {}) {
+    statusText.textContent = text;
+    status.className = error ? 'error' : '';
+    status.hidden = !text;
+    action.hidden = !button;
+    if (button) {
+      action.textContent = button.label;
+      action.onclick = () => {
+        action.hidden = true;
+        button.run();
+      };
+    }
+  }
+  function fail(text) {
+    page.state = 'error';
+    show(text, {error: true});
   }
 
   // The game's own options as the query string gives them (?config-url=...&analytics-url=...);
@@ -41,7 +66,7 @@
       console.warn(`gapfill: ${name} ignored: ${given} is not an address of ${location.origin}`);
       return null;
     };
-    const args = ['--data-dir', DATA_DIR];
+    const args = ['--data-dir', folder.path];
     args.push('--config-url', ownAddress('config-url') || new URL('config.json', location.href).href);
     const analytics = ownAddress('analytics-url');
     if (analytics) args.push('--analytics-url', analytics);
@@ -53,91 +78,205 @@
     return args;
   }
 
-  // Writes the in-memory folder to IndexedDB. Called after every flush of the store; a sync asked
-  // for while one runs is made once that one ends, so the last flush always reaches the disk.
-  let syncing = false, again = false;
-  function sync() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) { page.syncErrors++; console.error('gapfill: saving to the browser failed: ' + (err.errno !== undefined ? 'errno ' + err.errno : err)); }
-      else page.syncs++;
-      if (again) { again = false; sync(); }
-    });
-  }
-
-  function mountData() {
-    FS.mkdir(DATA_DIR);
-    FS.mount(IDBFS, {}, DATA_DIR);
-    Module.addRunDependency('gapfill-data');
-    FS.syncfs(true, (err) => {
-      if (err) console.error('gapfill: the saved game could not be read: ' + err);
-      Module.removeRunDependency('gapfill-data');
-    });
-  }
-
   function told(text) {
     page.log.push(text);
-    if (page.times.firstFrame === undefined && text.includes('First frame presented')) page.times.firstFrame = performance.now();
+    // Said with ?verbose: the moment the frame was presented, for the benchmark.
+    if (page.times.firstFrame === undefined && text.includes('First frame presented'))
+      page.times.firstFrame = performance.now();
   }
 
-  window.Module = {
-    canvas,
-    arguments: argumentsFromQuery(),
-    // The saved game is read from IndexedDB as soon as the game's script has run, while its
-    // WebAssembly compiles; main waits for it.
-    preInit: [mountData],
-    print(text) { told(text); console.log(text); },
-    printErr(text) { told(text); console.warn(text); },
-    onRuntimeInitialized() { page.times.main = performance.now(); page.state = 'running'; show(''); },
-    onAbort(what) { page.state = 'error'; show('The game stopped: ' + what, true); },
-    gapfillSync: sync,
-  };
-
-  window.addEventListener('error', (e) => {
-    if (page.state !== 'running') { page.state = 'error'; show('The game could not start: ' + e.message, true); }
-  });
-  // A tab going away keeps what the store wrote last.
-  document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden' && page.state === 'running') sync();
-  });
-  // A long press or a double tap would otherwise select, magnify or open a menu.
-  for (const e of ['touchmove', 'gesturestart', 'dblclick', 'selectstart']) {
-    document.addEventListener(e, (ev) => ev.preventDefault(), { passive: false });
-  }
-
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((err) => console.warn('gapfill: no offline play: ' + err));
-  }
-  // The game's threads share memory, which a browser gives only to a cross-origin isolated page
-  // from a secure origin (https, or localhost).
-  if (window.crossOriginIsolated) {
-    // The WebAssembly is fetched and compiled while the game's script loads, which would ask for
-    // it only once it runs (a server that does not say application/wasm gets it compiled whole).
-    const wasm = () => fetch('gapfill.wasm', { credentials: 'same-origin' });
-    const compiled = WebAssembly.compileStreaming(wasm()).catch(() => wasm().then((r) => {
-      if (!r.ok) throw new Error(`gapfill.wasm: HTTP ${r.status}`);
-      return r.arrayBuffer();
-    }).then((bytes) => WebAssembly.compile(bytes)));
+  // The game, once this tab may play: its script and WebAssembly, fetched and compiled at once
+  // (the script would ask for the WebAssembly only once it runs; a server that does not say
+  // application/wasm gets it compiled whole).
+  function startGame() {
+    page.state = 'loading';
+    show('Loading…');
+    window.Module = {
+      canvas,
+      arguments: argumentsFromQuery(),
+      // The saved game is read from the browser as soon as the game's script has run, while its
+      // WebAssembly compiles; main waits for it.
+      preInit: [() => {
+        Module.addRunDependency('gapfill-data');
+        folder.restore()
+            .catch((err) => console.error('gapfill: the saved game could not be read: ' + err))
+            .finally(() => Module.removeRunDependency('gapfill-data'));
+      }],
+      print(text) {
+        told(text);
+        console.log(text);
+      },
+      printErr(text) {
+        told(text);
+        console.warn(text);
+      },
+      onRuntimeInitialized() {
+        page.times.main = performance.now();
+        page.state = 'running';
+        show('');
+      },
+      onFirstFrame() {
+        page.times.firstFrame ??= performance.now();
+        performance.mark('gapfill-first-frame');  // for Lighthouse's run (make web-lighthouse)
+        afterFirstFrame();
+      },
+      onAbort(what) { fail('The game stopped: ' + what); },
+      gapfillSync: () => {
+        folder.save();
+      },
+      gapfillCopyBlock: () => folder.block,
+    };
+    folder.onBlock = (block) => {
+      if (page.state === 'running') Module.ccall('gapfill_data_folder_copied', null, ['number'], [block]);
+    };
+    const wasm = () => fetch('gapfill.wasm', {credentials: 'same-origin'});
+    const compiled = WebAssembly.compileStreaming(wasm()).catch(
+        () => wasm()
+                  .then((r) => {
+                    if (!r.ok) throw new Error(`gapfill.wasm: HTTP ${r.status}`);
+                    return r.arrayBuffer();
+                  })
+                  .then((bytes) => WebAssembly.compile(bytes)));
     Module.instantiateWasm = (imports, receive) => {
-      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-        .catch((err) => { page.state = 'error'; show('The game could not start: ' + err, true); });
+      compiled
+          .then(
+              (module) =>
+                  WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((err) => fail('The game could not start: ' + err));
       return {};  // the exports come through receive
     };
     const game = document.createElement('script');
     game.src = 'gapfill.js';
     game.async = true;
     document.body.appendChild(game);
-  } else if (window.isSecureContext) {
-    page.state = 'error';
-    show('The server must send the cross-origin isolation headers (web/serve.py does).', true);
-  } else {
-    // Plain http from another machine, as a phone on the same network sees it: say how to get here.
-    const port = location.port || '80';
-    page.state = 'error';
-    show(`The game cannot start from ${location.origin}: a browser runs it only from an https:// address ` +
-      `or from http://localhost. Open it over https, or connect an Android phone by USB, run ` +
-      `"adb reverse tcp:${port} tcp:${port}" on the computer and open http://localhost:${port}/ here.`, true);
   }
+
+  // Another tab plays on the saves now: this one shows what a second tab shows (a reload ends
+  // this one's game and its threads; the saves were copied before the other tab got them).
+  function lostSaves() {
+    page.state = 'elsewhere';
+    location.reload();
+  }
+
+  // Before handing over: what the store holds goes to the folder, and the folder to the browser.
+  tab.onHandOver = async () => {
+    if (page.state === 'running') Module.ccall('gapfill_store_flush', null, [], []);
+    await folder.handOver();
+  };
+
+  function openElsewhere() {
+    page.state = 'elsewhere';
+    show(
+        'gapfill is open in another tab or window, playing there. Only one can play on your progress at a time.',
+        {
+          button: {
+            label: 'Play here',
+            run: () => {
+              show('Loading…');
+              tab.takeOver(lostSaves).then(startGame);
+            }
+          },
+        });
+  }
+
+  // The service worker keeps the game's files (offline play) and makes the page cross-origin
+  // isolated when the server does not (it adds the headers to the files it hands on). It is asked
+  // for anew at every visit, so a new build is found; one found before the player has touched
+  // the game is started at once, else at the next visit.
+  let touched = false;
+  function keepOffline() { return navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}); }
+  function afterFirstFrame() {
+    if (!('serviceWorker' in navigator) || !isSecureContext) return;
+    keepOffline()
+        .then((registration) => {
+          const controlled = navigator.serviceWorker.controller !== null;
+          navigator.serviceWorker.addEventListener('controllerchange', () => {
+            if (!controlled) return;  // the first visit's worker taking over: the same build
+            page.newBuild = true;
+            if (!touched) folder.save().then(() => location.reload());
+          });
+          return registration.update();
+        })
+        .catch((err) => console.warn('gapfill: no offline play: ' + err));
+  }
+  window.addEventListener('pointerdown', () => {
+    touched = true;
+  }, {capture: true, once: true});
+
+  // Served without the cross-origin isolation headers (as most static hosting serves files): the
+  // service worker adds them, and the page starts again under it, once. Without a service worker
+  // (a page that is not a secure one, or a browser that has none) the game cannot start.
+  const once = {
+    // the page's tab remembers the start again (none where the browser keeps nothing)
+    get() {
+      try {
+        return sessionStorage.getItem('gapfill-isolating');
+      } catch (e) {
+        return '1';
+      }
+    },
+    set(on) {
+      try {
+        if (on)
+          sessionStorage.setItem('gapfill-isolating', '1');
+        else
+          sessionStorage.removeItem('gapfill-isolating');
+      } catch (e) { /* nothing kept */
+      }
+    },
+  };
+  async function isolate() {
+    if (!('serviceWorker' in navigator) || once.get()) return false;
+    show('Getting the game ready…');
+    await keepOffline();
+    // Once it is active, a page loaded again is its (a first visit's, or one loaded past it, as a
+    // hard reload does).
+    await navigator.serviceWorker.ready;
+    once.set(true);
+    location.reload();
+    return true;
+  }
+
+  window.addEventListener('error', (e) => {
+    if (page.state === 'loading') fail('The game could not start: ' + e.message);
+  });
+  // A tab going away keeps what the store wrote last.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && page.state === 'running') folder.save();
+  });
+  // A long press or a double tap would otherwise select, magnify or open a menu.
+  for (const e of ['touchmove', 'gesturestart', 'dblclick', 'selectstart']) {
+    document.addEventListener(e, (ev) => ev.preventDefault(), { passive: false });
+  }
+
+  async function start() {
+    if (!window.crossOriginIsolated) {
+      if (window.isSecureContext) {
+        if (await isolate().catch((err) => {
+              console.warn('gapfill: ' + err);
+              return false;
+            }))
+          return;
+        fail(
+            'This browser cannot run the game here: it gives the game\'s threads no shared memory (no service worker).');
+      } else {
+        // Plain http from another machine, as a phone on the same network sees it: say how to get here.
+        const port = location.port || '80';
+        fail(
+            `The game cannot start from ${
+                location.origin}: a browser runs it only from an https:// address ` +
+            `or from http://localhost. Open it over https, or connect an Android phone by USB, run ` +
+            `"adb reverse tcp:${port} tcp:${port}" on the computer and open http://localhost:${port}/ here.`);
+      }
+      return;
+    }
+    once.set(false);
+    if (await tab.claim(lostSaves))
+      startGame();
+    else
+      openElsewhere();
+  }
+  start().catch((err) => {
+    console.error(err.stack || String(err));
+  });
 })();

@@ -1,5 +1,8 @@
-// Keeps the game's files so it starts without a connection. The build writes the version (a hash of
-// the files) and the list below; a new build is a new cache, and the old one goes once it is active.
+// Keeps the game's files so it starts without a connection, and makes the page cross-origin
+// isolated (the game's threads need it) whatever the server sends. The build writes the version (a
+// hash of the files) and the list below; a new build is a new cache, and the old one goes once it is
+// active. The page asks for this file anew at every visit (registration.update()), bypassing the
+// browser's copies of it, so a deployed build is found.
 'use strict';
 const VERSION = '@GAPFILL_BUILD_VERSION@';
 const FILES = [@GAPFILL_BUILD_FILES@];
@@ -8,7 +11,10 @@ const SCOPE = new URL('./', self.location.href).href;
 const OWN = new Set(FILES.map((f) => new URL(f, SCOPE).href));
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // Each file as the server has it now, not a copy the browser kept from the build before (a
+  // server that says nothing of caching lets a browser keep files for a while).
+  const fresh = FILES.map((f) => new Request(f, {cache: 'no-cache'}));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -18,10 +24,11 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The game's threads need the page cross-origin isolated; a response from the cache carries the
-// headers the server would have sent. One that has them already is handed on as it is: its bytes
-// then go from the cache to the page's compile as the browser's own, not copied through this
-// worker's script as a made-up response's are (the WebAssembly is compiled in about half the time).
+// The game's threads need the page cross-origin isolated; a response handed on carries the headers
+// that make it so, whether the server sent them or not. One that has them already is handed on as
+// it is: its bytes then go from the cache to the page's compile as the browser's own, not copied
+// through this worker's script as a made-up response's are (the WebAssembly is compiled in about
+// half the time).
 function isolated(response) {
   if (response.headers.get('Cross-Origin-Embedder-Policy') === 'require-corp' &&
       response.headers.get('Cross-Origin-Opener-Policy') === 'same-origin') return response;

@@ -39,6 +39,7 @@
 #include "engine/core/Application.h"
 #include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
+#include "game/LevelName.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
 #include "sdk/EventUploader.h"
@@ -248,12 +249,23 @@ int GameHost::RunWith(engine::SdlWindow* window) {
     engine::Log::Error(e.what());
     return 1;
   }
+  // `--scene 60` names a level that play reaches but no scene holds: a usage
+  // mistake, said as solve says it, not a scene file that failed to load.
+  if (const std::string why = MissingLevelScene(engine.buildList(), options_.scene); !why.empty()) {
+    engine::Log::Error("--scene: " + why);
+    return 2;
+  }
   // A full-screen ad takes the pointer from the window's events and from a
   // script's or driver's alike.
   AdOverlay ads;
   ads.TakePointerFrom(engine.input());
+#ifdef __EMSCRIPTEN__
+  // A page always has its canvas: the headless runner stays out of it.
+  const int result = window ? RunWindow(engine, *window, std::move(script)) : 1;
+#else
   const int result =
       window ? RunWindow(engine, *window, std::move(script)) : RunHeadless(engine, std::move(script));
+#endif
   store.Flush();
   if (const int signal = engine::StopSignal::Received()) {
     engine::Log::Info("Stopped by signal " + std::to_string(signal));

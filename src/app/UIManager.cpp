@@ -92,6 +92,19 @@ void UIManager::Start() { StartCoroutine(LoadingRoutine()); }
 
 void UIManager::OnDestroy() { engine::KeyValueStore::Current().SetSaveListener(nullptr); }
 
+const char* UIManager::NoticeOf(engine::SaveBlock block) {
+  switch (block) {
+    case engine::SaveBlock::StorageFull:
+      return kStorageFullNotice;
+    case engine::SaveBlock::NotKept:
+      return kNotKeptNotice;
+    case engine::SaveBlock::NotWritable:
+    case engine::SaveBlock::None:
+      break;
+  }
+  return kNotWritableNotice;
+}
+
 void UIManager::ListenToSaving() {
   // The store says so once an outage, not once a flush; it may say it on
   // another thread than the HUD's.
@@ -104,8 +117,8 @@ void UIManager::ListenToSaving() {
         SetShown(ui->saveNotice.get(), false);
         return;
       }
-      SetText(ui->txtSaveNotice.get(),
-              block == engine::SaveBlock::StorageFull ? kStorageFullNotice : kNotWritableNotice);
+      SetText(ui->txtSaveNotice.get(), NoticeOf(block));
+      engine::Log::Warning(std::string("Told the player: ") + NoticeOf(block));
       ui->FadeIn(ui->saveNotice.get());
     });
   });

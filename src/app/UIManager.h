@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RunState.h"
 #include "engine/sched/Routine.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/LevelHud.h"
 
 namespace engine {
@@ -126,6 +127,9 @@ class UIManager : public engine::Component, public LevelHud {
       "Progress can't be saved: the storage is full. It is saved again once there is space.";
   static constexpr const char* kNotWritableNotice =
       "Progress can't be saved: the game's storage can't be written to. It is saved again once it can be.";
+  static constexpr const char* kNotKeptNotice =
+      "Progress won't be kept: this browser doesn't let the game store anything. Allow this site's data to "
+      "keep it.";
 
   // The settings popup was closed: its hold on the level goes.
   void OnSettingsHidden();
@@ -159,6 +163,8 @@ class UIManager : public engine::Component, public LevelHud {
   void CheckConnection();
   // Listens to the store: told when saving stops and when it works again.
   void ListenToSaving();
+  // The save notice's text for why saving stopped.
+  static const char* NoticeOf(engine::SaveBlock block);
   bool connectionInterrupted_ = true;
   // The countdown as last shown: it is told the time left every frame, and
   // what it shows changes once a second.

@@ -165,7 +165,7 @@ std::optional<std::vector<ReportEvent>> ReadEventFiles(const std::vector<std::st
                             : ReadStoreFile(path, InstallationIdIn(fs::absolute(path, ec).parent_path()),
                                             events, error, skipped);
     } else {
-      error = text + " does not exist";
+      error = text + (fs::exists(path, ec) ? " is neither a file nor a folder" : " does not exist");
     }
     if (!ok) return std::nullopt;
   }

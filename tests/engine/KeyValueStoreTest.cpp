@@ -422,3 +422,29 @@ TEST(KeyValueStore, AFirstStartOnAFullDiskSaysSoAndSavesWhenSpaceReturns) {
   KeyValueStore reopened(file);
   EXPECT_EQ(reopened.GetInt("level"), 3);
 }
+
+// Where the folder is copied to last (a browser's storage) says when its
+// copies fail: the player is told as for the file itself, once an outage,
+// and the file's own block is the one told while both hold.
+TEST(KeyValueStore, ACopyOfTheFolderThatCannotBeWrittenIsToldAsTheFileItself) {
+  TempDir dir;
+  KeyValueStore store(KeyValueStore::FileIn(dir.path()));
+  SaveStates states;
+  states.Listen(store);
+  store.SetCopyBlock(engine::SaveBlock::StorageFull);
+  store.SetCopyBlock(engine::SaveBlock::StorageFull);
+  EXPECT_FALSE(store.IsSaving());
+  store.SetInt("level", 2);
+  EXPECT_TRUE(store.Flush()) << "the file itself is written";
+  EXPECT_EQ(store.Blocked(), engine::SaveBlock::StorageFull);
+  store.SetCopyBlock(engine::SaveBlock::None);
+  EXPECT_TRUE(store.IsSaving());
+  EXPECT_EQ(states.blocks,
+            (std::vector<engine::SaveBlock>{engine::SaveBlock::StorageFull, engine::SaveBlock::None}));
+
+  // A listener set while a copy fails is told at once.
+  store.SetCopyBlock(engine::SaveBlock::NotKept);
+  SaveStates late;
+  late.Listen(store);
+  EXPECT_EQ(late.blocks, std::vector<engine::SaveBlock>{engine::SaveBlock::NotKept});
+}

@@ -9,13 +9,14 @@
 //    of the game's size, the same once it has fetched and compiled the game's WebAssembly (running
 //    none of it), and the bare window loop built for the page (bench/bare/bare_page_loop.cpp:
 //    the game's runtime and window, no game).
+//    And a first visit from a server without the isolation headers against one from web/serve.py.
 // 2. Frame cost: level 1 played by the same script in both; the median of the level's frames, as
 //    the game's own frame-cost line for the level's scene reports it.
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { buildDir, phonePage, root, sleep, startBrowser, startServer, waitInPage } from './harness.js';
+import { buildDir, leastPage, phonePage, root, sleep, startBrowser, startServer, waitInPage, writeBarePage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 const RUNS = Number(process.argv[2] || 3);
@@ -140,12 +141,6 @@ async function browserRun(server, { playLevel = false, profile = null, stay = 0 
 // once it has fetched and compiled the game's WebAssembly; the bare loop's page notes its line.
 function floorPages() {
   const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-bench-floor-'));
-  const page = (script) => `<!doctype html><html><head><meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1"><style>html, body { margin: 0; height: 100%; background: #000; }
-canvas { position: fixed; inset: 0; width: 100%; height: 100%; }</style></head><body><canvas id="canvas"></canvas><script>
-window.gapfill = { times: {} };
-const canvas = document.querySelector('canvas');
-${script}</script></body></html>`;
   const clear = `const frame = () => {
   canvas.width = innerWidth * devicePixelRatio;
   canvas.height = innerHeight * devicePixelRatio;
@@ -155,16 +150,10 @@ ${script}</script></body></html>`;
   gapfill.times.firstFrame = performance.now();
 };
 `;
-  writeFileSync(path.join(dir, 'index.html'), page(clear + 'frame();'));
-  writeFileSync(path.join(dir, 'compile.html'), page(clear + "WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
+  writeFileSync(path.join(dir, 'index.html'), leastPage(clear + 'frame();'));
+  writeFileSync(path.join(dir, 'compile.html'), leastPage(clear + "WebAssembly.compileStreaming(fetch('gapfill.wasm')).then(frame);"));
   copyFileSync(path.join(buildDir, 'gapfill.wasm'), path.join(dir, 'gapfill.wasm'));
-  mkdirSync(path.join(dir, 'bare'));
-  for (const ext of ['js', 'wasm', 'worker.js']) copyFileSync(path.join(root, 'build', 'web-cmake', `bare_page_loop.${ext}`), path.join(dir, 'bare', `bare_page_loop.${ext}`));
-  writeFileSync(path.join(dir, 'bare', 'index.html'), page(`const noted = (text) => { if (text.includes('First frame presented')) gapfill.times.firstFrame ??= performance.now(); };
-window.Module = { canvas, print: noted, printErr: noted };
-const loop = document.createElement('script');
-loop.src = 'bare_page_loop.js';
-document.body.appendChild(loop);`));
+  writeBarePage(dir);
   return dir;
 }
 
@@ -177,6 +166,35 @@ async function floorRun(url) {
   } finally {
     await chromium.stop();
   }
+}
+
+// A first visit in a new profile, timed from outside: from asking for the page to its first frame,
+// through however many loads it takes (from a server without the isolation headers the page loads
+// itself once more under its service worker).
+async function firstVisitFromOutside(url) {
+  const chromium = await startBrowser();
+  try {
+    const { page } = await phonePage(chromium.browser);
+    const start = performance.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await waitInPage(page, () => gapfill.times.firstFrame !== undefined, null, 60, 'the first frame');
+    return performance.now() - start;
+  } finally {
+    await chromium.stop();
+  }
+}
+
+// A static server as most hosting is: no isolation headers, no compression.
+function plainServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', buildDir, '0'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    child.on('error', reject);
+    child.stdout.on('data', (d) => {
+      const m = String(d).match(/port (\d+)/);
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => child.kill() });
+    });
+  });
 }
 
 const xvfb = await startXvfb();
@@ -206,6 +224,16 @@ try {
     await floorServer.stop();
     rmSync(floorDir, { recursive: true, force: true });
   }
+  const plain = await plainServer();
+  const headers = [], plains = [];
+  try {
+    for (let i = 0; i < RUNS; i++) {
+      headers.push(await firstVisitFromOutside(server.url + '?verbose'));
+      plains.push(await firstVisitFromOutside(plain.url + '?verbose'));
+    }
+  } finally {
+    plain.stop();
+  }
   const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
   const nativeFrame = levelMedian(scriptRun.lines);
   const webFrame = (await browserRun(server, { playLevel: true })).frame;
@@ -226,6 +254,9 @@ try {
   console.log(`  the least a page takes here (a new profile each, medians): ${least('clearing a WebGL canvas', clears)}, ` +
     `${least('the same once the game\'s WebAssembly is fetched and compiled, none of it run', compiles)}, ` +
     `${least('the bare window loop\'s page', bares)}`);
+  console.log(`  a first visit timed from outside (medians): from web/serve.py (the isolation headers, compressed files) ` +
+    `${median(headers).toFixed(0)} ms, from a plain static server (the page loads itself again under its service worker) ` +
+    `${median(plains).toFixed(0)} ms`);
   console.log(`level 1 median frame: native window ${nativeFrame} ms, browser ${webFrame} ms (${(webFrame / nativeFrame).toFixed(2)}x)`);
 } finally {
   await server.stop();

@@ -54,7 +54,7 @@ function savedInBrowser(level) {
         const held = all.result.some((entry) => entry && entry.contents &&
           [...new TextDecoder('latin1').decode(entry.contents).matchAll(/"currentLevel"\s*:\s*(\d+)/g)]
             .some((m) => Number(m[1]) === level));
-        resolve(held && gapfill.syncErrors === 0);
+        resolve(held && gapfillDataFolder.failures === 0);
       };
     };
   });

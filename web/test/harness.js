@@ -2,7 +2,7 @@
 // system's chromium driven through puppeteer-core at a phone's viewport with touch. Each test
 // starts both and stops both itself, whatever happens.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -77,7 +77,7 @@ export async function phonePage(browser) {
   const seen = { requests: [], console: [], errors: [] };
   page.on('request', (r) => seen.requests.push(r.url()));
   page.on('console', (m) => seen.console.push(m.text()));
-  page.on('pageerror', (e) => seen.errors.push(e.message));
+  page.on('pageerror', (e) => seen.errors.push(e.stack || e.message));
   return { page, seen };
 }
 
@@ -123,4 +123,30 @@ export function colourAround(page, png, at, half) {
     for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
     return sum.map((s) => Math.round(s / (px.length / 4)));
   }, png, at, half, phone.deviceScaleFactor);
+}
+
+// A least page of the benchmarks: a canvas filling the screen, and `script`.
+export const leastPage = (script) => `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>least page</title>
+<meta name="viewport" content="width=device-width, initial-scale=1"><style>html, body { margin: 0; height: 100%; background: #000; }
+canvas { position: fixed; inset: 0; width: 100%; height: 100%; }</style></head><body><canvas id="canvas"></canvas><script>
+window.gapfill = { times: {} };
+const canvas = document.querySelector('canvas');
+${script}</script></body></html>`;
+
+// The bare window loop built for the page (bench/bare/bare_page_loop.cpp: the game's runtime and its
+// window, none of the game), in DIR/bare/: it notes its first frame as the game's page does.
+export function writeBarePage(dir) {
+  mkdirSync(path.join(dir, 'bare'), { recursive: true });
+  for (const ext of ['js', 'wasm', 'worker.js']) {
+    copyFileSync(path.join(root, 'build', 'web-cmake', `bare_page_loop.${ext}`), path.join(dir, 'bare', `bare_page_loop.${ext}`));
+  }
+  writeFileSync(path.join(dir, 'bare', 'index.html'), leastPage(`const noted = (text) => {
+  if (!text.includes('First frame presented') || gapfill.times.firstFrame !== undefined) return;
+  gapfill.times.firstFrame = performance.now();
+  performance.mark('gapfill-first-frame');
+};
+window.Module = { canvas, print: noted, printErr: noted };
+const loop = document.createElement('script');
+loop.src = 'bare_page_loop.js';
+document.body.appendChild(loop);`));
 }

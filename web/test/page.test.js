@@ -1,7 +1,8 @@
-// The pages where the game cannot run, because the browser gives its threads no shared memory:
-// served without the cross-origin isolation headers, or over plain http from another machine (a
-// phone on the same network). Neither starts the game; each says on the screen what to do. Over
-// https (web/serve.py with a certificate) the same machine's page starts it.
+// Where the page is served from: a plain static server, as most hosting serves files (the page
+// makes itself cross-origin isolated, which the game's threads need, through its service worker);
+// plain http from another machine (a phone on the same network), where a browser gives the game's
+// threads no shared memory at all, so the page says what to do instead; and https with a
+// certificate (web/serve.py), where the same machine's page starts.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -23,16 +24,32 @@ function plainServer() {
   });
 }
 
-test('without isolation headers the page says what it needs and loads no game', async () => {
+test('from a plain static server (no isolation headers, no compression) the game plays', async () => {
   const server = await plainServer();
   const chromium = await startBrowser();
   try {
     const { page, seen } = await phonePage(chromium.browser);
     await page.goto(server.url, { waitUntil: 'load' });
-    await waitInPage(page, () => gapfill.state === 'error', null, 10, 'the page to give up');
-    const status = await page.evaluate(() => document.getElementById('status').textContent);
-    assert.match(status, /cross-origin isolation headers/);
-    assert.ok(!seen.requests.some((u) => u.endsWith('gapfill.wasm')), 'the game was not fetched');
+    // The service worker makes the page isolated: the page starts again under it, once.
+    await waitInPage(
+        page, () => gapfill.state === 'running' && gapfill.objectPoint('Block1'), null, 60,
+        'level 1 in play');
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+    const loads = seen.requests.filter((u) => u === server.url);
+    assert.equal(loads.length, 2, `the page was loaded twice, not ${loads.length} times`);
+    assert.deepEqual(seen.errors, []);
+    // A return visit is isolated from its start: no second load. (A hard reload, as puppeteer's
+    // reload is, loads the page past the service worker: it then starts again under it, once.)
+    seen.requests.length = 0;
+    await page.goto(server.url, {waitUntil: 'load'});
+    await waitInPage(
+        page, () => gapfill.state === 'running' && gapfill.objectPoint('Block1'), null, 60,
+        'the return visit in play');
+    assert.equal(seen.requests.filter((u) => u === server.url).length, 1);
+    await page.reload({waitUntil: 'load'});
+    await waitInPage(
+        page, () => gapfill.state === 'running' && gapfill.objectPoint('Block1'), null, 60,
+        'a hard reload in play');
   } finally {
     await chromium.stop();
     await server.stop();

@@ -37,7 +37,7 @@ function servicesServer() {
         got.posts.push({ type: req.headers['content-type'], body });
         if (got.posts.length === 1) return answer(res, 503, 'text/plain', 'busy');
         got.accepted.push(JSON.parse(body));
-        answer(res, 200, 'application/json', '{}');
+        answer(res, 200, 'application/json', '');  // an empty 2xx takes the whole batch
       });
       return;
     }

@@ -88,8 +88,14 @@ void WindowRunner::RunInBrowser() {
       [](void* self) {
         auto* runner = static_cast<WindowRunner*>(self);
         if (!ThreadPoolLoaded()) return;
-        // The first frame is on the page's screen now that its call has returned.
-        if (!runner->first_ && runner->afterFirstFrame_) std::exchange(runner->afterFirstFrame_, nullptr)();
+        // The first frame is on the page's screen now that its call has returned:
+        // the page is told too (it leaves what can wait until then).
+        if (!runner->first_ && runner->afterFirstFrame_) {
+          std::exchange(runner->afterFirstFrame_, nullptr)();
+          EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+          });
+        }
         if (runner->Frame()) return;
         emscripten_cancel_main_loop();
         Log::Info("The run ended (exit code " + std::to_string(runner->Finish()) + ")");

@@ -258,9 +258,15 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::MakeFile() {
 }
 
 std::optional<KeyValueStore::OpenFailure> KeyValueStore::Open(bool load) {
+#ifndef __EMSCRIPTEN__
+  // In a page the folder is in memory and reaches the browser's storage as
+  // whole files copied after the store's constructor or flush has returned:
+  // a file that is not whole yet is never kept there. (Made under another
+  // name and renamed in a page, the store left the game stuck at its start.)
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec))
     if (auto failure = MakeFile()) return failure;
+#endif
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return OpenFailure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
   sqlite3_extended_result_codes(db_, 1);
@@ -437,24 +443,36 @@ bool KeyValueStore::Flush() {
   if (access_ == FileAccess::None) return false;
   if (!clearAll_ && dirty_.empty()) return true;
   const SaveBlock before = saveBlock_;
+  const SaveBlock told = Effective();
   const bool wrote = CanWrite() && WriteChanges();
   if (wrote) {
     saveBlock_ = SaveBlock::None;
     saveError_.clear();
   }
-  if (saveBlock_ == before) return wrote;
-  if (wrote)
+  if (wrote && before != SaveBlock::None)
     Log::Info("KeyValueStore: " + path_.string() + " can be written again; the changes kept are saved");
+  TellIfChanged(lock, told);
+  return wrote;
+}
+
+void KeyValueStore::TellIfChanged(std::unique_lock<std::mutex>& lock, SaveBlock before) {
+  const SaveBlock now = Effective();
+  if (now == before) return;
   auto listener = saveListener_;
-  const SaveBlock now = saveBlock_;
   lock.unlock();
   if (listener) listener(now);
-  return wrote;
 }
 
 SaveBlock KeyValueStore::Blocked() const {
   std::lock_guard lock(mutex_);
-  return saveBlock_;
+  return Effective();
+}
+
+void KeyValueStore::SetCopyBlock(SaveBlock block) {
+  std::unique_lock lock(mutex_);
+  const SaveBlock before = Effective();
+  copyBlock_ = block;
+  TellIfChanged(lock, before);
 }
 
 std::string KeyValueStore::SaveError() const {
@@ -465,9 +483,9 @@ std::string KeyValueStore::SaveError() const {
 void KeyValueStore::SetSaveListener(std::function<void(SaveBlock)> listener) {
   std::unique_lock lock(mutex_);
   saveListener_ = std::move(listener);
-  if (saveBlock_ == SaveBlock::None || !saveListener_) return;
+  if (Effective() == SaveBlock::None || !saveListener_) return;
   auto now = saveListener_;
-  const SaveBlock block = saveBlock_;
+  const SaveBlock block = Effective();
   lock.unlock();
   now(block);
 }
@@ -546,6 +564,10 @@ KeyValueStore& KeyValueStore::Current() {
   return memoryOnly;
 }
 
-void KeyValueStore::SetCurrent(KeyValueStore* store) { current.store(store, std::memory_order_release); }
+void KeyValueStore::SetCurrent(KeyValueStore* store) {
+  // What the page said of the folder's copy before this store opened holds for it too.
+  if (store) store->SetCopyBlock(DataFolderCopyBlock());
+  current.store(store, std::memory_order_release);
+}
 
 }  // namespace engine

@@ -33,6 +33,7 @@ enum class SaveBlock {
   None,         // saving
   StorageFull,  // no space left: saved again once there is
   NotWritable,  // a read-only file or file system, a folder that cannot be made
+  NotKept,      // the device keeps nothing at all for the game (a browser refusing the page storage)
 };
 
 const char* ValueKindName(ValueKind kind);
@@ -96,10 +97,15 @@ class KeyValueStore {
   bool IsPersistent() const { return db_ != nullptr; }
   // False while changes cannot reach the file: it was opened read-only, as it
   // could not be written (a read-only file or file system, a full disk), it
-  // could not be created, or the last flush failed. The changes are kept, and
-  // the first flush that can write them does; SaveError() says why not.
+  // could not be created, or the last flush failed; or while the file cannot
+  // reach the place its folder is kept (SetCopyBlock). The changes are kept,
+  // and the first flush that can write them does; SaveError() says why not.
   bool IsSaving() const { return Blocked() == SaveBlock::None; }
   SaveBlock Blocked() const;
+  // Where the data folder's files last (a browser's storage, which the page
+  // copies the folder to) cannot take them, or can again: the file itself
+  // is written, but nothing lasts. Told to the listener as the file's own.
+  void SetCopyBlock(SaveBlock block);
   std::string SaveError() const;
   // Told (on the thread that flushes) when saving stops, resumes or stops for
   // another reason; told at once when it has stopped already. For the game to
@@ -136,6 +142,10 @@ class KeyValueStore {
   // Saving stopped for `failure` (an SQLite result code and its message).
   void StopSaving(int code, const std::string& message);
   std::optional<OpenFailure> Load();
+  // With mutex_ held: the file's block, else its copy's.
+  SaveBlock Effective() const { return saveBlock_ != SaveBlock::None ? saveBlock_ : copyBlock_; }
+  // Tells the listener (unlocking `lock`) when the block went from `before`.
+  void TellIfChanged(std::unique_lock<std::mutex>& lock, SaveBlock before);
   void Close();
   bool MoveAside(const std::string& reason);
   void Set(std::string_view key, StoreValue value);
@@ -157,6 +167,7 @@ class KeyValueStore {
   enum class FileAccess { None, Waiting, ReadOnly, ReadWrite };
   FileAccess access_ = FileAccess::None;
   SaveBlock saveBlock_ = SaveBlock::None;
+  SaveBlock copyBlock_ = SaveBlock::None;
   std::string saveError_;
   std::function<void(SaveBlock)> saveListener_;
 };
