@@ -19,8 +19,8 @@ shot() {
   printf '%bscreenshot %s\n' "$3" "$out/$1.png" >"$work/$1.txt"
   rm -f "$out/$1.png"
   "$gapfill" --screenshot "$work/$1-end.png" --seconds 60 --seed 7 --network on --window 540x960 \
-    --data-dir "$data" --script "$work/$1.txt" >/dev/null 2>&1
-  test -f "$out/$1.png" || { echo "make_screenshots: $1: the scene did not come (see $data/gapfill.log)" >&2; exit 1; }
+    --data-dir "$data" --script "$work/$1.txt" >"$work/$1.log" 2>&1 || :
+  test -f "$out/$1.png" || { echo "make_screenshots: $1: no picture:" >&2; cat "$work/$1.log" >&2; exit 1; }
   echo "$out/$1.png"
 }
 
