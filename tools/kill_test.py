@@ -107,7 +107,9 @@ def check_events(lines, history, dropped):
     if len(unseen) > dropped:
         raise Fault("event sequence %d: an event lost (%d unseen, %d dropped by the bound)"
                     % (unseen[dropped], len(unseen), dropped))
-    if history and max(history) not in now:
+    # The newest event held may be one that no service sends, of which the bound keeps only the newest
+    # 1,000: a trial that recorded more of them drops it, and says so in its log.
+    if history and max(history) not in now and not (dropped and history[max(history)][0] == "other"):
         raise Fault("the last event held before the trial (%d) was lost" % max(history))
     seen = dict(history)
     seen.update(now)
