@@ -20,6 +20,7 @@
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelName.h"
 #include "game/LevelSolver.h"
 
 namespace {
@@ -27,10 +28,6 @@ namespace {
 bool IsNumber(const std::string& s) {
   return !s.empty() && s.size() < 9 &&
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-bool IsLevelName(const std::string& s) {
-  return s.size() > 5 && s.rfind("Level", 0) == 0 && IsNumber(s.substr(5));
 }
 
 // Why `level` names no level (empty when it names one): a number of the
@@ -46,9 +43,7 @@ std::string Unknown(const engine::Engine& engine, const std::string& level) {
   if (std::find(list.begin(), list.end(), name) != list.end()) return {};
   if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec))
     return {};
-  int levelCount = 0;
-  for (const std::string& entry : list) levelCount += IsLevelName(entry) ? 1 : 0;
-  const std::string known = "the levels are 1 to " + std::to_string(levelCount);
+  const std::string known = "the levels are 1 to " + std::to_string(LevelSceneCount(list));
   if (IsNumber(level)) return "there is no level " + level + ": " + known;
   return "no level '" + level + "': give a level number (" + known +
          "), a scene name such as Level7, or a scene file";
@@ -108,7 +103,7 @@ std::string OneIn(double bits) {
 }
 
 int LevelNumber(const std::string& name, int fallback) {
-  return IsLevelName(name) ? std::stoi(name.substr(5)) : fallback;
+  return IsLevelSceneName(name) ? std::stoi(name.substr(5)) : fallback;
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
   std::vector<std::string> levels = args.levels;
   if (levels.empty()) {
     for (const std::string& name : engine.buildList())
-      if (IsLevelName(name)) levels.push_back(name);
+      if (IsLevelSceneName(name)) levels.push_back(name);
   }
   // A level that does not exist is a mistake on the command line, not a
   // level that cannot be won.
