@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iomanip>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
-#include "engine/runtime/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneError.h"
-#include "engine/core/InputFile.h"
+#include "engine/runtime/Engine.h"
 #include "game/Block.h"
 #include "game/DifficultyCurve.h"
 #include "game/GameManager.h"
@@ -89,16 +89,35 @@ std::string Describe(const LevelDrop& drop, const HoldManager& hold) {
   return s.str();
 }
 
-// "1 in 340", "1 in 2.1 million", "1 in 10^14".
+std::string Fixed(double x) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(1) << x;
+  return s.str();
+}
+
+// "1 in 340", "1 in 2.1 million", "1 in 670 million", "1 in 1.5 billion";
+// past the trillions "1 in 10^16". Two figures past a million, in words.
 std::string OneIn(double bits) {
   std::ostringstream s;
   const double n = std::exp2(bits);
-  if (n < 1e6)
-    s << "1 in " << std::llround(n);
-  else if (n < 1e9)
-    s << "1 in " << std::setprecision(2) << n / 1e6 << " million";
-  else
-    s << "1 in 10^" << std::llround(bits * std::log10(2.0));
+  s << "1 in ";
+  if (n < 1e6) {
+    s << std::llround(n);
+    return s.str();
+  }
+  static const std::pair<double, const char*> kUnits[] = {
+      {1e6, "million"}, {1e9, "billion"}, {1e12, "trillion"}};
+  for (const auto& [unit, name] : kUnits) {
+    const double x = n / unit;
+    if (x >= 999.5) continue;
+    if (x < 9.95)
+      s << std::fixed << std::setprecision(1) << x;
+    else
+      s << std::llround(x < 99.5 ? x : std::round(x / 10) * 10);
+    s << " " << name;
+    return s.str();
+  }
+  s << "10^" << std::llround(bits * std::log10(2.0));
   return s.str();
 }
 
@@ -179,15 +198,24 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
     }
     out << name << ": winnable, ";
     const DropOddsResult& odds = solution.odds;
+    CurvePoint point{LevelNumber(name, static_cast<int>(curve.size()) + 1), NAN, NAN};
     if (odds.measured) {
-      std::ostringstream bits;
-      bits << std::fixed << std::setprecision(1) << odds.bits;
-      out << "difficulty " << bits.str() << " (a random player wins " << OneIn(odds.bits) << "; "
+      out << "difficulty " << Fixed(odds.bits) << " (a random player wins " << OneIn(odds.bits) << "; "
           << odds.firstWinning << " of " << odds.firstDrops << " first drops lead to a win), ";
-      curve.push_back({LevelNumber(name, static_cast<int>(curve.size()) + 1), odds.bits});
+      point.bits = odds.bits;
     } else {
       out << "difficulty not measured within " << args.seconds << " s, ";
     }
+    const GuessResult& guesses = solution.guesses;
+    if (guesses.measured) {
+      out << "guesses " << Fixed(guesses.guesses)
+          << " (by a solver that makes every forced drop first: " << guesses.forced
+          << " forced at the start), ";
+      point.guesses = guesses.guesses;
+    } else {
+      out << "guesses not measured within " << args.seconds << " s, ";
+    }
+    if (odds.measured || guesses.measured) curve.push_back(point);
     out << (solution.capped ? "at least " : "") << solution.solutions << " solution"
         << (solution.solutions == 1 ? "" : "s") << ", " << solution.nodes << " nodes searched; drops:";
     for (const LevelDrop& drop : solution.drops) out << " " << Describe(drop, *manager->hold);
