@@ -39,33 +39,38 @@ class GuessingSolver {
     }
   }
 
-  // Forces what is forced from `start`; the drops it took.
-  int Force(State& state) {
-    int forced = 0;
-    for (const Placement* p; Look(state, p) == Sight::Forced; ++forced) Place(state, *p);
-    return forced;
+  enum class Sight { Won, Lost, Forced, Guess };
+
+  // Makes every forced drop in `state`; what it sees then, the options of
+  // the guess to make in `choices`, and how many drops it made in `forced`.
+  Sight Force(State& state, std::vector<const Placement*>& choices, int& forced) {
+    forced = 0;
+    Sight sight;
+    while ((sight = Look(state, choices)) == Sight::Forced) {
+      Place(state, *choices[0]);
+      ++forced;
+    }
+    return sight;
   }
 
   Outcome Follow(State state) {
     if (!clock_.Tick()) return {};
-    Force(state);
+    std::vector<const Placement*> choices;
+    int forced = 0;
+    const Sight sight = Force(state, choices, forced);
     auto it = known_.find(state);
     if (it != known_.end()) return it->second;
-    const Placement* unused;
-    const Sight sight = Look(state, unused);
     Outcome out;
     if (sight == Sight::Won) {
       out.wins = true;
     } else if (sight == Sight::Guess) {
-      out = Guess(state);
+      out = Guess(state, choices);
     }
     if (!clock_.expired()) known_.emplace(state, out);
     return out;
   }
 
  private:
-  enum class Sight { Won, Lost, Forced, Guess };
-
   static bool SameDrops(const std::vector<Placement>& a, const std::vector<Placement>& b) {
     if (a.size() != b.size()) return false;
     std::vector<const TileSet*> x, y;
@@ -102,12 +107,12 @@ class GuessingSolver {
     return s.grid.Takes(p) && reach_[b] - (p.cover & required_).Count() <= slack;
   }
 
-  // What the solver sees in `s`: a win, a loss, a forced drop (in `forced`),
-  // or nothing forced: a guess to make, on the options `options_` then holds.
+  // What the solver sees in `s`: a win, a loss, a forced drop (the one in
+  // `choices`), or nothing forced: a guess to make among `choices`.
   // A needed cell that only one block can fill binds that block to it: of
   // its options only those over the cell are left, which can bind others in
   // turn.
-  Sight Look(const State& s, const Placement*& forced) {
+  Sight Look(const State& s, std::vector<const Placement*>& choices) {
     const int slack = Slack(s);
     if (slack < 0) return Sight::Lost;
     const TileSet open = required_.Minus(s.grid.filled);
@@ -180,12 +185,8 @@ class GuessingSolver {
       if (options[b].empty()) return Sight::Lost;
       consider(options[b]);
     }
-    if (best.size() == 1) {
-      forced = best[0];
-      return Sight::Forced;
-    }
-    options_ = best;
-    return Sight::Guess;
+    choices = best;
+    return best.size() == 1 ? Sight::Forced : Sight::Guess;
   }
 
   // Tries the options in a random order, all orders as likely: with w of the
@@ -193,8 +194,7 @@ class GuessingSolver {
   // the chance 1/(w+1), and each winning one comes first with the chance 1/w;
   // the last option tried, when it is the only winning one and comes last
   // (chance 1/k), is no guess.
-  Outcome Guess(const State& s) {
-    const std::vector<const Placement*> options = options_;
+  Outcome Guess(const State& s, const std::vector<const Placement*>& options) {
     std::vector<Outcome> outcomes;
     for (const Placement* p : options) {
       State next = s;
@@ -216,6 +216,7 @@ class GuessingSolver {
     return {true, losing / (w + 1) + winning / w - (w == 1 ? 1 / k : 0)};
   }
 
+  // Places `p`, a drop of the block whose list holds it.
   void Place(State& s, const Placement& p) const {
     for (size_t b = 0; b < moves_.size(); ++b)
       if (!moves_[b].empty() && &p >= &moves_[b].front() && &p <= &moves_[b].back()) s.used |= 1u << b;
@@ -228,7 +229,6 @@ class GuessingSolver {
   SearchClock& clock_;
   std::vector<int> reach_;     // the most needed cells each block's drops cover
   std::vector<size_t> shape_;  // the first block of each block's shape
-  std::vector<const Placement*> options_;
   std::unordered_map<State, Outcome, StateHash> known_;
 };
 
@@ -239,7 +239,8 @@ GuessResult MeasureGuesses(const std::vector<std::vector<Placement>>& moves, con
   GuessingSolver solver(moves, required, clock);
   State state{0, start};
   GuessResult result;
-  result.forced = solver.Force(state);
+  std::vector<const Placement*> choices;
+  solver.Force(state, choices, result.forced);
   const Outcome out = solver.Follow(state);
   result.measured = !clock.expired() && out.wins;
   result.guesses = out.guesses;
