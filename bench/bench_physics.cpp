@@ -5,13 +5,13 @@
 
 #include <random>
 
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineComponents.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineComponents.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::unique_ptr<engine::Engine> GridWorld(int columns, int rows, float spacing) 
     for (int x = 0; x < columns; ++x) {
       auto* go = e->CreateGameObject("Cell");
       go->transform()->SetLocalPosition({x * spacing, y * spacing, 0});
-      go->AddComponent<engine::BoxCollider2D>()->isTrigger = (x + y) % 2 == 0;
+      go->AddComponent<engine::BoxCollider2D>()->SetTrigger((x + y) % 2 == 0);
     }
   e->physics().Step(1.0f / 60);
   return e;
@@ -77,7 +77,7 @@ void StepLevel(benchmark::State& state, bool walking) {
   auto e = GridWorld(10, 10, 2);
   auto* character = e->CreateGameObject("Character");
   character->AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Kinematic;
-  character->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
+  character->AddComponent<engine::BoxCollider2D>()->SetTrigger(true);
   e->physics().Step(1.0f / 60);
   float x = 0, dx = 0.05f;
   for (auto _ : state) {

@@ -1,11 +1,14 @@
-// The window's costs at 540 by 960 on the software renderer, each against a
-// bare SDL2 loop (clear, one texture, present) measured in the same run: a
-// frame of a level in play inside this process; then the real game and the
-// bare loop as programs of their own, in turns under the same display: CPU
-// per second over level 1 played to its win and its busiest quarter second,
-// resident memory while it plays, its frame costs, and spawn to the first
-// presented frame at a first and a second start. Needs a display (run under
-// xvfb-run where there is none).
+// The window's costs at 540 by 960, each against a bare SDL2 loop (clear,
+// one texture, present) measured in the same run: a frame of a level in play
+// inside this process; then the real game and the bare loop as programs of
+// their own, in turns under the same display: CPU per second over level 1
+// played to its win and its busiest quarter second, resident memory while it
+// plays, its frame costs, CPU per second with the settings popup open over a
+// level, and spawn to the first presented frame at a first and a second
+// start. Needs a display (run under xvfb-run where there is none). On the
+// renderer the game chooses (the software one where there is no graphics
+// device); SDL_RENDER_DRIVER=opengl or opengles2 runs the game and the bare
+// loops on that one instead (the in-process frame keeps the software one).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -415,6 +418,60 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
   state.counters["frame_slowest_ms"] = *std::max_element(slowest.begin(), slowest.end());
 }
 BENCHMARK(BM_Level1AgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Whether the run on `dir` showed the settings popup, as its screen view event says.
+bool ShowedSettings(const std::filesystem::path& dir) {
+  std::ifstream events(dir / "events.jsonl");
+  for (std::string line; std::getline(events, line);)
+    if (line.find("\"name\":\"screen_view\"") != std::string::npos &&
+        line.find("[\"screen_name\",\"text\",\"SettingPopup\"]") != std::string::npos)
+      return true;
+  return false;
+}
+
+// The settings popup open over level 2 (its character and bee still moving
+// under the popup's dim, as the game's pause stops only the level's rules),
+// in three turns with the two bare loops: CPU per second from the popup's
+// fade's end on.
+void BM_SettingsPopupAgainstBareLoop(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  BenchDir data;
+  const auto script = data.path / "settings.txt";
+  std::ofstream(script) << "wait 2\ntap @SettingButton\nwait 20\n";
+  std::vector<double> bareCpu, changedCpu, gameCpu;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      for (const char* loop : {"whole", "changed"}) {
+        const Watched bare = Watch(BARE_LOOP_BINARY, {"10", loop});
+        const double shown = bare.When("First frame presented");
+        if (shown < 0) {
+          state.SkipWithError("the bare loop presented no frame");
+          return;
+        }
+        (loop == std::string("whole") ? bareCpu : changedCpu)
+            .push_back(Between(bare, shown + 1, 1e9).perSecond);
+      }
+      const auto dir = data.path / ("run" + std::to_string(round));
+      const Watched game = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", dir.string(), "--scene",
+                                                  "Level2", "--script", script.string(), "--seconds", "11"});
+      const double shown = game.When("First frame presented");
+      if (shown < 0 || !ShowedSettings(dir)) {
+        for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
+        state.SkipWithError("the settings popup was not shown");
+        return;
+      }
+      // Tapped 2 s in, faded in by 3 s: from 4 s to 10 s.
+      gameCpu.push_back(Between(game, shown + 4, shown + 10).perSecond);
+    }
+  }
+  const double bc = Median(bareCpu), cc = Median(changedCpu), gc = Median(gameCpu);
+  state.counters["bare_cpu_ms_per_s"] = bc;
+  state.counters["changed_bare_cpu_ms_per_s"] = cc;
+  state.counters["cpu_ms_per_s"] = gc;
+  state.counters["cpu_ratio"] = gc / bc;
+  state.counters["cpu_ratio_to_changed"] = gc / cc;
+}
+BENCHMARK(BM_SettingsPopupAgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Spawn to the first presented frame, in turns: the bare loop, the game's
 // first start (an empty data folder; it runs on until it has kept its art)

@@ -6,12 +6,18 @@ Each trial starts `gapfill autoplay` (the solver's drops or random ones, in
 turn) on a data folder that carries over from the trial before, from the
 level that folder holds, and kills it after a random delay: often within the
 first 60 ms (the first start: the store and the events file being created),
-otherwise at any moment of play, of a save or of a level change. Once a folder
+otherwise at any moment of play, of a save or of a level change; or, in half
+the solver's trials, as soon as it prints its first, second or third win (the
+win popup is up, NEXT not yet tapped). Once a folder
 has played through level 50 the next trial starts a fresh one. After each
 trial:
   - the store opens (`gapfill prefs list` exits 0) and was not moved aside;
   - the level never goes backwards: not below the level held before the
     trial, nor below the highest level the player printed as entered;
+  - a won level is kept: once the player printed "level N: won" (it does when
+    the win popup shows), the store holds level N+1 or more, whenever the kill
+    came; and a trial that played on to the end holds exactly level 51, so no
+    level was raised twice;
   - every whole line of the events file parses, sequence numbers rise with
     none repeated or out of order, every event held before the trial that is
     still there is unchanged, and every sequence number up to the last is
@@ -29,6 +35,7 @@ import json
 import os
 import random
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -36,7 +43,7 @@ import sys
 import tempfile
 import time
 
-LEVEL_LINE = re.compile(rb"^level (\d+): ", re.M)
+LEVEL_LINE = re.compile(rb"^level (\d+): (\w+)", re.M)
 
 
 def stored_level(gapfill, data):
@@ -107,7 +114,10 @@ def check_events(lines, history, dropped):
     if len(unseen) > dropped:
         raise Fault("event sequence %d: an event lost (%d unseen, %d dropped by the bound)"
                     % (unseen[dropped], len(unseen), dropped))
-    if history and max(history) not in now:
+    # The newest event seen before may go by the bound too (the random player
+    # records over a thousand events of the services nothing sends in half a
+    # second), but only if the bound dropped more than the unseen ones.
+    if history and max(history) not in now and dropped <= len(unseen):
         raise Fault("the last event held before the trial (%d) was lost" % max(history))
     seen = dict(history)
     seen.update(now)
@@ -118,6 +128,26 @@ def check_events(lines, history, dropped):
             gone = next(s for s, p in zip(ordered[present.index(True):], present[present.index(True):]) if not p)
             raise Fault("event %d (%s) was dropped while older ones of its group remain" % (gone, group))
     return {s: v for s, v in now.items() if s not in history}
+
+
+def play(command, seconds, wins=None):
+    """Runs the player and SIGKILLs it after `seconds`, or as soon as it has printed its
+    `wins`-th "won" line. Returns what it printed and its exit code (None when killed)."""
+    p = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    printed = b""
+    deadline = time.monotonic() + seconds
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or (wins and len(re.findall(rb"^level \d+: won", printed, re.M)) >= wins):
+            p.send_signal(signal.SIGKILL)
+            printed += p.communicate()[0]
+            return printed, None
+        if select.select([p.stdout], [], [], left)[0]:
+            chunk = os.read(p.stdout.fileno(), 65536)
+            if not chunk:
+                p.stdout.close()
+                return printed, p.wait()
+            printed += chunk
 
 
 def main():
@@ -150,22 +180,18 @@ def main():
                 level_before, history = 0, {}
             first = max(1, level_before)
             policy = "solve" if trial % 2 else "random"
+            # A kill after a random delay, or one aimed at the moment a win popup shows.
+            aim = rng.randint(1, 3) if policy == "solve" and rng.random() < 0.5 else None
             delay = rng.uniform(0, 0.06) if rng.random() < 0.25 else rng.uniform(0, args.max_delay)
-            out_path = os.path.join(root, "out")
-            with open(out_path, "wb") as out:
-                p = subprocess.Popen([args.gapfill, "autoplay", "--levels", "%d-50" % first, "--policy", policy,
+            printed, code = play([args.gapfill, "autoplay", "--levels", "%d-50" % first, "--policy", policy,
                                       "--seed", str(rng.randrange(1 << 31)), "--data-dir", data],
-                                     stdout=out, stderr=subprocess.DEVNULL)
-                try:
-                    p.wait(timeout=delay)
-                    figures["finished"] += 1
-                except subprocess.TimeoutExpired:
-                    p.send_signal(signal.SIGKILL)
-                    p.wait()
-                    figures["killed"] += 1
-            with open(out_path, "rb") as f:
-                printed = [int(n) for n in LEVEL_LINE.findall(f.read())]
-            where = "trial %d (%s from level %d, killed after %.3f s)" % (trial, policy, first, delay)
+                                     delay if aim is None else args.max_delay, aim)
+            figures["killed" if code is None else "finished"] += 1
+            lines = LEVEL_LINE.findall(printed)
+            printed = [int(n) for n, _ in lines]
+            won = [int(n) for n, outcome in lines if outcome == b"won"]
+            when = "at its win popup %d (or after %.1f s)" % (aim, args.max_delay) if aim else "after %.3f s" % delay
+            where = "trial %d (%s from level %d, killed %s)" % (trial, policy, first, when)
             try:
                 moved = [n for n in os.listdir(data) if ".corrupt-" in n]
                 if moved:
@@ -177,11 +203,14 @@ def main():
                     figures["corrupt_stores"] += 1
                     raise Fault("the store does not open: " + r.stderr.decode(errors="replace").strip())
                 level = stored_level(args.gapfill, data)
-                floor = max([level_before] + printed)
+                floor = max([level_before] + printed + [n + 1 for n in won])
                 if level < floor:
                     figures["level_regressions"] += 1
-                    raise Fault("level %d stored, below %d (held before: %d, entered: %s)"
-                                % (level, floor, level_before, max(printed, default="none")))
+                    raise Fault("level %d stored, below %d (held before: %d, entered: %s, won: %s)"
+                                % (level, floor, level_before, max(printed, default="none"), max(won, default="none")))
+                if code == 0 and level != 51:
+                    figures["level_regressions"] += 1
+                    raise Fault("the run played on to level 50 and the store holds level %d, not 51" % level)
                 lines, torn = read_events(os.path.join(data, "events.jsonl"))
                 figures["torn_tails"] += int(torn)
                 try:

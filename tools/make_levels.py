@@ -58,7 +58,8 @@ def framing(px, W):
 
 # One level a line:
 #   (columns, rows, ground cells, bombs, bomb style, piece sizes, pieces that
-#    stick out above the grid, time limit per block or 0, target difficulty)
+#    stick out above the grid, time limit per block or 0, target difficulty,
+#    target guesses)
 # Ground cells and bombs are counts placed by the level's seed, or lists of
 # (column, row). Bomb styles: "single" (a one-cell block sets it off), "sky"
 # (a bar stands on it and sticks out above), "fill" (a block that fills its
@@ -66,63 +67,68 @@ def framing(px, W):
 # rule makes the order of drops free once their places are right: the puzzle
 # is where each block goes, and bombs make a place take two blocks.
 #
-# The target is the difficulty `gapfill solve` measures (bits: a player who
-# drops blocks at random wins one time in 2^bits). Of the puzzles a line can
-# make (CANDIDATES seeds), the one measured nearest its target is kept. The
-# curve: teach (1-10) one thing at a time, each new thing alone on its first
-# level (ground cells 5, cells above the grid 6, a bomb 8, a timer 10, a bar
-# on a bomb 13, a block laying a cell on a bomb 15); combine (11-30); master
-# (31-50); rising, with a small rest every few levels (the lines marked rest).
+# The targets are the two difficulties `gapfill solve` measures: bits (a
+# player who drops blocks at random wins one time in 2^bits) and guesses (of a
+# solver that makes every forced drop first, closer to how a person solves).
+# Of the puzzles a line can make (CANDIDATES seeds), the one measured nearest
+# both targets is kept (a doubling of the guesses weighs as much as a bit and
+# a half). The curve: teach (1-10) one thing at a time, each new thing alone
+# on its first level (ground cells 5, cells above the grid 6, a bomb 8, a
+# timer 10, a bar on a bomb 13, a block laying a cell on a bomb 15), on few
+# guesses; combine (11-30); master (31-50); both rising, with a rest every few
+# levels (the lines marked rest) where both fall back. Two levels keep the
+# puzzle they have had (KEEP): level 2, which the scripted-play test plays by
+# hand, and level 50, the finale whose art is drawn for it.
 LEVELS = {
-    2: (4, 2, 0, 0, None, (2, 3), 0, 0, 3.5),
-    3: (4, 2, 0, 0, None, (2, 3), 0, 0, 4.5),
-    4: (4, 3, 0, 0, None, (3, 4), 0, 0, 5.5),
-    5: (5, 2, [(2, 1)], 0, None, (2, 3), 0, 0, 4.5),  # ground cells; rest
-    6: (4, 3, 0, 0, None, (3, 4), 1, 0, 6.5),  # cells above the grid
-    7: (5, 3, 0, 0, None, (3, 4), 0, 0, 8.0),
-    8: (4, 2, 0, [(1, 0)], "single", (2, 3), 0, 0, 7.0),  # a bomb; rest
-    9: (5, 3, [(0, 2), (4, 2)], 0, None, (3, 4), 1, 0, 9.0),
-    10: (4, 3, 0, 0, None, (2, 4), 0, 4.5, 7.5),  # a timer; rest
-    11: (5, 3, 0, [(3, 1)], "single", (3, 4), 1, 0, 10.0),
-    12: (5, 4, [(2, 3)], 0, None, (3, 5), 0, 0, 11.0),
-    13: (5, 3, 0, [(2, 0)], "sky", (3, 4), 0, 0, 10.0),  # a bar on a bomb; rest
-    14: (6, 3, 2, 0, None, (3, 5), 1, 0, 12.0),
-    15: (5, 4, 0, 1, "fill", (3, 4), 0, 0, 11.5),  # a block lays a cell on a bomb
-    16: (6, 3, 1, 1, "single", (3, 5), 1, 0, 13.0),
-    17: (6, 4, 1, 1, "sky", (3, 5), 0, 0, 14.0),
-    18: (5, 5, 2, 0, None, (4, 5), 1, 0, 13.0),  # rest
-    19: (6, 4, 0, 1, "fill", (3, 5), 1, 0, 15.0),
-    20: (6, 4, 1, 0, None, (3, 5), 1, 4.5, 14.0),  # timer; rest
-    21: (6, 4, 2, 1, "sky", (3, 5), 1, 0, 16.0),
-    22: (6, 4, 0, 2, "single", (4, 5), 0, 0, 17.0),
-    23: (6, 4, 2, 1, "fill", (3, 4), 1, 0, 17.5),
-    24: (6, 5, 3, 0, None, (4, 5), 2, 0, 16.5),  # rest
-    25: (7, 4, 1, 2, "sky", (3, 5), 1, 0, 18.0),
-    26: (6, 5, 2, 2, "single", (4, 5), 1, 0, 19.0),
-    27: (7, 4, 3, 1, "fill", (4, 5), 1, 0, 19.5),
-    28: (6, 5, 1, 2, "fill", (4, 6), 0, 0, 18.5),  # rest
-    29: (7, 4, 2, 2, "single", (4, 5), 2, 0, 20.5),
-    30: (6, 5, 2, 1, "fill", (3, 5), 1, 4.5, 19.0),  # timer; rest
-    31: (7, 5, 3, 2, "sky", (4, 5), 2, 0, 21.0),
-    32: (8, 4, 2, 2, "fill", (4, 5), 1, 0, 22.0),
-    33: (7, 5, 4, 3, "single", (4, 5), 1, 0, 22.5),
-    34: (6, 6, 3, 2, "fill", (4, 6), 1, 0, 21.5),  # rest
-    35: (8, 4, 3, 2, "sky", (4, 6), 2, 0, 23.5),
-    36: (7, 5, 2, 3, "fill", (4, 6), 2, 0, 24.0),
-    37: (8, 5, 4, 2, "single", (4, 6), 1, 0, 25.0),
-    38: (7, 6, 5, 2, "sky", (4, 6), 2, 0, 24.0),  # rest
-    39: (8, 5, 3, 3, "fill", (4, 6), 2, 0, 26.0),
-    40: (7, 5, 3, 2, "single", (4, 5), 1, 4.5, 24.5),  # timer; rest
-    41: (8, 5, 5, 3, "fill", (4, 6), 2, 0, 26.5),
-    42: (7, 6, 4, 4, "single", (4, 6), 1, 0, 27.0),
-    43: (8, 5, 2, 3, "sky", (5, 6), 2, 0, 27.5),
-    44: (8, 4, 2, 4, "fill", (4, 5), 2, 0, 26.5),  # rest
-    45: (8, 5, 4, 4, "single", (4, 6), 2, 0, 28.0),
-    46: (7, 6, 3, 3, "sky", (4, 6), 3, 0, 28.5),
-    47: (8, 5, 3, 5, "fill", (4, 6), 2, 0, 29.0),
-    48: (8, 6, 6, 3, "single", (5, 6), 2, 0, 28.0),  # rest
-    49: (8, 5, 2, 4, "sky", (4, 6), 3, 0, 30.0),
-    50: (8, 5, 4, 4, "fill", (4, 6), 2, 4.2, 30.0),
+    2: (4, 2, 0, 0, None, (2, 3), 0, 0, 3.5, 1),
+    3: (4, 2, 0, 0, None, (2, 3), 0, 0, 4.5, 1),
+    4: (4, 3, 0, 0, None, (3, 4), 0, 0, 5.5, 2),
+    5: (5, 2, [(2, 1)], 0, None, (2, 3), 0, 0, 4.5, 1),  # ground cells; rest
+    6: (4, 3, 0, 0, None, (3, 4), 1, 0, 6.5, 1),  # cells above the grid
+    7: (5, 3, 0, 0, None, (3, 4), 0, 0, 8.0, 3),
+    8: (4, 2, 0, [(1, 0)], "single", (2, 3), 0, 0, 7.0, 1),  # a bomb; rest
+    9: (5, 3, [(0, 2), (4, 2)], 0, None, (3, 4), 1, 0, 9.0, 4),
+    10: (4, 3, 0, 0, None, (2, 4), 0, 4.5, 7.5, 2),  # a timer; rest
+    11: (5, 3, 0, [(3, 1)], "single", (3, 4), 1, 0, 10.0, 5),
+    12: (5, 4, [(2, 3)], 0, None, (3, 5), 0, 0, 11.0, 6),
+    13: (5, 3, 0, [(2, 0)], "sky", (3, 4), 0, 0, 10.0, 3),  # a bar on a bomb; rest
+    14: (6, 3, 2, 0, None, (3, 5), 1, 0, 12.0, 8),
+    15: (5, 4, 0, 1, "fill", (3, 4), 0, 0, 11.5, 5),  # a block lays a cell on a bomb
+    16: (6, 3, 1, 1, "single", (3, 5), 1, 0, 13.0, 10),
+    17: (6, 4, 1, 1, "sky", (3, 5), 0, 0, 14.0, 14),
+    18: (5, 5, 2, 0, None, (4, 5), 1, 0, 13.0, 6),  # rest
+    19: (6, 4, 0, 1, "fill", (3, 5), 1, 0, 15.0, 16),
+    20: (6, 4, 1, 0, None, (3, 5), 1, 4.5, 14.0, 8),  # timer; rest
+    21: (6, 4, 2, 1, "sky", (3, 5), 1, 0, 16.0, 18),
+    22: (6, 4, 0, 2, "single", (4, 5), 0, 0, 17.0, 22),
+    23: (6, 4, 2, 1, "fill", (3, 4), 1, 0, 17.5, 26),
+    24: (6, 5, 3, 0, None, (4, 5), 2, 0, 16.5, 12),  # rest
+    25: (7, 4, 1, 2, "sky", (3, 5), 1, 0, 18.0, 28),
+    26: (6, 5, 2, 2, "single", (4, 5), 1, 0, 19.0, 32),
+    27: (7, 4, 3, 1, "fill", (4, 5), 1, 0, 19.5, 36),
+    28: (6, 5, 1, 2, "fill", (4, 6), 0, 0, 18.5, 16),  # rest
+    29: (7, 4, 2, 2, "single", (4, 5), 2, 0, 20.5, 40),
+    30: (6, 5, 2, 1, "fill", (3, 5), 1, 4.5, 19.0, 20),  # timer; rest
+    31: (7, 5, 3, 2, "sky", (4, 5), 2, 0, 21.0, 40),
+    32: (8, 4, 2, 2, "fill", (4, 5), 1, 0, 22.0, 48),
+    33: (7, 5, 4, 3, "single", (4, 5), 1, 0, 22.5, 56),
+    34: (6, 6, 3, 2, "fill", (4, 6), 1, 0, 21.5, 28),  # rest
+    35: (8, 4, 3, 2, "sky", (4, 6), 2, 0, 23.5, 64),
+    36: (7, 5, 2, 3, "fill", (4, 6), 2, 0, 24.0, 72),
+    37: (8, 5, 4, 2, "single", (4, 6), 1, 0, 25.0, 80),
+    38: (7, 6, 5, 2, "sky", (4, 6), 2, 0, 24.0, 40),  # rest
+    39: (8, 5, 3, 3, "fill", (4, 6), 2, 0, 26.0, 90),
+    40: (7, 5, 3, 2, "single", (4, 5), 1, 4.5, 24.5, 45),  # timer; rest
+    41: (8, 5, 5, 3, "fill", (4, 6), 2, 0, 26.5, 100),
+    42: (7, 6, 4, 4, "single", (4, 6), 1, 0, 27.0, 110),
+    43: (8, 5, 2, 3, "sky", (5, 6), 2, 0, 27.5, 120),
+    44: (8, 4, 2, 4, "fill", (4, 5), 2, 0, 26.5, 60),  # rest
+    45: (8, 5, 4, 4, "single", (4, 6), 2, 0, 28.0, 130),
+    46: (7, 6, 3, 3, "sky", (4, 6), 3, 0, 28.5, 140),
+    47: (8, 5, 3, 5, "fill", (4, 6), 2, 0, 29.0, 150),
+    48: (8, 6, 6, 3, "single", (5, 6), 2, 0, 28.0, 80),  # rest
+    49: (8, 5, 2, 4, "sky", (4, 6), 3, 0, 30.0, 160),
+    50: (8, 5, 4, 4, "fill", (4, 6), 2, 4.2, 30.0, 84),
 }
 
 # The first level with each new thing tells the player, once, what it does:
@@ -139,7 +145,9 @@ HINTS = {
 MAX_BLOCKS = 12
 MAX_PIECE_W, MAX_PIECE_H = 3, 3
 SLOW_NODES = 1000000  # a puzzle the solver takes more nodes than this to measure
-CANDIDATES = 12  # puzzles made per line; the one nearest the target is kept
+CANDIDATES = 24  # puzzles made per line; the one nearest the targets is kept
+KEEP = {2: 4, 50: 4}  # lines whose puzzle is fixed: the candidate kept
+GUESS_WEIGHT = 1.5  # bits a doubling of the guesses weighs
 SOLVER = os.environ.get("GAPFILL", os.path.join(ROOT, "build", "release", "gapfill"))
 
 
@@ -224,7 +232,7 @@ def grid_stays_whole(puzzle):
 
 
 def build(n, spec, candidate=0, max_blocks=MAX_BLOCKS):
-    cols, rows, ground, bombs, style, sizes, sticky, per_block, _ = spec
+    cols, rows, ground, bombs, style, sizes, sticky, per_block = spec[:8]
     rng = random.Random(1000 + n + 7919 * candidate)
     for _ in range(500):
         p = Puzzle(cols, rows)
@@ -523,12 +531,12 @@ def measure(scenes):
             paths.append(os.path.join(tmp, name + ".json"))
             write(paths[-1], data)
         run = subprocess.run([SOLVER, "solve", "--seconds", "5"] + paths, capture_output=True, text=True)
-    bits = {}
+    found = {}
     for line in run.stdout.splitlines():
-        m = re.match(r"(\S+): winnable, difficulty ([\d.]+).* (\d+) nodes searched", line)
+        m = re.match(r"(\S+): winnable, difficulty ([\d.]+) .*, guesses ([\d.]+) .* (\d+) nodes searched", line)
         if m:
-            bits[m.group(1)] = (float(m.group(2)), int(m.group(3)))
-    return bits
+            found[m.group(1)] = (float(m.group(2)), float(m.group(3)), int(m.group(4)))
+    return found
 
 
 def near_copy_key(p):
@@ -566,27 +574,33 @@ def main():
             data = scene(n, p, per_block)
         else:
             spec = LEVELS[n]
-            per_block, target = spec[7], spec[8]
+            per_block, target, guesses = spec[7], spec[8], spec[9]
             made = {}
-            for k in range(CANDIDATES):
+            for k in [KEEP[n]] if n in KEEP else range(CANDIDATES):
                 try:
                     p = build(n, spec, k)
                 except RuntimeError:
                     continue
-                if near_copy_key(p) in seen:
+                if near_copy_key(p) in seen and n not in KEEP:
                     continue
                 made["C%d" % k] = (p, scene(n, p, per_block))
             if not made:
                 raise SystemExit("level %d: no puzzle fits its line" % n)
-            bits = measure({k: v[1] for k, v in made.items()})
-            if not bits:
+            found = measure({k: v[1] for k, v in made.items()})
+            if not found:
                 raise SystemExit("level %d: the solver measured none of its puzzles" % n)
-            # Nearest the target; a puzzle that keeps the solver busy for long
-            # counts as a bit further off, so that the levels stay quick to prove.
-            best = min(bits, key=lambda k: abs(bits[k][0] - target) + (bits[k][1] > SLOW_NODES))
+
+            # Nearest both targets; a puzzle that keeps the solver busy for
+            # long counts as a bit further off, so that the levels stay quick
+            # to prove.
+            def distance(k):
+                b, g, nodes = found[k]
+                return (abs(b - target) + GUESS_WEIGHT * abs(math.log2(1 + g) - math.log2(1 + guesses)) +
+                        (nodes > SLOW_NODES))
+            best = min(found, key=distance)
             p, data = made[best]
-            print("Level%d: %.1f bits (target %.1f, %d puzzles, %d nodes)" %
-                  (n, bits[best][0], target, len(bits), bits[best][1]))
+            print("Level%d: %.1f bits, %.1f guesses (targets %.1f, %g; %s of %d puzzles, %d nodes)" %
+                  (n, found[best][0], found[best][1], target, guesses, best, len(found), found[best][2]))
         seen[near_copy_key(p)] = n
         write(os.path.join(SCENES, "Level%d.json" % n), data)
     with open(os.path.join(SCENES, "build.json"), "w") as f:

@@ -39,6 +39,7 @@
 #include "engine/core/Application.h"
 #include "engine/platform/StopSignal.h"
 #include "game/GameComponents.h"
+#include "game/LevelName.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
 #include "sdk/EventUploader.h"
@@ -247,6 +248,12 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   } catch (const engine::SceneError& e) {
     engine::Log::Error(e.what());
     return 1;
+  }
+  // `--scene 60` names a level that play reaches but no scene holds: a usage
+  // mistake, said as solve says it, not a scene file that failed to load.
+  if (const std::string why = MissingLevelScene(engine.buildList(), options_.scene); !why.empty()) {
+    engine::Log::Error("--scene: " + why);
+    return 2;
   }
   // A full-screen ad takes the pointer from the window's events and from a
   // script's or driver's alike.

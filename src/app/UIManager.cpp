@@ -357,12 +357,17 @@ void UIManager::SkipLevel_Click() {
     NextLevel();
     return;
   }
+  // The skip is saved as its ad's reward is earned, as a win is at the win: a
+  // game closed on the ad before the player closes it keeps it.
   engine::Ref<UIManager> self(this);
   AdsMAXHelper::Instance()->ShowRewardedAd(
       [self](bool complete) {
         if (UIManager* ui = self.get(); ui && complete) ui->NextLevel();
       },
-      "skip level");
+      "skip level",
+      [self] {
+        if (UIManager* ui = self.get()) ui->PassLevel();
+      });
 }
 
 void UIManager::SettingClick() {

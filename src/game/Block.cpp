@@ -114,7 +114,7 @@ void Block::setOrder(int order) {
 void Block::FallAnim() {
   for (engine::Transform* cell : transform()->children()) {
     engine::GameObject* go = cell->gameObject();
-    if (auto* box = go->GetComponent<engine::BoxCollider2D>()) box->isTrigger = false;
+    if (auto* box = go->GetComponent<engine::BoxCollider2D>()) box->SetTrigger(false);
     auto* body = go->AddComponent<engine::Rigidbody2D>();
     body->AddTorque(static_cast<float>(engine::Random::Range(-30, 30)));
     body->AddForce({static_cast<float>(engine::Random::Range(-10, 10)), engine::Random::Range(0.0f, 5.0f)});

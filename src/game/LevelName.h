@@ -4,5 +4,15 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 std::string LevelSceneName(std::string_view text);
+
+// Whether `scene` is a level's scene name: "Level" and its number.
+bool IsLevelSceneName(std::string_view scene);
+// How many level scenes a build list holds (the levels 1 to that number).
+int LevelSceneCount(const std::vector<std::string>& buildList);
+// Why a level's scene cannot be opened: a LevelN that the build list does not
+// hold (a level past the last scene, which play reaches but a scene cannot be
+// opened for); empty otherwise (another scene is the loader's to judge).
+std::string MissingLevelScene(const std::vector<std::string>& buildList, const std::string& scene);

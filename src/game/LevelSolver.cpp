@@ -173,6 +173,9 @@ LevelSolution LevelSolver::Solve(GameManager& manager, const SolveLimits& limits
   }
   solution.verdict = LevelVerdict::Winnable;
   if (limits.measure && !clock.expired()) solution.odds = MeasureDropOdds(*search, moves, start, clock);
+  if (limits.measure && !clock.expired())
+    solution.guesses =
+        MeasureGuesses(moves, TileSet::First(static_cast<int>(index.required())), start, clock);
   solution.nodes = clock.nodes();
   solution.seconds = clock.seconds();
 

@@ -9,6 +9,7 @@
 
 #include "game/CoverSearch.h"
 #include "game/DropOdds.h"
+#include "game/ForcedGuesses.h"
 
 class Block;
 class GameManager;
@@ -33,7 +34,8 @@ enum class LevelVerdict {
 struct SolveLimits {
   uint64_t cap = 1;     // stop counting winning sets of drops at this number
   double seconds = 60;  // for the whole of one level's analysis
-  bool measure = false; // also measure the odds of a random player (DropOdds.h)
+  bool measure =
+      false;  // also measure the odds of a random player (DropOdds.h) and the guesses (ForcedGuesses.h)
   SearchClock::Progress progress;  // told now and then during a long search
 };
 
@@ -43,9 +45,10 @@ struct LevelSolution {
   uint64_t solutions = 0;        // winning sets of drops, at most the cap
   bool capped = false;           // there are at least `solutions` (cap or time reached)
   DropOddsResult odds;           // when measured
+  GuessResult guesses;           // when measured
   uint64_t nodes = 0;            // search nodes visited
   double seconds = 0;
-  std::string problem;           // why the level cannot be read or analysed
+  std::string problem;  // why the level cannot be read or analysed
   bool winnable() const { return verdict == LevelVerdict::Winnable; }
 };
 

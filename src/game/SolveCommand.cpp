@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iomanip>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
-#include "engine/runtime/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/SceneError.h"
-#include "engine/core/InputFile.h"
+#include "engine/runtime/Engine.h"
 #include "game/Block.h"
 #include "game/DifficultyCurve.h"
 #include "game/GameManager.h"
 #include "game/HoldManager.h"
 #include "game/HoldTile.h"
+#include "game/LevelName.h"
 #include "game/LevelSolver.h"
 
 namespace {
@@ -27,10 +28,6 @@ namespace {
 bool IsNumber(const std::string& s) {
   return !s.empty() && s.size() < 9 &&
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-bool IsLevelName(const std::string& s) {
-  return s.size() > 5 && s.rfind("Level", 0) == 0 && IsNumber(s.substr(5));
 }
 
 // Why `level` names no level (empty when it names one): a number of the
@@ -46,9 +43,7 @@ std::string Unknown(const engine::Engine& engine, const std::string& level) {
   if (std::find(list.begin(), list.end(), name) != list.end()) return {};
   if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec))
     return {};
-  int levelCount = 0;
-  for (const std::string& entry : list) levelCount += IsLevelName(entry) ? 1 : 0;
-  const std::string known = "the levels are 1 to " + std::to_string(levelCount);
+  const std::string known = "the levels are 1 to " + std::to_string(LevelSceneCount(list));
   if (IsNumber(level)) return "there is no level " + level + ": " + known;
   return "no level '" + level + "': give a level number (" + known +
          "), a scene name such as Level7, or a scene file";
@@ -94,21 +89,40 @@ std::string Describe(const LevelDrop& drop, const HoldManager& hold) {
   return s.str();
 }
 
-// "1 in 340", "1 in 2.1 million", "1 in 10^14".
+std::string Fixed(double x) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(1) << x;
+  return s.str();
+}
+
+// "1 in 340", "1 in 2.1 million", "1 in 670 million", "1 in 1.5 billion";
+// past the trillions "1 in 10^16". Two figures past a million, in words.
 std::string OneIn(double bits) {
   std::ostringstream s;
   const double n = std::exp2(bits);
-  if (n < 1e6)
-    s << "1 in " << std::llround(n);
-  else if (n < 1e9)
-    s << "1 in " << std::setprecision(2) << n / 1e6 << " million";
-  else
-    s << "1 in 10^" << std::llround(bits * std::log10(2.0));
+  s << "1 in ";
+  if (n < 1e6) {
+    s << std::llround(n);
+    return s.str();
+  }
+  static const std::pair<double, const char*> kUnits[] = {
+      {1e6, "million"}, {1e9, "billion"}, {1e12, "trillion"}};
+  for (const auto& [unit, name] : kUnits) {
+    const double x = n / unit;
+    if (x >= 999.5) continue;
+    if (x < 9.95)
+      s << std::fixed << std::setprecision(1) << x;
+    else
+      s << std::llround(x < 99.5 ? x : std::round(x / 10) * 10);
+    s << " " << name;
+    return s.str();
+  }
+  s << "10^" << std::llround(bits * std::log10(2.0));
   return s.str();
 }
 
 int LevelNumber(const std::string& name, int fallback) {
-  return IsLevelName(name) ? std::stoi(name.substr(5)) : fallback;
+  return IsLevelSceneName(name) ? std::stoi(name.substr(5)) : fallback;
 }
 
 }  // namespace
@@ -131,7 +145,7 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
   std::vector<std::string> levels = args.levels;
   if (levels.empty()) {
     for (const std::string& name : engine.buildList())
-      if (IsLevelName(name)) levels.push_back(name);
+      if (IsLevelSceneName(name)) levels.push_back(name);
   }
   // A level that does not exist is a mistake on the command line, not a
   // level that cannot be won.
@@ -184,15 +198,24 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
     }
     out << name << ": winnable, ";
     const DropOddsResult& odds = solution.odds;
+    CurvePoint point{LevelNumber(name, static_cast<int>(curve.size()) + 1), NAN, NAN};
     if (odds.measured) {
-      std::ostringstream bits;
-      bits << std::fixed << std::setprecision(1) << odds.bits;
-      out << "difficulty " << bits.str() << " (a random player wins " << OneIn(odds.bits) << "; "
+      out << "difficulty " << Fixed(odds.bits) << " (a random player wins " << OneIn(odds.bits) << "; "
           << odds.firstWinning << " of " << odds.firstDrops << " first drops lead to a win), ";
-      curve.push_back({LevelNumber(name, static_cast<int>(curve.size()) + 1), odds.bits});
+      point.bits = odds.bits;
     } else {
       out << "difficulty not measured within " << args.seconds << " s, ";
     }
+    const GuessResult& guesses = solution.guesses;
+    if (guesses.measured) {
+      out << "guesses " << Fixed(guesses.guesses)
+          << " (by a solver that makes every forced drop first: " << guesses.forced
+          << " forced at the start), ";
+      point.guesses = guesses.guesses;
+    } else {
+      out << "guesses not measured within " << args.seconds << " s, ";
+    }
+    if (odds.measured || guesses.measured) curve.push_back(point);
     out << (solution.capped ? "at least " : "") << solution.solutions << " solution"
         << (solution.solutions == 1 ? "" : "s") << ", " << solution.nodes << " nodes searched; drops:";
     for (const LevelDrop& drop : solution.drops) out << " " << Describe(drop, *manager->hold);

@@ -1,6 +1,7 @@
 // `gapfill solve`: proves levels winnable with LevelSolver, one line a level
-// with its difficulty (the odds of a random player, DropOdds.h), the number
-// of solutions and a winning sequence of drops; optionally the curve as a plot.
+// with its difficulty (the odds of a random player, DropOdds.h), the guesses
+// of a solver that makes forced drops first (ForcedGuesses.h), the number of
+// solutions and a winning sequence of drops; optionally the curve as a plot.
 #pragma once
 #include <cstdint>
 #include <iosfwd>

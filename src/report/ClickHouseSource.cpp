@@ -1,5 +1,6 @@
 #include "report/ClickHouseSource.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -14,6 +15,16 @@ namespace {
 const sdk::HttpLimits kLimits{std::chrono::minutes(10), 64 << 20, nullptr};
 
 using Row = std::map<std::string, std::string>;
+
+// The columns each query's answer must name. Without them an answer is not
+// the query's table (a web page, an empty body), even one with no rows.
+const std::map<std::string, std::vector<std::string>, std::less<>> kColumns = {
+    {"totals", {"installs", "events"}},
+    {"funnel",
+     {"level", "installs", "starts", "wins", "ends", "boosters", "median_win_seconds", "skips", "stopped",
+      "stopped_not_won"}},
+    {"revenue", {"day", "format", "network", "currency", "impressions", "revenue"}},
+};
 
 // The TabSeparated escapes: \t, \n, \\ and the like.
 std::string Unescape(std::string_view field) {
@@ -72,6 +83,12 @@ std::optional<std::vector<Row>> Query(const std::string& url, const ReportQuery&
     Row row;
     for (size_t i = 0; i < names.size(); ++i) row[names[i]] = std::move(fields[i]);
     rows.push_back(std::move(row));
+  }
+  for (const std::string& column : kColumns.at(query.name)) {
+    if (std::find(names.begin(), names.end(), column) != names.end()) continue;
+    error = "the " + query.name + " query's answer is not its table (it names no column '" + column +
+            "'): " + engine::Log::Escaped(engine::Log::Excerpt(answer.body, 200));
+    return std::nullopt;
   }
   return rows;
 }

@@ -299,6 +299,12 @@ TEST_F(CommandLineTest, LevelsAreNamedByTheirNumbers) {
   }
   auto solve = RunGapfill({"solve", "level7"});
   EXPECT_NE(solve.out.find("Level7: winnable"), std::string::npos) << solve.out << solve.err;
+  // A level that play reaches past the last scene has none to open on its own.
+  auto past = RunGapfill({"--headless", "--seconds", "0.5", "--scene", "60", "--data-dir", dir.string()});
+  EXPECT_EQ(past.exitCode, 2);
+  EXPECT_NE(past.err.find("--scene: there is no scene for level 60: the level scenes are 1 to 50"),
+            std::string::npos)
+      << past.err;
 }
 
 TEST_F(CommandLineTest, AuthorPrintsTheBuiltPieces) {

@@ -535,6 +535,28 @@ TEST_F(LevelFlowTest, SkipIsPaidWithARewardedAd) {
   ASSERT_TRUE(WaitForScene("Level6", 0.1f));
 }
 
+// A skip is the player's once its ad has run to its end: as a win, it is kept
+// before the ad is closed (a game swiped away on "Reward earned" has it), and
+// the close then moves on once.
+TEST_F(LevelFlowTest, ASkipIsKeptOnceItsAdHasRunOutBeforeTheAdIsClosed) {
+  BootAt(4);
+  sdk::AdNetwork::SetAutoClose(false);  // as in the window: the ad waits for its close
+  Click("SkipButton");
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        auto ad = sdk::AdNetwork::Showing();
+        return ad && ad->timeRanOut;
+      },
+      30));
+  Step();
+  EXPECT_NE(store().GetString("P_PLAYER_DATA").find("\"currentLevel\":5,"), std::string::npos);
+  EXPECT_EQ(SceneName(), "Level4") << "the ad still shows";
+  sdk::AdNetwork::CloseShowingAd();
+  ASSERT_TRUE(WaitForScene("Level5", 5));
+  EXPECT_EQ(Level(), 5);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 5");
+}
+
 TEST_F(LevelFlowTest, SkipWhoseAdFailsStaysOnTheLevel) {
   UseAdSettings(R"({"initLatency": 0.1, "formats": {"rewarded": {"fillRate": 0}}})");
   BootAt(4);

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -346,13 +346,25 @@ TEST_F(PhysicsTest, AColliderFollowsItsParentsMoveScaleAndTurn) {
 
     // Its own size and offset, with no transform moving.
     auto* box = Get<BoxCollider2D>("Cell");
-    box->size = {1, 3};  // 2 by 6 after the scale, turned to lie along x: 7..13 by 1..3
+    box->SetSize({1, 3});  // 2 by 6 after the scale, turned to lie along x: 7..13 by 1..3
     Step();
     EXPECT_EQ(HitName({12.9f, 2.9f}), "Cell");
-    box->offset = {0, -4};  // 8 along x after the scale and the turn: 15..21
+    box->SetOffset({0, -4});  // 8 along x after the scale and the turn: 15..21
     Step();
     EXPECT_EQ(HitName({12.9f, 2.9f}), "");
     EXPECT_EQ(HitName({18, 2.9f}), "Cell");
+
+    // Switched off while its parent moves, and on again: it is told of moves as before.
+    box->SetEnabled(false);
+    T("Parent")->SetLocalPosition({20, 0, 0});
+    Step();
+    box->SetEnabled(true);
+    Step();
+    EXPECT_EQ(HitName({28, 2.9f}), "Cell");
+    T("Parent")->SetLocalPosition({30, 0, 0});
+    Step();
+    EXPECT_EQ(HitName({28, 2.9f}), "");
+    EXPECT_EQ(HitName({38, 2.9f}), "Cell");
   }
 }
 
@@ -364,7 +376,7 @@ TEST_F(PhysicsTest, BlockCellsBreakApartAndTumbleOntoTheGround) {
               Box("Ground", 0, 0, {{"size", {20, 1}}})}));
   Step();
   for (const char* name : {"A", "B"}) {
-    Get<BoxCollider2D>(name)->isTrigger = false;
+    Get<BoxCollider2D>(name)->SetTrigger(false);
     auto* rb = Find(name)->AddComponent<Rigidbody2D>();
     rb->AddTorque(20);
     rb->AddForce({5, 2.5f});
@@ -438,7 +450,14 @@ TEST(PhysicsSubsteps, FollowTheFrameLengthWithSomeSlackForPacing) {
     float dt;
     int steps;
   };
-  for (const Case c : {Case{0, 1}, {1.0f / 120, 1}, {1.0f / 60, 1}, {1.0f / 60 + 0.0002f, 1}, {0.018f, 1},
-                       {1.0f / 30, 2}, {0.05f, 3}, {0.1f, 6}, {1.0f, 8}})
+  for (const Case c : {Case{0, 1},
+                       {1.0f / 120, 1},
+                       {1.0f / 60, 1},
+                       {1.0f / 60 + 0.0002f, 1},
+                       {0.018f, 1},
+                       {1.0f / 30, 2},
+                       {0.05f, 3},
+                       {0.1f, 6},
+                       {1.0f, 8}})
     EXPECT_EQ(engine::PhysicsWorld::SubstepsFor(c.dt), c.steps) << c.dt;
 }

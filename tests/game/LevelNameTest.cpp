@@ -19,3 +19,15 @@ TEST(LevelNameTest, NumbersAndLevelNamesOfAnyCaseNameTheLevelsScene) {
   };
   for (const auto& [typed, scene] : cases) EXPECT_EQ(LevelSceneName(typed), scene) << typed;
 }
+
+TEST(LevelNameTest, ALevelPastTheLastSceneIsSaidToHaveNoScene) {
+  const std::vector<std::string> list = {"Initial", "Level1", "Level2", "Level3"};
+  EXPECT_EQ(LevelSceneCount(list), 3);
+  EXPECT_EQ(
+      MissingLevelScene(list, "Level60"),
+      "there is no scene for level 60: the level scenes are 1 to 3 (a later level replays one of them once "
+      "play reaches it)");
+  EXPECT_NE(MissingLevelScene(list, "Level0"), "");
+  for (const char* opened : {"Level2", "Initial", "Other", "a/Level60.json", "Levels60"})
+    EXPECT_EQ(MissingLevelScene(list, opened), "") << opened;
+}

@@ -116,13 +116,15 @@ std::string ShippedReport(const std::string& commandOut) {
 
 // Every shipped level can be won, the report is the pinned one, and the
 // difficulty follows the designed curve: each stretch (teach 1-10, combine
-// 11-30, master 31-50) harder on average than the one before, every level at
-// least as hard as the one five before it (within a bit), and a rest never
-// more than three bits easier than the level before it.
+// 11-30, master 31-50) harder on average than the one before in bits and in
+// guesses, every level at least as hard as the one five before it (within a
+// bit), a rest never more than three bits easier than the level before it,
+// and the teaching levels won on few guesses.
 TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAsPinnedAndTheCurveRises) {
   std::ostringstream out, err;
   EXPECT_EQ(RunSolveCommand({}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("50 of 50 levels can be won"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("e+"), std::string::npos) << "numbers are written plain";
 
   const std::string pinned = std::string(GAPFILL_TEST_DIR) + "/game/fixtures/ShippedSolveReport.txt";
   const std::string report = ShippedReport(out.str());
@@ -133,20 +135,26 @@ TEST_F(LevelSolverTest, EveryShippedLevelCanBeWonAsPinnedAndTheCurveRises) {
                   << actual;
   }
 
-  std::map<int, double> bits;
+  std::map<int, double> bits, guesses;
   std::istringstream lines(out.str());
   std::smatch m;
-  static const std::regex line(R"(Level(\d+): winnable, difficulty ([\d.]+) )");
+  static const std::regex line(R"(Level(\d+): winnable, difficulty ([\d.]+) .*, guesses ([\d.]+) )");
   for (std::string l; std::getline(lines, l);)
-    if (std::regex_search(l, m, line)) bits[std::stoi(m[1])] = std::stod(m[2]);
+    if (std::regex_search(l, m, line)) {
+      bits[std::stoi(m[1])] = std::stod(m[2]);
+      guesses[std::stoi(m[1])] = std::stod(m[3]);
+    }
   ASSERT_EQ(bits.size(), 50u) << out.str();
-  auto mean = [&](int first, int last) {
-    double sum = 0;
-    for (int n = first; n <= last; ++n) sum += bits[n];
-    return sum / (last - first + 1);
-  };
-  EXPECT_LT(mean(1, 10), mean(11, 30));
-  EXPECT_LT(mean(11, 30), mean(31, 50));
+  for (std::map<int, double>* measure : {&bits, &guesses}) {
+    auto mean = [&](int first, int last) {
+      double sum = 0;
+      for (int n = first; n <= last; ++n) sum += (*measure)[n];
+      return sum / (last - first + 1);
+    };
+    EXPECT_LT(mean(1, 10), mean(11, 30));
+    EXPECT_LT(mean(11, 30), mean(31, 50));
+  }
+  for (int n = 1; n <= 10; ++n) EXPECT_LE(guesses[n], 4) << "level " << n << " teaches on more guesses";
   for (int n = 2; n <= 50; ++n) {
     if (n > 5) {
       EXPECT_GE(bits[n], bits[n - 5] - 1.0) << "level " << n << " is easier than level " << n - 5;
@@ -268,6 +276,31 @@ TEST_F(LevelSolverTest, DifficultyIsTheOddsOfARandomPlayer) {
   EXPECT_DOUBLE_EQ(Solve(Level("\t\t", 3, 1, {"a\ta", "a"})).odds.bits, tighter.odds.bits);
 }
 
+// The guesses of a solver that makes every forced drop first: none where each
+// drop is forced (a block with one place left, a cell with one option), one
+// where two drops both win.
+TEST_F(LevelSolverTest, GuessesCountWhatForcedDropsLeaveOpen) {
+  struct Case {
+    const char* what;
+    std::string hold;
+    int columns, rows;
+    std::vector<std::string> blocks;
+    double guesses;
+    int forced;
+  } cases[] = {
+      {"two singles of one shape: each cell has one option", "\t", 2, 1, {"a", "a"}, 0, 2},
+      {"two singles on a bomb: both are forced", "b", 1, 1, {"a", "a"}, 0, 2},
+      {"a bar with one place left, then the single", "b\t", 2, 1, {"a\ta", "a"}, 0, 2},
+      {"a bar and a single in three cells: either end first, both win", "\t\t", 3, 1, {"a\ta", "a"}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const LevelSolution s = Solve(Level(c.hold, c.columns, c.rows, c.blocks));
+    ASSERT_TRUE(s.guesses.measured) << c.what;
+    EXPECT_NEAR(s.guesses.guesses, c.guesses, 1e-9) << c.what;
+    EXPECT_EQ(s.guesses.forced, c.forced) << c.what;
+  }
+}
+
 TEST_F(LevelSolverTest, TheCommandWritesTheCurve) {
   gapfill::test::TempDir dir;
   SolveArgs args = Args({"1", "2", "3"});
@@ -278,8 +311,8 @@ TEST_F(LevelSolverTest, TheCommandWritesTheCurve) {
   std::stringstream svg;
   svg << in.rdbuf();
   EXPECT_EQ(svg.str().rfind("<svg", 0), 0u);
-  for (const char* level : {"level 1:", "level 2:", "level 3:"})
-    EXPECT_NE(svg.str().find(level), std::string::npos) << level;
+  for (const char* point : {"level 1: 2.6 bits", "level 1: 0.0 guesses", "level 3:"})
+    EXPECT_NE(svg.str().find(point), std::string::npos) << point;
 }
 
 }  // namespace

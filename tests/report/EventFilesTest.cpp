@@ -37,9 +37,10 @@ TEST(EventFiles, RowsAreReadAndWhatCannotBeReadIsCounted) {
 
 TEST(EventFiles, APathThatIsNoSourceIsNamed) {
   gapfill::test::TempDir dir;
-  for (const auto& [path, says] :
-       std::vector<std::pair<std::string, std::string>>{{(dir / "missing").string(), "does not exist"},
-                                                        {dir.path().string(), "it is not a data folder"}}) {
+  for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
+           {(dir / "missing").string(), "does not exist"},
+           {dir.path().string(), "it is not a data folder"},
+           {"/dev/null", "/dev/null is neither a file nor a folder"}}) {
     std::string error;
     size_t skipped = 0;
     EXPECT_FALSE(ReadEventFiles({path}, error, skipped)) << path;

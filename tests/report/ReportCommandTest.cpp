@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "report/ReportCommand.h"
+#include "support/RawServer.h"
 
 namespace {
 
@@ -67,6 +68,23 @@ TEST(ReportCommand, AServerThatDoesNotAnswerIsNamedWithoutItsPassword) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("no answer from http://127.0.0.1:1/"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
+}
+
+// A server that answers 200 with something else than the query's table (a
+// web page on that port, an empty body) has made no report, not an empty one.
+TEST(ReportCommand, AnAnswerThatIsNotTheQuerysTableIsNoReport) {
+  for (const std::string body : {"<html><body>It works!</body></html>\n", ""}) {
+    gapfill::test::RawServer server([&](gapfill::test::RawServer::Connection& c) {
+      c.ReadRequestHead();
+      c.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    });
+    const Outcome r = Report([&](ReportArgs& a) { a.clickhouse = server.Url("/"); });
+    EXPECT_EQ(r.code, 1) << body;
+    EXPECT_NE(r.err.find("the totals query's answer is not its table (it names no column 'installs')"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

@@ -16,8 +16,11 @@ void Transform::DetachFromParent() {
 
 void Transform::Changed() {
   ++version_;
+  for (TransformWatcher* w : watchers_) w->TransformChanged();
   for (Transform* child : children_) child->Changed();
 }
+
+void Transform::Unwatch(TransformWatcher* w) { std::erase(watchers_, w); }
 
 void Transform::SetLocalPosition(Vector3 local) {
   localPosition_ = local;

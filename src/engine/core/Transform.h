@@ -2,9 +2,9 @@
 // parent, with ordered children. World values are derived on demand.
 //
 // Every change (a local value set, another parent) raises the version of the
-// transform and of all below it, so what keeps something derived from a
-// transform (the physics' boxes) sees that nothing moved by one comparison,
-// instead of walking the parents and comparing their values each frame.
+// transform and of all below it, and tells what watches them (a collider,
+// whose box follows its object), so what keeps something derived from a
+// transform hears of a change instead of looking for one every frame.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,15 @@
 namespace engine {
 
 class GameObject;
+
+// Told when a transform it watches changes, or one above it.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform : public Object {
  public:
@@ -38,6 +47,9 @@ class Transform : public Object {
   void SetLocalRotation(float degrees);
   // Rises whenever this transform or one above it changes; never falls.
   uint64_t version() const { return version_; }
+  // `w` is told of every change from now on, until it stops watching (before it goes).
+  void Watch(TransformWatcher* w) { watchers_.push_back(w); }
+  void Unwatch(TransformWatcher* w);
 
   Vector3 position() const { return TransformPoint({0, 0, 0}); }
   void SetPosition(Vector3 world);
@@ -61,6 +73,7 @@ class Transform : public Object {
   Vector3 localScale_{1, 1, 1};
   float localRotation_ = 0;
   uint64_t version_ = 0;
+  std::vector<TransformWatcher*> watchers_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };

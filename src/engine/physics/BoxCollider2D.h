@@ -8,16 +8,23 @@ namespace engine {
 class BoxCollider2D : public Collider2D {
   GF_COMPONENT(BoxCollider2D)
  public:
-  Vector2 size{1, 1};
+  Vector2 size() const { return size_; }
+  void SetSize(Vector2 size) {
+    size_ = size;
+    ShapeChanged();
+  }
 
   template <class V>
   void Fields(V& v) {
-    v("size", size);
+    v("size", size_);
     ColliderFields(v);
   }
 
  protected:
-  Vector2 BoxSize() const override { return size; }
+  Vector2 BoxSize() const override { return size_; }
+
+ private:
+  Vector2 size_{1, 1};
 };
 
 }  // namespace engine

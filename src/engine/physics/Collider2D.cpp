@@ -26,6 +26,20 @@ void Collider2D::OnDisable() {
   if (world_) world_->Remove(this);
 }
 
+void Collider2D::SetOffset(Vector2 offset) {
+  offset_ = offset;
+  ShapeChanged();
+}
+
+void Collider2D::SetTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  ShapeChanged();
+}
+
+void Collider2D::ShapeChanged() {
+  if (world_) world_->Moved(this);
+}
+
 bool Collider2D::IsTouching(const Collider2D* other) const {
   return std::find(touching_.begin(), touching_.end(), other) != touching_.end();
 }

@@ -4,13 +4,16 @@
 // (static colliders share one static Box2D body, with their boxes in world space).
 // A new parent of its object, or an ancestor moved out from under its body, is
 // noticed at the next step; a static collider whose ancestor is moved under a
-// body joins that body when it is switched on again.
+// body joins that body when it is switched on again. Its box is brought in
+// line at the next step after its transform (or one above it) or its own
+// fields changed, which it is told of: a scene at rest costs nothing a step.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class b2Fixture;
 
@@ -19,14 +22,16 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody2D;
 
-class Collider2D : public Component {
+class Collider2D : public Component, private TransformWatcher {
  public:
   Collider2D();
   ~Collider2D() override;
 
   // Fields; changes take effect at the next physics step (or SyncTransforms).
-  Vector2 offset{};
-  bool isTrigger = false;
+  Vector2 offset() const { return offset_; }
+  void SetOffset(Vector2 offset);
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger);
 
   // The rigid body it moves with (on its object or the nearest parent), or none.
   Rigidbody2D* attachedRigidbody() const { return attachedRb_; }
@@ -47,12 +52,17 @@ class Collider2D : public Component {
   virtual Vector2 BoxSize() const = 0;
   template <class V>
   void ColliderFields(V& v) {
-    v("offset", offset);
-    v("isTrigger", isTrigger);
+    v("offset", offset_);
+    v("isTrigger", isTrigger_);
   }
+  // Its box must be brought in line at the next step.
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
+  void TransformChanged() override { ShapeChanged(); }
+  Vector2 offset_{};
+  bool isTrigger_ = false;
   PhysicsWorld* world_ = nullptr;  // set while the collider is in the world
   Rigidbody2D* attachedRb_ = nullptr;
   b2Fixture* fixture_ = nullptr;       // none while the box has no area
@@ -78,11 +88,11 @@ class Collider2D : public Component {
   };
   ShapeOwn shapeOwn_{};
   bool shapeKnown_ = false;
-  uint64_t seenVersion_ = ~uint64_t{0};  // its transform's version when last brought in line
-  uint64_t serial_ = 0;                  // creation order: later ones win ties in point queries
-  int index_ = -1;                       // slot in the world's collider list
-  bool dirty_ = false;                   // trigger contacts to evaluate at the next step
-  std::vector<Collider2D*> touching_;    // trigger contacts in progress
+  uint64_t serial_ = 0;                // creation order: later ones win ties in point queries
+  int index_ = -1;                     // slot in the world's collider list
+  bool dirty_ = false;                 // trigger contacts to evaluate at the next step
+  bool moved_ = false;                 // its box to bring in line at the next step
+  std::vector<Collider2D*> touching_;  // trigger contacts in progress
 };
 
 }  // namespace engine

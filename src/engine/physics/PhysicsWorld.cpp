@@ -175,7 +175,9 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world must not reach into it.
   for (Collider2D* c : colliders_) {
+    c->transform_->Unwatch(c);
     c->world_ = nullptr;
+    c->moved_ = false;
     c->fixture_ = nullptr;
     c->shapeKnown_ = false;
     c->attachedRb_ = nullptr;
@@ -211,9 +213,16 @@ void PhysicsWorld::SetGravity(Vector2 g) {
 void PhysicsWorld::Add(Collider2D* c) {
   c->world_ = this;
   c->transform_ = c->transform();
+  c->transform_->Watch(c);
   c->index_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
   Attach(c);
+}
+
+void PhysicsWorld::Moved(Collider2D* c) {
+  if (c->moved_) return;
+  c->moved_ = true;
+  moved_.push_back(c);
 }
 
 void PhysicsWorld::Remove(Collider2D* c) {
@@ -223,6 +232,11 @@ void PhysicsWorld::Remove(Collider2D* c) {
     std::erase(dirty_, c);
     c->dirty_ = false;
   }
+  if (c->moved_) {
+    std::erase(moved_, c);
+    c->moved_ = false;
+  }
+  c->transform_->Unwatch(c);
   Detach(c);
   const auto i = static_cast<size_t>(c->index_);
   colliders_[i] = colliders_.back();
@@ -323,8 +337,8 @@ void PhysicsWorld::DestroyFixture(Collider2D* c) {
 Collider2D::ShapeOwn PhysicsWorld::OwnInputs(const Collider2D* c) {
   const Rigidbody2D* rb = c->attachedRb_;
   const Vector2 size = c->BoxSize();
-  Collider2D::ShapeOwn o{size.x, size.y, c->offset.x, c->offset.y,  1,  0,          0,
-                         1,      1,      1,           c->isTrigger, rb, c->fixture_};
+  Collider2D::ShapeOwn o{size.x, size.y, c->offset_.x,  c->offset_.y, 1,          0, 0, 1,
+                         1,      1,      c->isTrigger_, rb,           c->fixture_};
   if (rb) {
     o.qa = rb->qa_;
     o.qb = rb->qb_;
@@ -338,13 +352,6 @@ Collider2D::ShapeOwn PhysicsWorld::OwnInputs(const Collider2D* c) {
 
 // The rest of its inputs (the body, its frame, the fixture) change only
 // with a transform or through this world, which forgets the box then.
-bool PhysicsWorld::SameOwnFields(const Collider2D* c) {
-  const Collider2D::ShapeOwn& o = c->shapeOwn_;
-  const Vector2 size = c->BoxSize();
-  return size.x == o.w && size.y == o.h && c->offset.x == o.ox && c->offset.y == o.oy &&
-         c->isTrigger == o.trigger;
-}
-
 bool PhysicsWorld::SameShapeInputs(const Collider2D* c) {
   if (!c->shapeKnown_) return false;
   const Rigidbody2D* rb = c->attachedRb_;
@@ -383,7 +390,7 @@ bool PhysicsWorld::UpdateShape(Collider2D* c) {
 bool PhysicsWorld::MakeShape(Collider2D* c) {
   bool changed = false;
   const Vector2 size = c->BoxSize();
-  const Vector2 o = c->offset;
+  const Vector2 o = c->offset_;
   float cx, cy, hx, hy, angle;
   b2Body* body;
   if (Rigidbody2D* rb = c->attachedRb_) {
@@ -424,7 +431,7 @@ bool PhysicsWorld::MakeShape(Collider2D* c) {
     def.shape = &shape;
     def.density = c->attachedRb_ ? 1.0f : 0.0f;
     def.friction = kFriction;
-    def.isSensor = c->isTrigger;
+    def.isSensor = c->isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(c);
     c->fixture_ = body->CreateFixture(&def);
     c->cx_ = cx;
@@ -435,8 +442,8 @@ bool PhysicsWorld::MakeShape(Collider2D* c) {
     if (c->attachedRb_) c->attachedRb_->massDirty_ = true;
     changed = true;
   }
-  if (c->fixture_->IsSensor() != c->isTrigger) {
-    c->fixture_->SetSensor(c->isTrigger);
+  if (c->fixture_->IsSensor() != c->isTrigger_) {
+    c->fixture_->SetSensor(c->isTrigger_);
     changed = true;
   }
   return changed;
@@ -457,17 +464,19 @@ void PhysicsWorld::SyncTransforms() {
     }
     StoreFrame(rb, f);
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider2D* c = colliders_[i];
-    // Nothing at or above its object moved (its body neither, which is above
-    // it) and its own fields are as they were: its box stands as it is.
-    const uint64_t version = c->transform_->version();
-    if (version == c->seenVersion_ && c->shapeKnown_ && SameOwnFields(c)) continue;
-    c->seenVersion_ = version;
+  // Only the colliders told that something at or above their object moved
+  // (their body too, which is above them) or that their own fields changed.
+  std::vector<Collider2D*> work;
+  work.swap(moved_);
+  for (Collider2D* c : work) c->moved_ = false;
+  for (Collider2D* c : work) {
     if (c->transform_->parent() != c->cachedParent_) Attach(c);
     const bool changed = UpdateShape(c);
     if (changed || (c->attachedRb_ && c->attachedRb_->moved_)) MarkDirty(c);
+    if (!c->shapeKnown_) Moved(c);  // out from under its body: looked at again
   }
+  work.clear();
+  if (moved_.empty()) moved_.swap(work);  // keep the capacity
   for (Rigidbody2D* rb : bodies_) {
     if (rb->massDirty_) rb->ApplyMass();
     rb->moved_ = false;

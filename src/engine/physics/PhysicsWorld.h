@@ -71,10 +71,10 @@ class PhysicsWorld {
   static bool SameShapeInputs(const Collider2D* c);
   static void StoreShapeInputs(Collider2D* c);
   static Collider2D::ShapeOwn OwnInputs(const Collider2D* c);
-  // Whether its size, offset and trigger flag are as when its box was made.
-  static bool SameOwnFields(const Collider2D* c);
   void DestroyFixture(Collider2D* c);
   void MarkDirty(Collider2D* c);
+  // `c`'s box is to be brought in line at the next step.
+  void Moved(Collider2D* c);
   void UpdateTriggers();
   void Evaluate(Collider2D* c);
   void DispatchEnters();
@@ -86,6 +86,7 @@ class PhysicsWorld {
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> dirty_;
+  std::vector<Collider2D*> moved_;  // boxes to bring in line at the next step
   std::vector<Collider2D*> found_;  // scratch for Evaluate
   struct Enter {
     Ref<Collider2D> a, b;

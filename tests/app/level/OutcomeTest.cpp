@@ -123,11 +123,9 @@ TEST_F(OutcomeTest, AnimationNamesFollowTheAttemptsDraws) {
 }
 
 TEST_F(OutcomeTest, LevelEndReportCarriesBoostersAndWholeSeconds) {
-  engine::EventStore events;
-  engine::EventStore::SetCurrent(&events);
   Kestro::KestroAnalyticTracker::FirebaseReady = true;
   auto levelEnd = [&](std::string param) -> engine::EventValue {
-    for (const auto& e : events.ReadAll("analytics"))
+    for (const auto& e : Recorded("analytics"))
       if (e.name == "level_end")
         for (const auto& p : e.params)
           if (p.name == param) return p.value;
@@ -149,8 +147,6 @@ TEST_F(OutcomeTest, LevelEndReportCarriesBoostersAndWholeSeconds) {
   EXPECT_EQ(levelEnd("use_booster_count"), engine::EventValue(int64_t{2}));
   EXPECT_EQ(levelEnd("play_time"), engine::EventValue(static_cast<int64_t>(played)));
   EXPECT_EQ(levelEnd("success"), engine::EventValue(std::string("true")));
-
-  engine::EventStore::SetCurrent(nullptr);
 }
 
 }  // namespace
