@@ -355,6 +355,7 @@ void UIManager::Replay() {
 }
 
 void UIManager::SkipLevel_Click() {
+  if (CanSkip && !CanSkip()) return;
   AudioManager::PlaySFX(SoundFx::button_click);
   if (!Player().enableRewardAds) {
     NextLevel();
