@@ -102,7 +102,11 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
 
   void Init(IAdPaid* handler);
   void ShowInterstitial(std::function<void(bool)> FinishInterstitialAds, const std::string& placement);
-  void ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement);
+  // `earned`, when given, is called as the ad's reward is earned (its time has
+  // run out), before the player closes it and FinishRewardedAds hears true:
+  // what must survive the game being closed on the ad is kept there.
+  void ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement,
+                      std::function<void()> earned = {});
   void LoadInterstitial();
   void LoadRewardedAd();
 
@@ -123,6 +127,7 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void FinishRewarded(bool shown);
   engine::RoutineHandle rewardedWait_;  // the pending request's wait for its ad
   bool rewardedShowing_ = false;        // its ad is on the screen
+  std::function<void()> rewardEarned_;  // the pending request's, until its reward or answer
   void HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad);
   static int32_t NativeRefreshDelay();
   void ReportPaid(const sdk::PaidValue& value, AdType type, const std::string& adapter);
