@@ -12,6 +12,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Math.h"
+#include "engine/core/RunState.h"
 #include "engine/audio/RecordingAudioBackend.h"
 
 namespace gapfill::test {
@@ -22,6 +23,12 @@ namespace gapfill::test {
 void RegisterTestComponents();
 
 class HeadlessFixture : public ::testing::Test {
+ private:
+  // The test's run, made first and ended last: what the test and its fixtures
+  // set for the run (the network, the seed, the log's settings, the layers'
+  // links) ends with the test.
+  engine::RunState run_;
+
  protected:
   HeadlessFixture();
   ~HeadlessFixture() override;
