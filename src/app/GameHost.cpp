@@ -57,7 +57,6 @@ void GameHost::RegisterAllComponents() {
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
   RegisterGameComponents();
-  ConnectLayers();
 }
 
 // A window on a virtual display (as under xvfb-run) shows nobody anything:
@@ -170,15 +169,16 @@ void GameHost::StartArt() {
 }
 
 int GameHost::RunWith(engine::SdlWindow* window) {
-  // The run's values (the network switch, the seed, the log file) are set in
-  // it before anything of the run starts, the services' threads first among
-  // them, so no request goes out before --network off holds; the engine plays
-  // in it, and everything set here ends with it.
+  // The run's values (the network switch, the layers' links, the seed, the
+  // log file) are set in it before anything of the run starts, the services'
+  // threads first among them, so no request goes out before --network off
+  // holds; the engine plays in it, and everything set here ends with it.
   engine::RunState run;
   if (options_.network)
     engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                    : engine::NetworkReachability::NotReachable);
   RegisterAllComponents();
+  ConnectLayers();
   const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
   if (!dir.ok()) {
     engine::Log::Error(dir.error);

@@ -19,7 +19,8 @@ namespace gapfill::test {
 
 // Registers the components of the layer under test and those below it; each
 // test program defines it once (its folder's TestComponents.cpp). The
-// fixture has registered the engine's own before it is called.
+// fixture has registered the engine's own and made the test's run before it
+// is called, so what it installs for the run ends with the test.
 void RegisterTestComponents();
 
 class HeadlessFixture : public ::testing::Test {
