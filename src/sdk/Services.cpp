@@ -1,6 +1,7 @@
 #include "sdk/Services.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/storage/EventStore.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
@@ -59,8 +60,10 @@ Services::~Services() {
 
 Services& Services::Current() {
   if (current) return *current;
-  static Services fallback(ServicesSettings{});
-  return fallback;
+  // The run's default set: what it holds (remote values, the installation
+  // id, the listeners) ends with the run. Made, it is current until then.
+  static const engine::RunObject<Services> fallback;
+  return fallback.get();
 }
 
 }  // namespace sdk
