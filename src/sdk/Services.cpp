@@ -39,8 +39,10 @@ Services::Services(ServicesSettings settings)
   // Only analytics are sent; what the other services record is kept for a
   // while to be looked at, and the file stays bounded either way.
   engine::EventStore& events = engine::EventStore::Current();
-  events.SetRetention(
-      {{Analytics::kService}, settings_.eventsPendingMax, settings_.eventsOthersKept, settings_.uploadPruneAbove});
+  events.SetRetention({{Analytics::kService},
+                       settings_.eventsPendingMax,
+                       settings_.eventsOthersKept,
+                       settings_.uploadPruneAbove});
   // (A run's stores: the fallback set, made before any, reads none.)
   if (events.IsPersistent()) SequenceMark::ContinueNumbering(events, engine::KeyValueStore::Current());
   if (settings_.analyticsUrl.empty()) return;
@@ -55,9 +57,9 @@ Services::Services(ServicesSettings settings)
     return;
   }
   // The uploader asks the main thread to give out more of the numbering.
-  const EventUploader::PostLimit limit{SequenceMark::Cover(events, engine::KeyValueStore::Current()), [] {
-    engine::MainThreadDispatcher::Current().Post([] { Services::Current().CoverRecorded(); });
-  }};
+  const EventUploader::PostLimit limit{
+      SequenceMark::Cover(events, engine::KeyValueStore::Current()),
+      [] { engine::MainThreadDispatcher::Current().Post([] { Services::Current().CoverRecorded(); }); }};
   uploader_ = std::make_unique<EventUploader>(events, Analytics::kService, installations_->Id(), settings_,
                                               UploadFormatFor(settings_), limit);
 }
