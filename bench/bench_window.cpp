@@ -209,6 +209,9 @@ struct Watched {
 };
 
 constexpr double kSlice = 0.25;
+// The game's window is the bare loop's size, whatever the display's: the
+// same pixels to draw, and art painted for them.
+constexpr const char* kWindow = "540x960";
 
 // Spawns `program` with `args` (its log read from stderr) and watches it until
 // it ends, or until `stopAt` is in its log and `done` holds (then it is told
@@ -369,8 +372,9 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
       }
 
       const auto dir = data.path / ("run" + std::to_string(round));
-      const Watched game = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", dir.string(), "--seconds", "16",
-                                                  "--script", script.string()});
+      const Watched game =
+          Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--seconds",
+                                 "16", "--script", script.string()});
       const double from = game.When("Frames of Initial"), to = game.When("Frames of Level1");
       const std::string* costs = game.Line("Frames of Level1: ");
       size_t frames = 0;
@@ -452,8 +456,9 @@ void BM_SettingsPopupAgainstBareLoop(benchmark::State& state) {
             .push_back(Between(bare, shown + 1, 1e9).perSecond);
       }
       const auto dir = data.path / ("run" + std::to_string(round));
-      const Watched game = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", dir.string(), "--scene",
-                                                  "Level2", "--script", script.string(), "--seconds", "11"});
+      const Watched game =
+          Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--scene",
+                                 "Level2", "--script", script.string(), "--seconds", "11"});
       const double shown = game.When("First frame presented");
       if (shown < 0 || !ShowedSettings(dir)) {
         for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
@@ -484,10 +489,10 @@ void BM_StartAgainstBareLoop(benchmark::State& state) {
       BenchDir data;
       const Watched b = Watch(BARE_LOOP_BINARY, {"1"}, "First frame presented");
       const auto cache = data.path / "art-cache.bin";
-      const Watched g1 = Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()},
-                               "First frame presented", 10, [&] { return std::filesystem::exists(cache); });
-      const Watched g2 =
-          Watch(GAPFILL_BINARY, {"--verbose", "--data-dir", data.path.string()}, "First frame presented", 10);
+      const std::vector<std::string> args{"--verbose", "--window", kWindow, "--data-dir", data.path.string()};
+      const Watched g1 = Watch(GAPFILL_BINARY, args, "First frame presented", 10,
+                               [&] { return std::filesystem::exists(cache); });
+      const Watched g2 = Watch(GAPFILL_BINARY, args, "First frame presented", 10);
       const double tb = b.When("First frame presented"), t1 = g1.When("First frame presented"),
                    t2 = g2.When("First frame presented");
       if (tb < 0 || t1 < 0 || t2 < 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -180,7 +181,9 @@ void AdsMAXHelper::InitializeRewardedAds() {
     m.LoadRewardedAd();
     m.FinishRewarded(false);
   });
-  rewardedAd->OnUserEarnedReward() += [](const sdk::Reward&) {};
+  rewardedAd->OnUserEarnedReward() += Arriving<sdk::Reward>([](AdsMAXHelper& m, const sdk::Reward&) {
+    if (auto earned = std::exchange(m.rewardEarned_, nullptr); earned && m.rewardedShowing_) earned();
+  });
   rewardedAd->OnAdClosed() += Arriving<>([](AdsMAXHelper& m) {
     engine::Log::Info("Rewarded ad received reward");
     m.FinishRewarded(true);
@@ -208,11 +211,13 @@ void AdsMAXHelper::FinishRewarded(bool shown) {
   // Cleared before the call, so a new request made from the callback keeps its own.
   auto callback = std::move(OnFinishRewardedAds);
   OnFinishRewardedAds = nullptr;
+  rewardEarned_ = nullptr;
   rewardedShowing_ = false;
   if (callback) callback(shown);
 }
 
-void AdsMAXHelper::ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement) {
+void AdsMAXHelper::ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement,
+                                  std::function<void()> earned) {
   // One request at a time, and every request answered once. An ad on the
   // screen keeps its request: the new one is not shown. A request still
   // waiting for its ad gives way to the new one and is told its ad was not
@@ -231,6 +236,7 @@ void AdsMAXHelper::ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, c
     adPaidHandler->RewardAds_Show(placement);
   }
   OnFinishRewardedAds = std::move(FinishRewardedAds);
+  rewardEarned_ = std::move(earned);
   if (!rewardedAd) {
     // The network has not finished starting: there is nothing to wait for.
     FinishRewarded(false);
@@ -381,5 +387,6 @@ void AdsMAXHelper::ToggleMRecVisibility(bool isShow) {
 }
 
 int32_t AdsMAXHelper::NativeRefreshDelay() {
-  return NativeRefreshDelayProvider ? NativeRefreshDelayProvider() : kDefaultNativeRefreshDelay;
+  const std::function<int32_t()>& provider = NativeRefreshDelayProvider;
+  return provider ? provider() : kDefaultNativeRefreshDelay;
 }

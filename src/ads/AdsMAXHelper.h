@@ -95,14 +95,18 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   static int32_t GapShowInterAds();
   static int32_t GapShowRewardAds();
   // Seconds the native panel waits before it asks for fresh content, read each
-  // time the panel is shown. The app hands in its remote value at start-up.
-  static inline std::function<int32_t()> NativeRefreshDelayProvider;
+  // time the panel is shown. The app hands in its remote value as a run begins.
+  static inline const engine::RunValue<std::function<int32_t()>> NativeRefreshDelayProvider;
   // What the panel waits without a provider (the shipped remote value).
   static constexpr int32_t kDefaultNativeRefreshDelay = 30;
 
   void Init(IAdPaid* handler);
   void ShowInterstitial(std::function<void(bool)> FinishInterstitialAds, const std::string& placement);
-  void ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement);
+  // `earned`, when given, is called as the ad's reward is earned (its time has
+  // run out), before the player closes it and FinishRewardedAds hears true:
+  // what must survive the game being closed on the ad is kept there.
+  void ShowRewardedAd(std::function<void(bool)> FinishRewardedAds, const std::string& placement,
+                      std::function<void()> earned = {});
   void LoadInterstitial();
   void LoadRewardedAd();
 
@@ -123,6 +127,7 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   void FinishRewarded(bool shown);
   engine::RoutineHandle rewardedWait_;  // the pending request's wait for its ad
   bool rewardedShowing_ = false;        // its ad is on the screen
+  std::function<void()> rewardEarned_;  // the pending request's, until its reward or answer
   void HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad);
   static int32_t NativeRefreshDelay();
   void ReportPaid(const sdk::PaidValue& value, AdType type, const std::string& adapter);

@@ -80,7 +80,10 @@ void UIManager::Awake() {
     GameManager::testLevel = -1;
     developmentStart_ = true;
   }
-  if (debugLevel >= 1) Player().currentLevel = debugLevel;
+  // The level to start at, played without touching the player's own: their
+  // record is saved whole by a switch of the settings or a win, and a record
+  // set to an earlier level would lose what they reached.
+  if (debugLevel >= 1) levelInPlay_ = debugLevel;
   // One pointer only: the engine tracks no other touch.
   engine::GameObject::DontDestroyOnLoad(gameObject());
   cacheDir = false;
@@ -146,7 +149,7 @@ engine::Routine UIManager::LoadingRoutine() {
 
   if (loadingProgress && loadingProgress->transform()->parent())
     loadingProgress->transform()->parent()->gameObject()->SetActive(false);
-  LoadCurrentLevel();
+  EnterLevel(LevelInPlay());  // the player's level, or the one opened on its own
   co_await engine::NextFrame{};
   for (auto& obj : lstActive) SetShownObject(obj.get(), true);
   // The check reads the remote switch, which is known once the services are.
@@ -352,17 +355,23 @@ void UIManager::Replay() {
 }
 
 void UIManager::SkipLevel_Click() {
+  if (CanSkip && !CanSkip()) return;
   AudioManager::PlaySFX(SoundFx::button_click);
   if (!Player().enableRewardAds) {
     NextLevel();
     return;
   }
+  // The skip is saved as its ad's reward is earned, as a win is at the win: a
+  // game closed on the ad before the player closes it keeps it.
   engine::Ref<UIManager> self(this);
   AdsMAXHelper::Instance()->ShowRewardedAd(
       [self](bool complete) {
         if (UIManager* ui = self.get(); ui && complete) ui->NextLevel();
       },
-      "skip level");
+      "skip level",
+      [self] {
+        if (UIManager* ui = self.get()) ui->PassLevel();
+      });
 }
 
 void UIManager::SettingClick() {
@@ -391,13 +400,15 @@ void UIManager::ShowLoading() { SetShown(loadingPopup.get(), true); }
 void UIManager::HideLoading() { SetShown(loadingPopup.get(), false); }
 
 void UIManager::PassLevel() {
+  // Never lower: a level opened on its own below the player's own moves
+  // nothing (and once the record is on the next level, nothing is written).
   const int next = PlayerDataService::LevelAfter(LevelInPlay());
-  if (Player().currentLevel != next) Player().SetLevel(next);
+  if (Player().currentLevel < next) Player().SetLevel(next);
 }
 
 void UIManager::NextLevel() {
   PassLevel();
-  LoadCurrentLevel();
+  EnterLevel(PlayerDataService::LevelAfter(LevelInPlay()));
 }
 
 void UIManager::ShowInterAds(std::function<void(bool)> onComplete, const std::string& placement) {

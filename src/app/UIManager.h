@@ -149,7 +149,8 @@ class UIManager : public engine::Component, public LevelHud {
   // The click sound, the interstitial gate, then `then`.
   void ClickThenInterstitial(void (UIManager::*then)(), const std::string& placement);
   void EnterLevel(int level);
-  // The player's record on the level after the one in play, saved; once only.
+  // The player's record on the level after the one in play, saved; once only,
+  // and never below where it is.
   void PassLevel();
   void NextLevel();
   void Replay();

@@ -84,6 +84,9 @@ engine::Routine GameManager::StartSequence() {
   hud->CanUndo = [this] { return CanUndo(); };
   hud->OnAddTime = [this] { AddTime(); };
   hud->CanAddTime = [this] { return !isEndGame; };
+  hud->CanSkip = [self = engine::Ref<GameManager>(this)] {
+    return !self || self->Phase() != LevelPhase::Won;
+  };
 
   addedBlocks = {};
   if (!isReplay) theme = ThemeForLevel(level);

@@ -22,6 +22,9 @@ class LevelHud {
   // True while the level is still on: once it has ended, won or lost, no extra
   // time is taken or paid for.
   std::function<bool()> CanAddTime;
+  // False once the level is won: the win is kept and NEXT is coming, so a
+  // skip (and its ad) would buy nothing.
+  std::function<bool()> CanSkip;
 
   // Called by the level controller.
   virtual void SetLimit(bool isLimit, float time) = 0;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/BoundedJson.h"
+#include "engine/core/Log.h"
 #include "engine/storage/EventStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "sdk/Analytics.h"
@@ -47,6 +48,9 @@ std::string InstallationIdIn(const fs::path& dataDir) {
     engine::KeyValueStore store(prefs, {.recoverUnusable = false});
     std::string id = store.GetString(sdk::Installations::kIdKey);
     if (!id.empty()) return id;
+    if (!store.OpenError().empty())
+      engine::Log::Warning("report: cannot read " + prefs.string() + " (" + store.OpenError() +
+                           "): its events count as the installation " + dataDir.string());
   }
   return dataDir.string();
 }

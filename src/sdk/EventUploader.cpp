@@ -136,6 +136,8 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
   // Past the events refused alone, the next ones are offered: those are set
   // aside only once the collector takes what follows them.
   std::vector<engine::EventRecord> events = store_.ReadPending(service_, refusedAlone_ + batchLimit_);
+  // (They may have gone meanwhile, dropped by the events file's bound.)
+  if (refusedAlone_ > 0 && (events.empty() || events.front().sequence != refusedHead_)) refusedAlone_ = 0;
   if (events.size() <= refusedAlone_) return Outcome::CaughtUp;  // they wait for one to follow
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(refusedAlone_));
   const UploadBatch batch{installationId_, service_, events};
@@ -185,9 +187,11 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
                           " at a time");
         return Outcome::More;
       }
-      if (refusedAlone_ == 0)
+      if (refusedAlone_ == 0) {
+        refusedHead_ = events.front().sequence;
         refusedFirst_ = "event " + std::to_string(events.front().sequence) + " ('" + events.front().name +
                         "', " + std::to_string(body.size()) + " bytes posted)";
+      }
       // A batch's worth refused one by one: it is the collector that refuses
       // everything, not these events that are too large.
       if (++refusedAlone_ < std::max<size_t>(settings_.uploadBatchSize, 1)) return Outcome::More;

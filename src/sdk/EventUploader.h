@@ -106,6 +106,7 @@ class EventUploader {
   // Events at the head refused even alone (413), not set aside yet, and the
   // first of them in words.
   size_t refusedAlone_ = 0;
+  uint64_t refusedHead_ = 0;
   std::string refusedFirst_;
   bool saidSetAside_ = false;
 

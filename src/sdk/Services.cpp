@@ -1,5 +1,6 @@
 #include "sdk/Services.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/EventStore.h"
 #include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
@@ -36,9 +37,19 @@ Services::Services(ServicesSettings settings)
   // while to be looked at, and the file stays bounded either way.
   engine::EventStore::Current().SetRetention(
       {{Analytics::kService}, settings_.eventsPendingMax, settings_.eventsOthersKept, settings_.uploadPruneAbove});
-  if (!settings_.analyticsUrl.empty())
-    uploader_ = std::make_unique<EventUploader>(engine::EventStore::Current(), Analytics::kService,
-                                                installations_->Id(), settings_, UploadFormatFor(settings_));
+  if (settings_.analyticsUrl.empty()) return;
+  // Events kept in memory only (the events file cannot be opened) are
+  // numbered from 1 again: sent, they would repeat numbers this installation
+  // has sent, and a collector would drop them as repeats or take them in
+  // place of the first.
+  if (!engine::EventStore::Current().IsPersistent()) {
+    engine::Log::Warning(
+        "Analytics upload: off for this run: the events file cannot be used, and events kept in memory "
+        "would repeat the numbers of those already sent");
+    return;
+  }
+  uploader_ = std::make_unique<EventUploader>(engine::EventStore::Current(), Analytics::kService,
+                                              installations_->Id(), settings_, UploadFormatFor(settings_));
 }
 
 Services::~Services() {

@@ -55,6 +55,20 @@ class LevelFlowTest : public StartupFixture {
     return s && s->format == sdk::AdFormat::Rewarded;
   }
   int Level() { return PlayerDataService::Instance()->currentLevel; }
+  // Drags the drop's block as a player would: pressed on its anchor cell,
+  // let go where that cell lies on its tile.
+  void Place(GameManager& gm, const LevelDrop& drop) {
+    engine::Transform* cell = drop.block->transform()->GetChild(drop.anchorCell);
+    const engine::Vector3 press = cell->position(), root = drop.block->position();
+    const engine::Vector3 target = gm.hold->tiles[drop.tile]->transform()->position();
+    Press(press.xy());
+    Step();
+    const engine::Vector3 pointer = target - cell->localPosition() - (root - press);
+    Move(pointer.xy());
+    StepSeconds(0.6f);
+    Release(pointer.xy());
+    Step(2);
+  }
 
   bool canUndo = true;
   int undos = 0;
@@ -276,16 +290,7 @@ TEST_F(LevelFlowTest, OnceTheClockHasRunOutNoBoosterIsTakenOrPaidFor) {
     StepSeconds(0.4f);
     const LevelDrop drop = LevelSolver::Solve(*gm).drops.at(0);
     auto place = [&] {
-      engine::Transform* cell = drop.block->transform()->GetChild(drop.anchorCell);
-      const engine::Vector3 press = cell->position(), root = drop.block->position();
-      const engine::Vector3 target = gm->hold->tiles[drop.tile]->transform()->position();
-      Press(press.xy());
-      Step();
-      const engine::Vector3 pointer = target - cell->localPosition() - (root - press);
-      Move(pointer.xy());
-      StepSeconds(0.6f);
-      Release(pointer.xy());
-      Step(2);
+      Place(*gm, drop);
       ASSERT_TRUE(drop.block->Mapped);
     };
     if (paid)
@@ -533,6 +538,48 @@ TEST_F(LevelFlowTest, SkipIsPaidWithARewardedAd) {
   Click("SkipButton");
   EXPECT_FALSE(sdk::AdNetwork::Showing());
   ASSERT_TRUE(WaitForScene("Level6", 0.1f));
+}
+
+// A skip is the player's once its ad has run to its end: as a win, it is kept
+// before the ad is closed (a game swiped away on "Reward earned" has it), and
+// the close then moves on once.
+TEST_F(LevelFlowTest, ASkipIsKeptOnceItsAdHasRunOutBeforeTheAdIsClosed) {
+  BootAt(4);
+  sdk::AdNetwork::SetAutoClose(false);  // as in the window: the ad waits for its close
+  Click("SkipButton");
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        auto ad = sdk::AdNetwork::Showing();
+        return ad && ad->timeRanOut;
+      },
+      30));
+  Step();
+  EXPECT_NE(store().GetString("P_PLAYER_DATA").find("\"currentLevel\":5,"), std::string::npos);
+  EXPECT_EQ(SceneName(), "Level4") << "the ad still shows";
+  sdk::AdNetwork::CloseShowingAd();
+  ASSERT_TRUE(WaitForScene("Level5", 5));
+  EXPECT_EQ(Level(), 5);
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 5");
+}
+
+// SKIP tapped between the last drop of a win and its popup: the win is kept
+// and NEXT is coming, so no rewarded ad is shown for nothing.
+TEST_F(LevelFlowTest, ASkipTappedOnceTheLevelIsWonShowsNoAd) {
+  std::ifstream file(std::string(GAPFILL_ASSETS_DIR) + "/scenes/Level2.json");
+  engine().RegisterSceneText("Level2", std::string(std::istreambuf_iterator<char>(file), {}));
+  BootAt(2);
+  GameManager* gm = nullptr;
+  ASSERT_TRUE(
+      StepUntil([&] { return (gm = engine().FindObjectOfType<GameManager>()) && gm->GameStart(); }, 20));
+  StepSeconds(0.4f);
+  for (const LevelDrop& drop : LevelSolver::Solve(*gm).drops) Place(*gm, drop);
+  ASSERT_EQ(gm->Phase(), LevelPhase::Won);
+  Click("SkipButton");
+  Step(5);
+  EXPECT_FALSE(sdk::AdNetwork::Showing());
+  EXPECT_FALSE(hud().Pause.IsHeld());
+  ASSERT_TRUE(StepUntil([&] { return Shown("WinPopup"); }, 10));
+  EXPECT_EQ(Level(), 3);
 }
 
 TEST_F(LevelFlowTest, SkipWhoseAdFailsStaysOnTheLevel) {

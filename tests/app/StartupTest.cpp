@@ -167,5 +167,28 @@ TEST_F(StartupTest, ALevelSceneOpenedOnItsOwnEntersThatLevelAtOnceWithoutSavingI
   EXPECT_EQ(PlayerDataService::Instance()->currentLevel, 4);
 }
 
+// A player far ahead who opens an earlier level on its own (--scene 7) keeps
+// their level through everything that saves the record: a switch of the
+// settings, the level's win, NEXT (on to level 8, still below the record).
+TEST_F(StartupTest, ALevelOpenedOnItsOwnBelowThePlayersNeverLowersTheirs) {
+  PlayerDataService::Instance()->SetLevel(20);
+  GameManager::testLevel = 7;
+  Open();
+  ASSERT_TRUE(StepUntil([&] { return SceneName() == "Level7"; }, 0.1f));
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 7");
+  auto stored = [&] { return store().GetString("P_PLAYER_DATA"); };
+  PlayerDataService::Instance()->enableSound = false;
+  PlayerDataService::Instance()->Save();  // as the settings popup saves a switch
+  EXPECT_NE(stored().find("\"currentLevel\":20,"), std::string::npos) << stored();
+  auto& hud = *UIManager::Instance();
+  hud.KeepWin();
+  hud.Win();
+  EXPECT_NE(stored().find("\"currentLevel\":20,"), std::string::npos) << stored();
+  Click("NextButton");
+  ASSERT_TRUE(StepUntil([&] { return SceneName() == "Level8"; }, 1));
+  EXPECT_EQ(TextOf("LevelLabel"), "LEVEL 8");
+  EXPECT_EQ(PlayerDataService::Instance()->currentLevel, 20);
+}
+
 }  // namespace
 }  // namespace gapfill::test

@@ -53,7 +53,7 @@ TEST(Synth, TonesGlideAndTheMixIsNormalisedToThePeak) {
   // Zero crossings count the pitch: about (100 + 400) / 2 * 0.5 s * 2 crossings a cycle, give or take the
   // curve.
   int crossings = 0;
-  const auto& x = s.samples();
+  const auto x = s.Samples();
   for (size_t i = 1; i < x.size(); ++i) crossings += (x[i - 1] < 0) != (x[i] < 0);
   EXPECT_GT(crossings, 150);
   EXPECT_LT(crossings, 260);
@@ -62,6 +62,33 @@ TEST(Synth, TonesGlideAndTheMixIsNormalisedToThePeak) {
   int peak = 0;
   for (int16_t v : pcm) peak = std::max(peak, std::abs(static_cast<int>(v)));
   EXPECT_NEAR(peak, 16384, 200);
+}
+
+// The 16-bit samples are mixed a block at a time: pieces crossing the
+// blocks' edges (a gliding tone, two noises one after the other, one
+// filtered) go on exactly where they stopped, as in the whole mix at once.
+TEST(Synth, MixedABlockAtATimeItIsTheWholeMix) {
+  Synth s(0.4f);
+  s.Add(Synth::Tone{.start = 0.01f,
+                    .duration = 0.3f,
+                    .frequency = 220,
+                    .glideTo = 660,
+                    .vibratoHz = 6,
+                    .vibratoDepth = 0.02f});
+  s.Add(Synth::Noise{.start = 0.05f, .duration = 0.2f, .volume = 0.3f, .smoothing = 0.7f});
+  s.Add(Synth::Noise{.start = 0.2f, .duration = 0.5f, .volume = 0.2f});  // cut at the sound's end
+  s.Add(Synth::Tone{.start = 0.39f, .duration = 0.1f, .frequency = 880, .wave = Synth::Wave::Saw});
+  const std::vector<float> whole = s.Samples();
+  float top = 0;
+  for (float v : whole) top = std::max(top, std::abs(v));
+  const float gain = 0.7f / top;
+  const std::vector<int16_t> pcm = s.ToMono16(0.7f);
+  ASSERT_EQ(pcm.size(), whole.size());
+  int differing = 0;
+  for (size_t i = 0; i < whole.size(); ++i)
+    differing +=
+        pcm[i] != static_cast<int16_t>(std::lround(std::clamp(whole[i] * gain, -1.0f, 1.0f) * 32767));
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

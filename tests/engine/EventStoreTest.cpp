@@ -202,6 +202,23 @@ TEST(EventStore, UploaderReadsBatchesAfterItsCursorAndTheMarksSurviveARestart) {
   EXPECT_EQ(store.ReadAll().size(), 20u);  // uploaded events stay readable
 }
 
+// An events file deleted without its upload marks (to save room): the
+// numbering goes on past what was sent, so new events are neither taken for
+// sent ones nor given sequences a collector already holds.
+TEST(EventStore, AfterTheFileIsDeletedTheNumberingGoesOnPastWhatWasSent) {
+  TempDir dir;
+  auto file = EventStore::FileIn(dir.path());
+  {
+    EventStore store(file);
+    for (int64_t i = 1; i <= 5; ++i) store.Record("analytics", "event", Numbered("a", i));
+    ASSERT_TRUE(store.MarkUploaded("analytics", 5));
+  }
+  std::filesystem::remove(file);
+  EventStore store(file);
+  EXPECT_EQ(store.Record("analytics", "event", "later"), 6u);
+  EXPECT_EQ(Names(store.ReadPending("analytics", 100)), (std::vector<std::string>{"later"}));
+}
+
 TEST(EventStore, ManyMarksKeepTheCursorFileSmall) {
   TempDir dir;
   auto file = EventStore::FileIn(dir.path());

@@ -225,6 +225,7 @@ TEST(KeyValueStore, StrictOpenLeavesAnUnreadableFileAlone) {
   KeyValueStore store(file, {.recoverUnusable = false});
   EXPECT_FALSE(store.IsPersistent());
   EXPECT_NE(store.OpenError(), "");
+  EXPECT_FALSE(HasErrorContaining(log, "cannot open")) << "the caller says why, once";
   EXPECT_FALSE(store.Flush());
   EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.corrupt-").empty());
   EXPECT_EQ(TempDir::Read(file).rfind("garbage", 0), 0u);

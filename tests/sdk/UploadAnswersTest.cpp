@@ -250,6 +250,23 @@ TEST_F(UploadAnswersTest, ACollectorRefusingEveryEventAloneHasNoneSetAside) {
   EXPECT_EQ(Logged("Analytics upload refused (HTTP 413 for every event, even alone)"), 1);
 }
 
+// Events kept in memory only (the events file cannot be opened) are numbered
+// from 1 again, numbers this installation may have sent already: they are
+// not sent, or a collector would drop them as repeats or take them in place
+// of the first.
+TEST_F(UploadAnswersTest, EventsKeptInMemoryOnlyAreNotSent) {
+  Serve({200, "", "", ""});
+  TempDir dir;
+  EventStore memory(dir / "missing" / EventStore::kFileName);
+  ASSERT_FALSE(memory.IsPersistent());
+  EventStore::SetCurrent(&memory);
+  StartServices(Settings());
+  EXPECT_EQ(services().uploader(), nullptr);
+  EXPECT_EQ(Logged("Analytics upload: off for this run: the events file cannot be used"), 1);
+  EventStore::SetCurrent(&events());
+  StartServices({});
+}
+
 // At the quit, what waits is posted at once, however long the gathering
 // pause; and a collector that does not answer holds the quit only for the
 // quit's deadline.

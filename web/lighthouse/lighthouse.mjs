@@ -27,7 +27,17 @@ const FIGURES = {
 };
 
 // One Lighthouse run in a new profile: the scores (0-100), the figures and the first frame's mark.
-async function run(url) {
+// Lighthouse now and then loses the page's trace (NO_NAVSTART): such a run is made again, twice at most.
+async function run(url, tries = 3) {
+  try {
+    return await runOnce(url);
+  } catch (e) {
+    if (tries > 1 && /NO_NAVSTART|Please run Lighthouse again/.test(String(e.stderr ?? e.message))) return run(url, tries - 1);
+    throw e;
+  }
+}
+
+async function runOnce(url) {
   const dir = mkdtempSync(path.join(tmpdir(), 'gapfill-lighthouse-'));
   const flags = ['--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', `--user-data-dir=${path.join(dir, 'profile')}`];
@@ -48,7 +58,7 @@ async function run(url) {
       .filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode === 'binary').map((a) => a.id);
     // The page's thread's longest tasks (observed, then slowed as the run simulates), where TBT comes from.
     const long = (report.audits['long-tasks'].details?.items ?? []).slice(0, 5)
-      .map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.startTime)} (${t.url ? new URL(t.url).pathname : 'unattributed'})`);
+      .map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.startTime)} (${URL.canParse(t.url) ? new URL(t.url).pathname : t.url})`);
     return { scores, figures, frame, failed, long };
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -61,15 +71,15 @@ const line = (r) => `performance ${r.scores.performance}, accessibility ${r.scor
   Object.keys(r.figures).map((k) => `${k} ${k === 'CLS' ? r.figures[k].toFixed(3) : ms(r.figures[k])}`).join(', ') +
   `; first frame ${ms(r.frame)}`;
 
-const server = await startServer();
 const bareDir = mkdtempSync(path.join(tmpdir(), 'gapfill-lighthouse-bare-'));
 writeBarePage(bareDir);
-const bareServer = await startServer(bareDir);
+const server = await startServer();
+const bareServer = await startServer(path.join(bareDir, 'bare')).catch(async (e) => { await server.stop(); throw e; });
 try {
   const game = [], bare = [];
   for (let i = 0; i < RUNS; i++) {
     game.push(await run(server.url));
-    bare.push(await run(bareServer.url + 'bare/'));
+    bare.push(await run(bareServer.url));
     console.log(`run ${i + 1}: the game: ${line(game[i])}`);
     if (game[i].failed.length) console.log(`  the game's audits not passed: ${game[i].failed.join(', ')}`);
     if (game[i].long.length) console.log(`  the game's longest tasks: ${game[i].long.join(', ')}`);

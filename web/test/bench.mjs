@@ -16,7 +16,7 @@ import { spawn } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { buildDir, leastPage, phonePage, root, sleep, startBrowser, startServer, waitInPage, writeBarePage } from './harness.js';
+import { buildDir, leastPage, phonePage, plainServer, root, sleep, startBrowser, startServer, waitInPage, writeBarePage } from './harness.js';
 import { loadScript, playScript } from './touchScript.js';
 
 const RUNS = Number(process.argv[2] || 3);
@@ -184,19 +184,6 @@ async function firstVisitFromOutside(url) {
   }
 }
 
-// A static server as most hosting is: no isolation headers, no compression.
-function plainServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', buildDir, '0'],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
-    child.on('error', reject);
-    child.stdout.on('data', (d) => {
-      const m = String(d).match(/port (\d+)/);
-      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => child.kill() });
-    });
-  });
-}
-
 const xvfb = await startXvfb();
 const server = await startServer();
 try {
@@ -232,7 +219,7 @@ try {
       plains.push(await firstVisitFromOutside(plain.url + '?verbose'));
     }
   } finally {
-    plain.stop();
+    await plain.stop();
   }
   const scriptRun = await runNative(xvfb.display, ['--script', script, '--seconds', '60'], /Frames of Level2\b/);
   const nativeFrame = levelMedian(scriptRun.lines);

@@ -50,6 +50,19 @@ function stop(child) {
   });
 }
 
+// A static server as most hosting is (python's own): no isolation headers, no compression.
+export function plainServer(dir = buildDir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    child.on('error', reject);
+    child.stdout.on('data', (d) => {
+      const m = String(d).match(/port (\d+)/);
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => stop(child) });
+    });
+  });
+}
+
 // Chromium with a fresh profile (or the given one, which the caller keeps and removes), told not
 // to call any outside service of its own, and holding sound back until the page is touched, as a
 // phone's browser does (the policy that says so for a page itself, not only for frames inside it,

@@ -4,25 +4,12 @@
 // threads no shared memory at all, so the page says what to do instead; and https with a
 // certificate (web/serve.py), where the same machine's page starts.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { buildDir, phonePage, startBrowser, startServer, waitInPage } from './harness.js';
-
-// A plain static server, as a player might put the files behind: no isolation headers.
-function plainServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', buildDir, '0'],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
-    child.on('error', reject);
-    child.stdout.on('data', (d) => {
-      const m = String(d).match(/port (\d+)/);
-      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => new Promise((r) => { child.once('exit', r); child.kill(); }) });
-    });
-  });
-}
+import { buildDir, phonePage, plainServer, startBrowser, startServer, waitInPage } from './harness.js';
 
 test('from a plain static server (no isolation headers, no compression) the game plays', async () => {
   const server = await plainServer();

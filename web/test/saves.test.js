@@ -71,6 +71,8 @@ test('a second tab does not play on the saves, says so, and takes over without l
     await c.page.goto(server.url);
     await waitInPage(c.page, () => gapfill.state === 'elsewhere', null, 20, 'tab C to see B playing');
     await b.page.close();
+    // A closed tab lets go of the saves once the browser has ended its page.
+    await waitInPage(c.page, () => navigator.locks.query().then((q) => q.held.length === 0), null, 10, 'tab B to let go');
     await c.page.bringToFront();
     await c.page.reload();
     await inPlay(c.page, 'tab C in play once B is gone');

@@ -16,7 +16,8 @@ constexpr int kGutter = 2;
 
 using Picture = PaintedArt::Picture;
 
-// A picture smaller than two bands of this many pixels is painted whole.
+// Pictures are painted in bands of about this many pixels (a smaller one
+// whole): each band's scratch picture holds 16 bytes a pixel.
 constexpr int kBandPixels = 32 * 1024;
 
 // Texture pixels per design pixel. Full-screen art (backgrounds) may ask for
@@ -60,7 +61,9 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
   // Each picture is painted in bands of rows, so one large picture (the
   // loading screen's background, alone on the first frame) takes every
   // painter rather than one; each band runs the picture's code over its rows
-  // only, which gives the same pixels as painting it whole.
+  // only, which gives the same pixels as painting it whole. Bands of a fixed
+  // size, not a picture's share of the painters: a background split in two
+  // held two scratch pictures of 4 MB each at once, the start's peak.
   struct Band {
     size_t art;
     int firstRow, rows;
@@ -73,7 +76,7 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
     p.width = art[i].width, p.height = art[i].height;
     p.w = PixelImage::PixelsFor(art[i].width, density), p.h = PixelImage::PixelsFor(art[i].height, density);
     p.rgba.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4);
-    const int count = std::clamp(p.w * p.h / kBandPixels, 1, static_cast<int>(workers));
+    const int count = std::clamp(p.w * p.h / kBandPixels, 1, std::max(p.h, 1));
     const int rows = (p.h + count - 1) / count;
     for (int row = 0; row < p.h; row += rows) bands.push_back({i, row, std::min(rows, p.h - row)});
   }
@@ -260,9 +263,14 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, Paint
       if (at->page == page) used = std::max(used, at->y + at->p->h + kGutter);
     const int h = page + 1 < pages ? kPageSize : used;
     const size_t bytes = static_cast<size_t>(kPageSize) * static_cast<size_t>(h) * 4;
+    // Each picture's pixels go as soon as they are on the page, not once
+    // the page is made: the page and all its pictures were held at once.
     SDL_Texture* tex = MakePage(renderer, format, h, [&](uint8_t* pixels, size_t pitch, bool argb) {
       for (const Placed* at : order)
-        if (at->page == page) Blit(pixels, pitch, *at, argb);
+        if (at->page == page) {
+          Blit(pixels, pitch, *at, argb);
+          Release(*at);
+        }
     });
     if (!tex) {
       Log::Error(std::string("Art: a texture page cannot be made: ") + SDL_GetError());
@@ -271,10 +279,8 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, Paint
     atlas->textures_.push_back(tex);
     atlas->bytes_ += bytes;
     for (const Placed* at : order)
-      if (at->page == page) {
+      if (at->page == page)
         atlas->regions_[at->p->name] = {tex, {at->x, at->y, at->p->w, at->p->h}, at->p->width, at->p->height};
-        Release(*at);
-      }
   }
   for (const Placed* at : own) {
     const Picture* p = at->p;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -339,6 +340,10 @@ void EventStore::OpenCursors() {
     });
   }
   cursorFd_ = fd;
+  // The events file may have gone without its marks (deleted to save room):
+  // numbering again from 1 would take new events for sent ones, and give a
+  // collector sequences it already holds for this installation.
+  for (const auto& [service, state] : uploaded_) lastSequence_ = std::max(lastSequence_, state.through);
 }
 
 uint64_t EventStore::Record(std::string_view service, std::string_view kind, std::string_view name,

@@ -138,7 +138,14 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
     }
     Close();
   }
-  if (!options_.recoverUnusable || !IsDamaged(failure->code)) {
+  if (!options_.recoverUnusable) {
+    // The inspecting caller says why itself (OpenError), once, and keeps
+    // nothing: the file is left as it is.
+    openError_ = reason;
+    Log::Info("KeyValueStore: cannot open " + path_.string() + " (" + reason + "); left as it is");
+    return;
+  }
+  if (!IsDamaged(failure->code)) {
     openError_ = reason;
     Log::Error("KeyValueStore: cannot open " + path_.string() + " (" + reason +
                "); entries are kept in memory only for this run");
