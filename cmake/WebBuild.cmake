@@ -5,7 +5,7 @@ set(GAPFILL_BENCH OFF CACHE BOOL "" FORCE)
 # Sources the browser's back ends replace (an HTTP client over sockets, ...).
 set(GAPFILL_DESKTOP_ONLY_SOURCES "/(sdk/HttpRequest|engine/platform/PosixNetworkBackend|engine/platform/DesktopWebOpener)\\.cpp$")
 # No sockets library: the services' requests go through the browser's fetch.
-foreach(target PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
+foreach(target OpenSSL::SSL OpenSSL::Crypto)
   add_library(${target} INTERFACE IMPORTED)
 endforeach()
 

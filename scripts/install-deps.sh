@@ -35,15 +35,15 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev zlib1g-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev
-  libcli11-dev libcpp-httplib-dev libssl-dev
+  libcli11-dev libssl-dev
   fonts-dejavu-core
 )
 WHAT="the game's build"
 if [ "$GAME_ONLY" -eq 0 ]; then
-  # The tests, benchmarks, virtual display, formatting, clang and its sanitizers.
+  # The tests, benchmarks, virtual display (and a window manager on it), formatting, clang and its sanitizers.
   PACKAGES+=(
-    clang-format libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth python3 clang libclang-rt-14-dev
+    clang-format libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    xvfb xauth openbox python3 clang libclang-rt-14-dev
   )
   WHAT="the game, its tests and benchmarks"
 fi

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "engine/core/RunState.h"
 #include "engine/platform/Network.h"
 #include "engine/storage/EventStore.h"
 #include "sdk/Analytics.h"
@@ -92,13 +94,38 @@ TEST_F(UploadTest, UploadedEventsArePrunedAndTheOthersKept) {
   EXPECT_TRUE(WaitUntil([&] { return collector_.Count() == 121; }));
 }
 
+// A player saving room deletes both events files and keeps the store (and
+// so the installation's id). Numbered from 1 again, the new events would be
+// posted under keys the collector holds for other events; numbers posted
+// whose acknowledgement never came (a proxy's page answered) count as given
+// out too.
+TEST_F(UploadTest, WithBothEventsFilesDeletedNoNumberPostedGoesToAnotherEvent) {
+  sdk::ServicesSettings s = Settings();
+  s.uploadQuitDeadline = 100ms;
+  collector_.acknowledge = false;
+  StartServices(s);
+  Record(5);
+  ASSERT_TRUE(WaitUntil([&] { return collector_.Count() >= 5; }));
+  EXPECT_EQ(events().UploadedThrough("analytics"), 0u) << "nothing was acknowledged";
+  const auto file = events().Path();
+  Restart([&] {
+    std::filesystem::remove(file);
+    std::filesystem::remove(engine::EventStore::CursorFileFor(file));
+    std::lock_guard lock(collector_.mutex);
+    collector_.acknowledge = true;
+  });
+  Record(3);
+  ASSERT_TRUE(WaitUntil([&] { return AllUploaded(); }));
+  std::lock_guard lock(collector_.mutex);
+  EXPECT_EQ(collector_.clashes, 0);
+  EXPECT_EQ(collector_.byKey.size(), 8u) << "the three new events under keys of their own";
+}
+
 // The events of a file and the sequences a collector accepted, after a child
 // that recorded and uploaded was killed at a random moment.
 TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
+  engine::RunState run;  // the test's: the network switch ends with it
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  struct Unset {
-    ~Unset() { engine::Network::SetOverride(std::nullopt); }
-  } unset;
   int pruned = 0;  // trials whose child had pruned its file before it died
   for (unsigned trial = 1; trial <= 6; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
