@@ -70,17 +70,14 @@ void Solve(benchmark::State& state, const std::vector<std::string>& levels, doub
     if (code != 0) state.SkipWithError(("solve failed: " + err.str()).c_str());
     report = out.str();
   }
-  size_t unmeasured = 0;
-  for (size_t at = report.find("difficulty not measured"); at != std::string::npos;
-       at = report.find("difficulty not measured", at + 1))
-    ++unmeasured;
-  state.counters["measured"] = 1 - static_cast<double>(unmeasured) / levels.size();
-  // Levels whose difficulty was estimated on some turns (too rich to check every drop).
-  size_t estimated = 0;
-  for (size_t at = report.find("; estimated on "); at != std::string::npos;
-       at = report.find("; estimated on ", at + 1))
-    ++estimated;
-  state.counters["estimated"] = static_cast<double>(estimated) / levels.size();
+  auto lines = [&](const char* what) {
+    size_t n = 0;
+    for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1)) ++n;
+    return static_cast<double>(n) / levels.size();
+  };
+  state.counters["measured"] = 1 - lines("difficulty not measured");
+  // The share of the levels whose difficulty was estimated on some turns (too rich to check every drop).
+  state.counters["estimated"] = lines("; estimated on ");
   state.counters["floor_s"] = PlanOnly(levels);
 }
 
