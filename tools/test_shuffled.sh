@@ -9,6 +9,8 @@ set -uo pipefail
 build=${1:-build/release}
 seed=${SHUFFLE_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}
 jobs=${JOBS:-2}
+# A sanitizer build leaves the libraries' own leaks aside, as ctest does.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp}
 echo "test programs shuffled, seed $seed (SHUFFLE_SEED=$seed replays it)"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
