@@ -302,7 +302,10 @@ int Main(int argc, char** argv) {
                          "the odds of a random player, the number of solutions");
   solveCmd->add_option("levels", solve.levels,
                        "Level numbers, scene names or scene files (default: every level)");
-  solveCmd->add_option("--cap", solve.cap, "Stop counting solutions (winning sets of drops) at this number")
+  solveCmd
+      ->add_option("--cap", solve.cap,
+                   "Stop counting solutions (winning sets of drops) at this number (or after a million "
+                   "nodes of search: then 'at least')")
       ->check(Number({.whole = true, .atLeast = 1, .atMost = 1e15}, "1 to 1e15"));
   solveCmd->add_option("--seconds", solve.seconds, "Time limit of one level's analysis")
       ->check(Number({.above = 0}, "> 0"));
