@@ -30,8 +30,8 @@ EventUploader::EventUploader(engine::EventStore& store, std::string service, std
       installationId_(std::move(installationId)),
       settings_(settings),
       format_(format ? std::move(format) : std::make_unique<JsonBatchFormat>()),
-      postable_(limit ? limit->through : UINT64_MAX),
       askForMore_(limit ? std::move(limit->ask) : nullptr),
+      postable_(limit ? limit->through : UINT64_MAX),
       batchLimit_(std::max<size_t>(settings_.uploadBatchSize, 1)),
       thread_([this] { Run(); }) {}
 

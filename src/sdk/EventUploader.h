@@ -114,6 +114,7 @@ class EventUploader {
   std::string installationId_;
   ServicesSettings settings_;
   std::unique_ptr<UploadFormat> format_;
+  std::function<void()> askForMore_;  // the limit's `ask`
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -123,7 +124,6 @@ class EventUploader {
   bool finished_ = false;
   uint64_t postable_ = UINT64_MAX;  // the last sequence that may be posted
   bool held_ = false;               // events wait past it
-  std::function<void()> askForMore_;
 
   // The uploader thread's own.
   engine::EventStore::UploadState state_;
