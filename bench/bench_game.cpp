@@ -15,6 +15,7 @@
 #include "BenchDir.h"
 #include "app/FrameDriver.h"
 #include "app/GameHost.h"
+#include "app/LayerWiring.h"
 #include "app/PlayerDataService.h"
 #include "app/UIManager.h"
 #include "engine/core/Log.h"
@@ -115,6 +116,7 @@ struct Session {
     engine::Log::SetConsole(false);
     engine::KeyValueStore::SetCurrent(&store);
     GameHost::RegisterAllComponents();
+    ConnectLayers();  // in the engine's run
     PlayerDataService::Forget();
     PlayerDataService::Instance()->currentLevel = 2;
     PlayerDataService::Instance()->enableVibrate = false;

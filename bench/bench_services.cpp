@@ -15,11 +15,13 @@
 #include "analytics/Kestro/KestroLogLevelEnd.h"
 #include "engine/storage/EventStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/platform/Network.h"
 
 namespace {
 
 void PostTypedEvent(benchmark::State& state) {
+  engine::RunState run;  // the network switch and the analytics flag are this run's
   BenchDir dir;
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
   engine::EventStore::SetCurrent(&events);
@@ -35,7 +37,6 @@ void PostTypedEvent(benchmark::State& state) {
     end.Post();
   }
   engine::EventStore::SetCurrent(nullptr);
-  engine::Network::SetOverride(std::nullopt);
 }
 BENCHMARK(PostTypedEvent);
 

@@ -387,5 +387,6 @@ void AdsMAXHelper::ToggleMRecVisibility(bool isShow) {
 }
 
 int32_t AdsMAXHelper::NativeRefreshDelay() {
-  return NativeRefreshDelayProvider ? NativeRefreshDelayProvider() : kDefaultNativeRefreshDelay;
+  const std::function<int32_t()>& provider = NativeRefreshDelayProvider;
+  return provider ? provider() : kDefaultNativeRefreshDelay;
 }

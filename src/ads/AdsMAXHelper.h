@@ -95,8 +95,8 @@ class AdsMAXHelper : public SingletonMono<AdsMAXHelper> {
   static int32_t GapShowInterAds();
   static int32_t GapShowRewardAds();
   // Seconds the native panel waits before it asks for fresh content, read each
-  // time the panel is shown. The app hands in its remote value at start-up.
-  static inline std::function<int32_t()> NativeRefreshDelayProvider;
+  // time the panel is shown. The app hands in its remote value as a run begins.
+  static inline const engine::RunValue<std::function<int32_t()>> NativeRefreshDelayProvider;
   // What the panel waits without a provider (the shipped remote value).
   static constexpr int32_t kDefaultNativeRefreshDelay = 30;
 

@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/core/SceneError.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/render/ArtCache.h"
@@ -56,7 +57,6 @@ void GameHost::RegisterAllComponents() {
   sdk::AdNetwork::RegisterScriptCommands();
   RegisterAnalyticsComponents();
   RegisterGameComponents();
-  ConnectLayers();
 }
 
 // A window on a virtual display (as under xvfb-run) shows nobody anything:
@@ -169,7 +169,16 @@ void GameHost::StartArt() {
 }
 
 int GameHost::RunWith(engine::SdlWindow* window) {
+  // The run's values (the network switch, the layers' links, the seed, the
+  // log file) are set in it before anything of the run starts, the services'
+  // threads first among them, so no request goes out before --network off
+  // holds; the engine plays in it, and everything set here ends with it.
+  engine::RunState run;
+  if (options_.network)
+    engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : engine::NetworkReachability::NotReachable);
   RegisterAllComponents();
+  ConnectLayers();
   const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
   if (!dir.ok()) {
     engine::Log::Error(dir.error);
@@ -179,9 +188,6 @@ int GameHost::RunWith(engine::SdlWindow* window) {
   // in the data folder.
   std::string why;
   if (!engine::Log::SetFile(dir.path / kLogFileName, &why)) engine::Log::Warning("No log file: " + why);
-  struct CloseLog {
-    ~CloseLog() { engine::Log::SetFile({}); }
-  } closeLog;
   engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
   engine::EventStore events(engine::EventStore::FileIn(dir.path));
   // Two games on one data folder would each lose what the other saved, and
@@ -205,15 +211,11 @@ int GameHost::RunWith(engine::SdlWindow* window) {
       engine::WebOpener::SetLauncher(nullptr);
       engine::KeyValueStore::SetCurrent(nullptr);
       engine::EventStore::SetCurrent(nullptr);
-      engine::Network::SetOverride(std::nullopt);
     }
   } unset;
   // Without --seed every run draws differently; with it a run replays exactly.
   engine::Random::InitState(options_.seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
-  if (options_.network)
-    engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                   : engine::NetworkReachability::NotReachable);
 
   sdk::ServicesSettings serviceSettings;
   serviceSettings.configUrl = options_.configUrl;
@@ -240,7 +242,7 @@ int GameHost::RunWith(engine::SdlWindow* window) {
       return 2;
     }
   }
-  engine::Engine engine;
+  engine::Engine engine(run);
   // The ad network is the run's, as the engine is.
   if (adNetwork) sdk::AdNetworkSettings::SetCurrent(std::move(*adNetwork));
   try {

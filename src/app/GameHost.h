@@ -32,8 +32,8 @@ class GameHost {
   // --script) and no display can be opened (ssh, a container): the caller lets
   // the built-in player play instead, as `make play` promises.
   static constexpr int kNoDisplay = -1;
-  // Every component type of every layer, for scene files and copies, and the
-  // links from the lower layers up to the app (ConnectLayers).
+  // Every component type of every layer, for scene files and copies (the
+  // process's; the links between the layers are each run's: ConnectLayers).
   static void RegisterAllComponents();
   // The run's whole log, in the data folder.
   static constexpr const char* kLogFileName = "gapfill.log";

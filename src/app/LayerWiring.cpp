@@ -8,9 +8,8 @@
 #include "app/GameServices.h"
 
 void ConnectLayers() {
-  static AppLevelHost host;
-  LevelHost::Install(&host);
-  IAdRevenueLog::Install(&Kestro::KestroRevenueLog::Get());
+  LevelHost::Install(std::make_shared<AppLevelHost>());
+  IAdRevenueLog::Install(std::make_shared<Kestro::KestroRevenueLog>());
   // The configuration in force; before start-up has read it, its defaults.
   AdsMAXHelper::NativeRefreshDelayProvider = [] {
     GameServices* services = GameServices::Instance();

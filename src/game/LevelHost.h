@@ -1,10 +1,13 @@
 // What a level needs from the shell around it: the HUD, the player's level and
-// hand-pointer switch, sounds and haptics. The app installs its host at
-// start-up; without one there is no HUD, so a level keeps its own number to be
+// hand-pointer switch, sounds and haptics. The app installs its host as a run
+// begins; without one there is no HUD, so a level keeps its own number to be
 // played and goes to the start-up scene (as a level opened on its own does);
 // the level counts as the first, the hand pointer is off and sounds and
 // haptics do nothing.
 #pragma once
+#include <memory>
+
+#include "engine/core/RunState.h"
 #include "game/SoundFx.h"
 
 class LevelHud;
@@ -26,18 +29,16 @@ class LevelHost {
   virtual void Medium() {}
   virtual void Light() {}
 
-  // The installed host, or the one that does nothing.
+  // The current run's host, or the one that does nothing.
   static LevelHost& Current() {
-    static LevelHost none;
-    return current_ ? *current_ : none;
+    static LevelHost none;  // holds nothing
+    LevelHost* host = current_->get();
+    return host ? *host : none;
   }
-  // `host` must outlive its use; none uninstalls. Answers the host it replaced.
-  static LevelHost* Install(LevelHost* host) {
-    LevelHost* previous = current_;
-    current_ = host;
-    return previous;
-  }
+  // The host of the current run, kept until the run ends (its objects gone
+  // first) or another is installed; none uninstalls.
+  static void Install(std::shared_ptr<LevelHost> host) { current_ = std::move(host); }
 
  private:
-  static inline LevelHost* current_ = nullptr;
+  static inline const engine::RunValue<std::shared_ptr<LevelHost>> current_;
 };

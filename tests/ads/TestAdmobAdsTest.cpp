@@ -32,9 +32,10 @@ struct RecordingRevenueLog : IAdRevenueLog {
 
 class TestAdmobAdsTest : public AdsFixture {
  protected:
-  TestAdmobAdsTest() { IAdRevenueLog::Install(&revenue); }
-  ~TestAdmobAdsTest() override { IAdRevenueLog::Install(nullptr); }
-  RecordingRevenueLog revenue;
+  TestAdmobAdsTest() { IAdRevenueLog::Install(log_); }
+  // Kept by the test's run until it ends, after the ad objects that report to it.
+  std::shared_ptr<RecordingRevenueLog> log_ = std::make_shared<RecordingRevenueLog>();
+  RecordingRevenueLog& revenue = *log_;
   TestAdmobAds* Place(bool logFail = false) {
     auto* m = engine().CreateGameObject("TestAds")->AddComponent<TestAdmobAds>();
     m->testAds = true;

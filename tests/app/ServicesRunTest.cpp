@@ -6,10 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "engine/storage/EventStore.h"
 #include "support/Collector.h"
 #include "support/LocalHttpServer.h"
 #include "support/Process.h"
+#include "support/RawServer.h"
 #include "support/TempDir.h"
 
 namespace gapfill::test {
@@ -31,6 +36,49 @@ TEST(ServicesRunTest, AHeadlessRunPostsWhatItRecordedAsItQuits) {
   ASSERT_FALSE(recorded.empty());
   EXPECT_EQ(collector.Count(), recorded.size());
   EXPECT_EQ(events.UploadedThrough("analytics"), recorded.back().sequence);
+}
+
+// With --network off the device has no network from the first moment of a
+// run to its last: the configuration is not fetched and nothing is uploaded,
+// not as the run starts its services, nor as it quits or is stopped. The same
+// runs with the network on do reach the server.
+TEST(ServicesRunTest, WithTheNetworkOffNoRequestLeavesAtAnyPointOfARun) {
+  RawServer server([](RawServer::Connection& connection) { connection.ReadRequestHead(); });
+  ASSERT_GT(server.port(), 0);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool stopped;    // by a signal, a moment after it started
+    int offlineExit;  // the built-in player stops at the popup that asks for the network
+  };
+  const Case cases[] = {
+      {"headless run", {"--headless", "--seconds", "20"}, false, 0},
+      {"autoplay", {"autoplay", "--levels", "1-3"}, false, 1},
+      {"stopped run", {"--headless", "--seconds", "1000000"}, true, 0},
+  };
+  for (const bool on : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", network " + (on ? "on" : "off"));
+      TempDir dir;
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--network", on ? "on" : "off", "--data-dir", dir.path().string(), "--config-url",
+                               server.Url("/config"), "--analytics-url", server.Url("/batch")});
+      const int before = server.Connections();
+      if (c.stopped) {
+        RunningGapfill run(args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.WaitFor(20), 128 + SIGTERM) << run.Err();
+      } else {
+        const ProcessResult run = RunGapfill(args);
+        EXPECT_EQ(run.exitCode, on ? 0 : c.offlineExit) << run.err;
+      }
+      if (on)
+        EXPECT_GT(server.Connections(), before) << "the game never asked the server: the test shows nothing";
+      else
+        EXPECT_EQ(server.Connections(), before);
+    }
+  }
 }
 
 // The game run with at most `bytes` of address space (as `ulimit -v` does):

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/RunState.h"
 #include "engine/platform/Network.h"
 
 using engine::Network;
@@ -26,17 +27,11 @@ class FakeBackend : public engine::NetworkBackend {
   int* calls_;
 };
 
-struct RestoreNetwork {
-  ~RestoreNetwork() {
-    Network::SetOverride(std::nullopt);
-    Network::SetBackend(nullptr);
-  }
-};
 
 }  // namespace
 
-TEST(Network, TheOverrideWinsOverThePlatformUntilCleared) {
-  RestoreNetwork restore;
+TEST(Network, TheOverrideWinsOverThePlatformUntilClearedAndBothAreTheRuns) {
+  engine::RunState run;  // the test's: its back end and override end with it
   int calls = 0;
   Network::SetBackend(
       std::make_unique<FakeBackend>(NetworkReachability::ReachableViaCarrierDataNetwork, &calls));
@@ -46,6 +41,14 @@ TEST(Network, TheOverrideWinsOverThePlatformUntilCleared) {
   EXPECT_EQ(Network::internetReachability(), NetworkReachability::NotReachable);
   EXPECT_FALSE(Network::IsReachable());
   EXPECT_EQ(calls, 2);  // the two questions before the override went to the platform
+  {
+    engine::RunState next;  // a run of its own: no override, this machine's back end
+    EXPECT_EQ(Network::Override(), std::nullopt);
+    Network::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Network::internetReachability();
+  }
+  EXPECT_EQ(Network::internetReachability(), NetworkReachability::NotReachable);
+  EXPECT_EQ(calls, 2);
   Network::SetOverride(std::nullopt);
   EXPECT_EQ(Network::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
 }
@@ -75,8 +78,7 @@ TEST(Network, InterfacesAreClassedAsAPhoneWould) {
 }
 
 TEST(Network, ThisMachineAnswersWithoutAnOverride) {
-  RestoreNetwork restore;
-  Network::SetBackend(nullptr);
+  engine::RunState run;  // a fresh run asks this machine
   NetworkReachability r = Network::internetReachability();
   EXPECT_TRUE(r == NetworkReachability::NotReachable ||
               r == NetworkReachability::ReachableViaLocalAreaNetwork ||

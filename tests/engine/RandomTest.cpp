@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/RunState.h"
 
 using engine::Random;
 using engine::RandomSource;
@@ -57,16 +58,22 @@ TEST(RandomSource, RangesStayInBoundsAndCoverThem) {
   EXPECT_LE(rev, 3.f);
 }
 
-TEST(Random, TheGameSourceReplaysFromItsSeed) {
+TEST(Random, TheGameSourceReplaysFromItsSeedAndEachRunStartsFromTheDefault) {
+  engine::RunState run;  // the test's: its seed ends with it
   auto draw = [] {
     std::vector<float> out;
     for (int i = 0; i < 5; ++i) out.push_back(static_cast<float>(Random::Range(0, 1000)) + Random::value());
     return out;
   };
+  const auto unseeded = draw();
   Random::InitState(99);
   auto first = draw();
   Random::InitState(99);
   EXPECT_EQ(draw(), first);
+  {
+    engine::RunState next;
+    EXPECT_EQ(draw(), unseeded) << "a new run draws from the default seed, whatever the last one set";
+  }
   Random::InitState(100);
   EXPECT_NE(draw(), first);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/AssetsDir.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Resources.h"
+#include "engine/core/RunState.h"
 #include "support/TempDir.h"
 
 using engine::Resources;
@@ -24,8 +25,8 @@ class ResourcesTest : public ::testing::Test {
     std::filesystem::create_symlink(dir / "secret.json", assets / "configs" / "leak.json");
     Resources::SetAssetsRoot(assets);
   }
-  ~ResourcesTest() override { Resources::SetAssetsRoot({}); }
 
+  engine::RunState run;  // the test's: the assets root set for it ends with it
   TempDir dir;
   std::filesystem::path assets = dir / "assets";
 };

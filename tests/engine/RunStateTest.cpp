@@ -5,8 +5,10 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/runtime/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -43,6 +45,29 @@ TEST(RunState, AnEngineIsARunAndItsValuesGoWithIt) {
   engine::Engine second;
   EXPECT_EQ(level, 1);
   EXPECT_EQ(screen, "");
+}
+
+// What the terminal shows is the command line's for the whole process: a run
+// made inside another starts from its settings, and what it changes (its log
+// file too) ends with it.
+TEST(RunState, TheLogStartsFromTheOuterRunsSettingsAndItsFileEndsWithIt) {
+  RunState outer;
+  engine::Log::SetConsole(false);  // as a command that keeps the terminal for its report
+  gapfill::test::TempDir dir;
+  testing::internal::CaptureStderr();
+  {
+    RunState run;
+    engine::Log::Info("first line of the run");
+    ASSERT_TRUE(engine::Log::SetFile(dir / "run.log"));
+    engine::Log::SetConsole(true);
+    engine::Log::Info("second line of the run");
+  }
+  engine::Log::Info("line after the run");
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown.find("first line"), std::string::npos);
+  EXPECT_NE(shown.find("second line"), std::string::npos);
+  EXPECT_EQ(shown.find("after the run"), std::string::npos);
+  EXPECT_EQ(gapfill::test::TempDir::Read(dir / "run.log"), "[info] second line of the run\n");
 }
 
 }  // namespace

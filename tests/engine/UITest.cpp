@@ -275,8 +275,7 @@ TEST_F(UITest, LayoutFollowsAnchorsPivotsAndTheScreen) {
   // A half-size window: the same design points, at half the pixels.
   engine::Screen::SetSize(540, 960);
   EXPECT_EQ(engine().ui().Raycast({270 + 45, 480 + 195}), Object("Big"));
-  EXPECT_EQ(engine().ui().Raycast({12, 960 - 12}), Object("TopLeft"));
-  engine::Screen::SetSize(1080, 1920);
+  EXPECT_EQ(engine().ui().Raycast({12, 960 - 12}), Object("TopLeft"));  // the next test's run has the design size
 }
 
 TEST_F(UITest, CanvasesStackBySortingOrder) {

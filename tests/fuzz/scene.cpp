@@ -1,6 +1,7 @@
 // A scene file (--scene, solve, author): built with every component type of
 // every layer registered, then one frame stepped.
 #include "app/GameHost.h"
+#include "app/LayerWiring.h"
 #include "engine/core/SceneError.h"
 #include "engine/runtime/Engine.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -8,7 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::Engine* game = [] {
     GameHost::RegisterAllComponents();
-    return new engine::Engine();  // lives as long as the fuzzer
+    auto* engine = new engine::Engine();  // lives as long as the fuzzer
+    ConnectLayers();                      // in its run
+    return engine;
   }();
   try {
     game->LoadSceneFromText("Fuzz", fuzz::Text(data, size));

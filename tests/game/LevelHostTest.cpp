@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/RunState.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -60,12 +62,14 @@ class RecordingShell : public LevelHost, public LevelHud {
 class LevelHostTest : public LevelDriver<HeadlessFixture> {
  protected:
   LevelHostTest() {
-    appHost_ = LevelHost::Install(&shell);
+    LevelHost::Install(shell_);
     // The hints' store is the process's own: each test starts with the hint unseen.
     engine::KeyValueStore::Current().DeleteKey(std::string(MechanicHint::kStorePrefix) + "test_hint");
   }
-  ~LevelHostTest() override { LevelHost::Install(appHost_); }
-  RecordingShell shell;
+  // Kept by the test's run until it ends, after the level's objects (a hint
+  // shown as they go calls its HUD).
+  std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
+  RecordingShell& shell = *shell_;
   // Holds the block with its first cell over `target` (at full size), as Drag
   // does, without letting go; answers where the pointer is.
   engine::Vector2 Hover(const std::string& name, engine::Vector2 target) {
@@ -83,8 +87,6 @@ class LevelHostTest : public LevelDriver<HeadlessFixture> {
     return static_cast<int>(std::count(shell.calls.begin(), shell.calls.end(), call));
   }
 
- private:
-  LevelHost* appHost_ = nullptr;
 };
 
 TEST_F(LevelHostTest, WonLevelAsksItsHostInOrder) {
@@ -115,6 +117,22 @@ TEST_F(LevelHostTest, PausedHudStopsTheLevel) {
   Drag("V1", 0, Cell(0, 0));
   EXPECT_EQ(gm().playTime, played);
   EXPECT_EQ(gm().mappedBlock, 0);
+}
+
+// A host is its run's: a run made after it (the next test's) plays without
+// it, and it is let go once its run ends.
+TEST(LevelHostRun, AHostBelongsToItsRunAndGoesWithIt) {
+  std::weak_ptr<LevelHost> installed;
+  {
+    engine::RunState run;
+    auto host = std::make_shared<RecordingShell>();
+    installed = host;
+    LevelHost::Install(std::move(host));
+    EXPECT_NE(LevelHost::Current().Hud(), nullptr);
+  }
+  EXPECT_TRUE(installed.expired());
+  engine::RunState next;
+  EXPECT_EQ(LevelHost::Current().Hud(), nullptr);
 }
 
 TEST_F(LevelHostTest, WithoutAHostTheLevelGoesToTheStartUpSceneSilently) {

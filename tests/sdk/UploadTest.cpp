@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/RunState.h"
 #include "engine/platform/Network.h"
 #include "engine/storage/EventStore.h"
 #include "sdk/Analytics.h"
@@ -95,10 +96,8 @@ TEST_F(UploadTest, UploadedEventsArePrunedAndTheOthersKept) {
 // The events of a file and the sequences a collector accepted, after a child
 // that recorded and uploaded was killed at a random moment.
 TEST(UploadKillTest, AProcessKilledWhileUploadingAndPruningLosesNothing) {
+  engine::RunState run;  // the test's: the network switch ends with it
   engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  struct Unset {
-    ~Unset() { engine::Network::SetOverride(std::nullopt); }
-  } unset;
   int pruned = 0;  // trials whose child had pruned its file before it died
   for (unsigned trial = 1; trial <= 6; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));

@@ -14,7 +14,7 @@ HeadlessFixture::HeadlessFixture() {
   engine::Log::SetConsole(false);
   engine::RegisterEngineComponents();
   RegisterTestComponents();
-  engine_ = std::make_unique<engine::Engine>();
+  engine_ = std::make_unique<engine::Engine>(run_);
   auto audio = std::make_unique<engine::RecordingAudioBackend>();
   sounds_ = audio.get();
   engine_->SetAudioBackend(std::move(audio));

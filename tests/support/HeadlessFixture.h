@@ -12,16 +12,24 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Math.h"
+#include "engine/core/RunState.h"
 #include "engine/audio/RecordingAudioBackend.h"
 
 namespace gapfill::test {
 
 // Registers the components of the layer under test and those below it; each
 // test program defines it once (its folder's TestComponents.cpp). The
-// fixture has registered the engine's own before it is called.
+// fixture has registered the engine's own and made the test's run before it
+// is called, so what it installs for the run ends with the test.
 void RegisterTestComponents();
 
 class HeadlessFixture : public ::testing::Test {
+ private:
+  // The test's run, made first and ended last: what the test and its fixtures
+  // set for the run (the network, the seed, the log's settings, the layers'
+  // links) ends with the test.
+  engine::RunState run_;
+
  protected:
   HeadlessFixture();
   ~HeadlessFixture() override;

@@ -4,30 +4,18 @@
 #include <thread>
 
 #include "engine/platform/Network.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/sched/Routine.h"
 
 namespace gapfill::test {
-namespace {
-
-void ResetProcessFlags() {
-  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  engine::Resources::SetAssetsRoot({});
-}
-
-}  // namespace
 
 ServicesFixture::ServicesFixture() {
-  ResetProcessFlags();
+  // The device counts as online for the test's run.
+  engine::Network::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   Open();
 }
 
-ServicesFixture::~ServicesFixture() {
-  Close();
-  engine::Network::SetOverride(std::nullopt);
-  engine::Resources::SetAssetsRoot({});
-}
+ServicesFixture::~ServicesFixture() { Close(); }
 
 void ServicesFixture::Open() {
   store_ = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::FileIn(dataDir()));

@@ -4,11 +4,6 @@
 
 namespace Kestro {
 
-KestroRevenueLog& KestroRevenueLog::Get() {
-  static KestroRevenueLog log;
-  return log;
-}
-
 bool KestroRevenueLog::FirebaseReady() const { return KestroAnalyticTracker::FirebaseReady; }
 
 void KestroRevenueLog::LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue,

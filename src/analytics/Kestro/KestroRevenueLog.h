@@ -7,9 +7,6 @@ namespace Kestro {
 
 class KestroRevenueLog : public IAdRevenueLog {
  public:
-  // The one instance the app installs.
-  static KestroRevenueLog& Get();
-
   bool FirebaseReady() const override;
   void LogRevenue(AdsPlatform platform, const std::string& adapter, double revenue,
                   const std::string& precision, AdTypeLog adType, const std::string& currencyCode) override;

@@ -1,24 +1,28 @@
 #include "engine/core/Input.h"
 
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 
 namespace engine {
 namespace {
-int screenWidth = 1080;
-int screenHeight = 1920;
+struct ScreenSize {
+  int width = 1080, height = 1920;
+};
+// The run's: a test that draws at another size leaves the next at the design size.
+ScreenSize& Size() {
+  static const RunValue<ScreenSize> size;
+  return size.get();
+}
 const Input& Current() {
   static Input idle;
   return World::Current() ? World::Current()->input() : idle;
 }
 }  // namespace
 
-int Screen::width() { return screenWidth; }
-int Screen::height() { return screenHeight; }
+int Screen::width() { return Size().width; }
+int Screen::height() { return Size().height; }
 void Screen::SetSize(int w, int h) {
-  if (w > 0 && h > 0) {
-    screenWidth = w;
-    screenHeight = h;
-  }
+  if (w > 0 && h > 0) Size() = {w, h};
 }
 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && Current().down_; }

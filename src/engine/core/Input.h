@@ -48,6 +48,7 @@ class Input {
 };
 
 // The design screen in pixels (portrait phone); window back ends scale it.
+// A size set here holds for the current run.
 struct Screen {
   static int width();
   static int height();

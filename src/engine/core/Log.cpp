@@ -15,16 +15,25 @@
 
 #include "engine/core/DataDir.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
 
+// What the terminal shows and where the whole log goes. A run starts with
+// the settings of the run it is made in (the command line's --verbose, a
+// command that keeps the terminal for its report), and what it changes, its
+// log file included, ends with it.
+struct Settings {
+  bool console = true;
+  LogLevel consoleLowest = LogLevel::Info;
+  std::shared_ptr<std::FILE> file;  // opened without following a link
+};
+
+// The process's: every capture while it lives, the terminal's writer once made.
 struct Sinks {
   std::mutex mutex;
   std::vector<LogCapture*> captures;
-  bool console = true;
-  LogLevel consoleLowest = LogLevel::Info;
-  std::FILE* file = nullptr;  // opened without following a link
   std::shared_ptr<spdlog::logger> logger;
 };
 
@@ -33,6 +42,11 @@ const char* LevelName(LogLevel level) { return EnumName(level, "?").data(); }
 Sinks& State() {
   static Sinks s;
   return s;
+}
+
+Settings& RunSettings() {
+  static const RunValue<Settings> settings{Settings{}, RunStart::AsTheOuterRun};
+  return settings.get();
 }
 
 spdlog::logger& Console(Sinks& s) {
@@ -98,12 +112,13 @@ void Log::Write(LogLevel level, std::string_view raw, std::string_view reason, L
   std::lock_guard lock(s.mutex);
   for (LogCapture* c : s.captures) c->Add(level, text);
   const std::string line = reason.empty() ? std::string(text) : std::string(text) + " (" + Escaped(reason) + ")";
+  const Settings& settings = RunSettings();
   // Flushed line by line: a run that is killed still leaves its log.
-  if (s.file) {
-    std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
-    std::fflush(s.file);
+  if (std::FILE* file = settings.file.get()) {
+    std::fprintf(file, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+    std::fflush(file);
   }
-  if (!s.console || shown < s.consoleLowest) return;
+  if (!settings.console || shown < settings.consoleLowest) return;
   auto& logger = Console(s);
   switch (shown) {
     case LogLevel::Info: logger.info("{}", line); break;
@@ -113,26 +128,26 @@ void Log::Write(LogLevel level, std::string_view raw, std::string_view reason, L
 }
 
 void Log::SetConsole(bool on) {
-  Sinks& s = State();
-  std::lock_guard lock(s.mutex);
-  s.console = on;
+  std::lock_guard lock(State().mutex);
+  RunSettings().console = on;
 }
 
 void Log::SetConsoleLevel(LogLevel lowest) {
-  Sinks& s = State();
-  std::lock_guard lock(s.mutex);
-  s.consoleLowest = lowest;
+  std::lock_guard lock(State().mutex);
+  RunSettings().consoleLowest = lowest;
 }
 
 bool Log::SetFile(const std::filesystem::path& file, std::string* why) {
-  Sinks& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  std::lock_guard lock(State().mutex);
+  std::shared_ptr<std::FILE>& current = RunSettings().file;
+  current.reset();  // the outer run's stays open for it
   if (file.empty()) return true;
   // A link in the data folder is never followed: it would overwrite what it points at.
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd >= 0 && (s.file = ::fdopen(fd, "w"))) return true;
+  if (std::FILE* opened = fd >= 0 ? ::fdopen(fd, "w") : nullptr) {
+    current.reset(opened, [](std::FILE* f) { std::fclose(f); });
+    return true;
+  }
   const int err = errno;
   if (fd >= 0) ::close(fd);
   if (why) *why = "cannot write " + file.string() + ": " + DataDir::Why(err);

@@ -39,12 +39,15 @@ class Log {
   static std::string Escaped(std::string_view text);
   // Outside text of any length, for a line: its first `max` bytes and its size.
   static std::string Excerpt(std::string_view text, size_t max = 4096);
+  // The three settings below belong to the current run (RunState): a run
+  // starts with those of the run it is made in, and what it sets ends with it.
   // Console output on or off (the lines still reach every capture).
   static void SetConsole(bool on);
   // The lowest level the console shows.
   static void SetConsoleLevel(LogLevel lowest);
-  // Every line from now on also goes to this file (emptied first); an empty
-  // path closes it. False, with the reason in `why`, when it cannot be written.
+  // Every line from now on also goes to this file (emptied first), until an
+  // empty path or the end of the run closes it. False, with the reason in
+  // `why`, when it cannot be written.
   static bool SetFile(const std::filesystem::path& file, std::string* why = nullptr);
 };
 

@@ -2,45 +2,45 @@
 
 #include <mutex>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 namespace {
 
 // Locked because an SDK thread may draw too; replays are exact for the draws
 // of the main thread, which are all the game's.
-struct Shared {
-  std::mutex mutex;
-  RandomSource source;
-};
+std::mutex& Lock() {
+  static std::mutex mutex;
+  return mutex;
+}
 
-Shared& Get() {
-  static Shared s;
-  return s;
+// The run's: each run (and each test) starts from the default seed until its
+// host seeds it.
+RandomSource& Source() {
+  static const RunValue<RandomSource> source;
+  return source.get();
 }
 
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
-  Shared& s = Get();
-  std::lock_guard lock(s.mutex);
-  s.source.Seed(seed);
+  std::lock_guard lock(Lock());
+  Source().Seed(seed);
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-  Shared& s = Get();
-  std::lock_guard lock(s.mutex);
-  return s.source.Range(minInclusive, maxExclusive);
+  std::lock_guard lock(Lock());
+  return Source().Range(minInclusive, maxExclusive);
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-  Shared& s = Get();
-  std::lock_guard lock(s.mutex);
-  return s.source.Range(minInclusive, maxInclusive);
+  std::lock_guard lock(Lock());
+  return Source().Range(minInclusive, maxInclusive);
 }
 
 float Random::value() {
-  Shared& s = Get();
-  std::lock_guard lock(s.mutex);
-  return s.source.value();
+  std::lock_guard lock(Lock());
+  return Source().value();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The one random source of the game (`--seed`), reached the way game code
 // draws: Random::Range(0, n), Random::Range(0.5f, 1.5f), Random::value().
-// Until the host seeds it, it starts from RandomSource::kDefaultSeed.
+// It belongs to the current run (RunState): until the run's host seeds it, it
+// starts from RandomSource::kDefaultSeed.
 #pragma once
 #include <cstdint>
 

@@ -6,18 +6,20 @@
 
 #include "engine/core/AssetsDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
 
-struct State {
-  std::mutex mutex;
-  std::filesystem::path root;
-};
+// The run's setting (a test's assets): locked, as a service's thread may read a resource.
+std::mutex& Lock() {
+  static std::mutex mutex;
+  return mutex;
+}
 
-State& Get() {
-  static State s;
-  return s;
+std::filesystem::path& Root() {
+  static const RunValue<std::filesystem::path> root;
+  return root.get();
 }
 
 // The name as a relative path inside the assets folder, or none when it
@@ -48,17 +50,15 @@ bool Inside(const std::filesystem::path& root, const std::filesystem::path& file
 
 std::filesystem::path Resources::AssetsRoot() {
   {
-    State& s = Get();
-    std::lock_guard lock(s.mutex);
-    if (!s.root.empty()) return s.root;
+    std::lock_guard lock(Lock());
+    if (const std::filesystem::path& root = Root(); !root.empty()) return root;
   }
   return AssetsDir::ForThisProcess();
 }
 
 void Resources::SetAssetsRoot(std::filesystem::path root) {
-  State& s = Get();
-  std::lock_guard lock(s.mutex);
-  s.root = std::move(root);
+  std::lock_guard lock(Lock());
+  Root() = std::move(root);
 }
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path) {

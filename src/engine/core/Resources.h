@@ -18,8 +18,8 @@ class Resources {
   // The file LoadText would read, if any.
   static std::optional<std::filesystem::path> Resolve(std::string_view path);
 
-  // The assets folder: the one set here, else the one AssetsDir finds for
-  // this process. An empty path clears the setting.
+  // The assets folder: the one set here for the current run, else the one
+  // AssetsDir finds for this process. An empty path clears the setting.
   static std::filesystem::path AssetsRoot();
   static void SetAssetsRoot(std::filesystem::path root);
 };

@@ -12,10 +12,19 @@ RunState::~RunState() {
   current.compare_exchange_strong(self, previous_);
 }
 
-RunState& RunState::Current() {
-  if (RunState* run = current.load()) return *run;
+RunState& RunState::Process() {
   static RunState process{ForTheProcess{}};
   return process;
+}
+
+RunState& RunState::Current() {
+  if (RunState* run = current.load()) return *run;
+  return Process();
+}
+
+RunState* RunState::Outer() {
+  if (previous_) return previous_;
+  return this == &Process() ? nullptr : &Process();
 }
 
 }  // namespace engine

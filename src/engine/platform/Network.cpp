@@ -1,20 +1,29 @@
 #include "engine/platform/Network.h"
 
-#include <atomic>
 #include <mutex>
+
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
 
+// The run's: a test's or a host's override ends with its run, and each run
+// asks the platform through a back end of its own (made at the first question).
 struct State {
-  std::mutex mutex;
-  std::unique_ptr<NetworkBackend> backend = NetworkBackend::Platform();
   std::optional<NetworkReachability> override;
+  std::shared_ptr<NetworkBackend> backend;
 };
 
+// One lock for every run's state: the uploader's thread asks while the game's
+// thread switches the network.
+std::mutex& Lock() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 State& Get() {
-  static State s;
-  return s;
+  static const RunValue<State> state;
+  return state.get();
 }
 
 }  // namespace
@@ -24,28 +33,26 @@ const char* NetworkReachabilityName(NetworkReachability reachability) {
 }
 
 NetworkReachability Network::internetReachability() {
+  std::lock_guard lock(Lock());
   State& s = Get();
-  std::lock_guard lock(s.mutex);
   if (s.override) return *s.override;
+  if (!s.backend) s.backend = NetworkBackend::Platform();
   return s.backend->QueryReachability();
 }
 
 void Network::SetOverride(std::optional<NetworkReachability> reachability) {
-  State& s = Get();
-  std::lock_guard lock(s.mutex);
-  s.override = reachability;
+  std::lock_guard lock(Lock());
+  Get().override = reachability;
 }
 
 std::optional<NetworkReachability> Network::Override() {
-  State& s = Get();
-  std::lock_guard lock(s.mutex);
-  return s.override;
+  std::lock_guard lock(Lock());
+  return Get().override;
 }
 
 void Network::SetBackend(std::unique_ptr<NetworkBackend> backend) {
-  State& s = Get();
-  std::lock_guard lock(s.mutex);
-  s.backend = backend ? std::move(backend) : NetworkBackend::Platform();
+  std::lock_guard lock(Lock());
+  Get().backend = std::move(backend);
 }
 
 std::optional<NetworkReachability> Network::ParseFlag(std::string_view value) {

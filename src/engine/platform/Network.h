@@ -1,7 +1,7 @@
 // Network reachability of the device, as the game asks it: not reachable,
 // through the carrier's data network, or through a local area network (wifi
 // or wired). The real answer comes from the platform's back end; tests and the
-// `--network on|off` flag override it.
+// `--network on|off` flag override it for their run.
 #pragma once
 #include <chrono>
 #include <memory>
@@ -67,6 +67,7 @@ class Network {
   static NetworkReachability internetReachability();
   static bool IsReachable() { return internetReachability() != NetworkReachability::NotReachable; }
 
+  // Both belong to the current run (engine/core/RunState.h) and end with it.
   // Answers `reachability` until cleared with std::nullopt.
   static void SetOverride(std::optional<NetworkReachability> reachability);
   static std::optional<NetworkReachability> Override();

@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -36,7 +37,13 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : Engine(std::make_unique<RunState>()) {}
+
+Engine::Engine([[maybe_unused]] RunState& run) : Engine(std::unique_ptr<RunState>{}) {
+  assert(&RunState::Current() == &run);
+}
+
+Engine::Engine(std::unique_ptr<RunState> ownRun) : ownRun_(std::move(ownRun)) {
   current_ = this;
   SetCurrent(this);
   Time::SetCurrent(&time_);

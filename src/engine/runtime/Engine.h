@@ -30,7 +30,11 @@ class UIEventSystem;
 
 class Engine : public World {
  public:
+  // An engine with a run of its own.
   Engine();
+  // An engine that plays in `run`, the current run, made before it by a host
+  // that set the run's values first; the run outlives the engine.
+  explicit Engine(RunState& run);
   ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -119,9 +123,12 @@ class Engine : public World {
   std::unique_ptr<Scene> BuildScene(const std::string& name, const std::string& text,
                                     const std::string& file);
 
+  explicit Engine(std::unique_ptr<RunState> ownRun);
+
   static Engine* current_;
-  // First made and last to go: the objects' hooks read the run's values to the end.
-  RunState run_;
+  // First made and last to go: the objects' hooks read the run's values to the
+  // end. None when the engine plays in a run made before it.
+  std::unique_ptr<RunState> ownRun_;
   Time time_;
   Time* previousTime_ = nullptr;
   RoutineScheduler routines_;
