@@ -43,7 +43,6 @@
 #include "game/LevelName.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdNetworkSettings.h"
-#include "sdk/EventUploader.h"
 #include "sdk/Services.h"
 #include "sdk/ServicesSettings.h"
 
@@ -342,8 +341,7 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   runner.SetOnFocus([&engine](bool focused) {
     if (engine::AudioBackend* audio = engine.audio()) audio->PauseAll(!focused);
     // A phone's app out of sight may never come back, nor a page's tab.
-    if (sdk::EventUploader* uploader = sdk::Services::Current().uploader(); uploader && !focused)
-      uploader->PostNow();
+    if (!focused) sdk::Services::Current().PostNow();
   });
   const int result = runner.Run();
   KeepWindowPlace(window);

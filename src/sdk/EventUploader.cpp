@@ -23,12 +23,15 @@ int64_t NowMs() {
 }  // namespace
 
 EventUploader::EventUploader(engine::EventStore& store, std::string service, std::string installationId,
-                             const ServicesSettings& settings, std::unique_ptr<UploadFormat> format)
+                             const ServicesSettings& settings, std::unique_ptr<UploadFormat> format,
+                             std::optional<PostLimit> limit)
     : store_(store),
       service_(std::move(service)),
       installationId_(std::move(installationId)),
       settings_(settings),
       format_(format ? std::move(format) : std::make_unique<JsonBatchFormat>()),
+      postable_(limit ? limit->through : UINT64_MAX),
+      askForMore_(limit ? std::move(limit->ask) : nullptr),
       batchLimit_(std::max<size_t>(settings_.uploadBatchSize, 1)),
       thread_([this] { Run(); }) {}
 
@@ -54,6 +57,14 @@ void EventUploader::Notify() {
 void EventUploader::PostNow() {
   std::lock_guard lock(mutex_);
   postNow_ = true;
+  wake_.notify_all();
+}
+
+void EventUploader::Allow(uint64_t through) {
+  std::lock_guard lock(mutex_);
+  postable_ = std::max(postable_, through);
+  // What waited for it goes without another gathering pause.
+  if (std::exchange(held_, false)) postNow_ = true;
   wake_.notify_all();
 }
 
@@ -100,8 +111,11 @@ void EventUploader::Run() {
     caughtUp = false;
     // Let the events that follow the first one join its post.
     if (!Wait(SteadyClock::now() + settings_.uploadDelay, true)) break;
+    const uint64_t delivered = accepted_;
     if (!(caughtUp = UploadPending())) break;
-    store_.Compact();  // as the services' retention says (sdk/Services.h)
+    // As the services' retention says (sdk/Services.h), once something went:
+    // a rewrite that drops nothing only raises the size the next one waits for.
+    if (accepted_ != delivered) store_.Compact();
   }
   bool more;
   {
@@ -140,6 +154,7 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
   if (refusedAlone_ > 0 && (events.empty() || events.front().sequence != refusedHead_)) refusedAlone_ = 0;
   if (events.size() <= refusedAlone_) return Outcome::CaughtUp;  // they wait for one to follow
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(refusedAlone_));
+  if (HoldPastLimit(events)) return Outcome::CaughtUp;
   const UploadBatch batch{installationId_, service_, events};
   const std::string body = format_->Body(batch);
   const HttpResponse answer = HttpRequest::Post(settings_.analyticsUrl, body, format_->ContentType(),
@@ -202,6 +217,18 @@ EventUploader::Outcome EventUploader::SendOneBatch(milliseconds timeout) {
       Pause(kind, answer, why);
       return Outcome::Failed;
   }
+}
+
+bool EventUploader::HoldPastLimit(std::vector<engine::EventRecord>& events) {
+  {
+    std::lock_guard lock(mutex_);
+    const uint64_t limit = postable_;
+    if (events.empty() || events.back().sequence <= limit) return false;
+    held_ = true;
+    std::erase_if(events, [&](const engine::EventRecord& e) { return e.sequence > limit; });
+  }
+  if (askForMore_) askForMore_();
+  return events.empty();
 }
 
 void EventUploader::Pause(Answer answer, const HttpResponse& response, const std::string& why) {

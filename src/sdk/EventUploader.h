@@ -26,12 +26,14 @@
 // Once it has caught up, the uploaded events are pruned from the events file.
 //
 // A batch may be sent again after a crash between acceptance and marking;
-// collectors drop repeats by installation id and sequence.
+// collectors drop repeats by installation id and sequence. Events past the
+// numbering given out (PostLimit) wait until it is raised.
 #pragma once
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,9 +49,18 @@ namespace sdk {
 
 class EventUploader {
  public:
-  // Without a format, the collector's own (sdk/JsonBatchFormat.h).
+  // Events numbered past `through` are not posted until Allow raises it (the
+  // installation's numbering given out, sdk/SequenceMark.h); `ask` is called
+  // on the uploader's thread when events wait past it.
+  struct PostLimit {
+    uint64_t through = 0;
+    std::function<void()> ask;
+  };
+  // Without a format, the collector's own (sdk/JsonBatchFormat.h); without a
+  // limit, every event may be posted.
   EventUploader(engine::EventStore& store, std::string service, std::string installationId,
-                const ServicesSettings& settings, std::unique_ptr<UploadFormat> format = nullptr);
+                const ServicesSettings& settings, std::unique_ptr<UploadFormat> format = nullptr,
+                std::optional<PostLimit> limit = std::nullopt);
   // Posts what waits (within settings.uploadQuitDeadline), then stops; what
   // is not taken yet stays for the next run.
   ~EventUploader();
@@ -61,6 +72,9 @@ class EventUploader {
   // Posts what waits without the gathering pause, as the game goes out of
   // sight (a phone's app may not come back). A pause in force still holds.
   void PostNow();
+  // Events up to `through` may be posted now (any thread); those that waited
+  // for it go at once.
+  void Allow(uint64_t through);
   uint64_t BatchesAccepted() const { return accepted_; }
   uint64_t BatchesFailed() const { return failed_; }
 
@@ -75,6 +89,9 @@ class EventUploader {
   // can post no more.
   bool UploadPending();
   Outcome SendOneBatch(std::chrono::milliseconds timeout);
+  // Leaves out the events past the limit, asking for it to be raised; true
+  // when none is left.
+  bool HoldPastLimit(std::vector<engine::EventRecord>& events);
   void Pause(Answer answer, const HttpResponse& response, const std::string& why);
   // Said once a run, when the first events refused alone are set aside.
   void SaySetAside();
@@ -97,6 +114,9 @@ class EventUploader {
   bool postNow_ = false;
   std::optional<SteadyClock::time_point> quitBy_;
   bool finished_ = false;
+  uint64_t postable_ = UINT64_MAX;  // the last sequence that may be posted
+  bool held_ = false;               // events wait past it
+  std::function<void()> askForMore_;
 
   // The uploader thread's own.
   engine::EventStore::UploadState state_;

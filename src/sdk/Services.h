@@ -34,6 +34,11 @@ class Services {
   Attribution& attribution() { return *attribution_; }
   SocialPlatform& social() { return *social_; }
   EventUploader* uploader() { return uploader_.get(); }
+  // Main thread. The uploader may post every event recorded so far: the
+  // store's numbering mark covers them (sdk/SequenceMark.h).
+  void CoverRecorded();
+  // What waits is posted at once, as the game goes out of sight.
+  void PostNow();
 
   std::atomic<bool> collectionEnabled{true};
   std::atomic<bool> adRevenueStarted{false};

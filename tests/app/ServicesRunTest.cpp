@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <thread>
 
 #include "engine/storage/EventStore.h"
@@ -36,6 +38,37 @@ TEST(ServicesRunTest, AHeadlessRunPostsWhatItRecordedAsItQuits) {
   ASSERT_FALSE(recorded.empty());
   EXPECT_EQ(collector.Count(), recorded.size());
   EXPECT_EQ(events.UploadedThrough("analytics"), recorded.back().sequence);
+}
+
+// A player saving room deletes the events files and keeps the store, with
+// the installation's id: the next run's events must not come under keys
+// (installation, sequence) the collector already holds for others.
+TEST(ServicesRunTest, WithTheEventsFilesDeletedTheNextRunSendsEventsUnderNewKeys) {
+  Collector collector;
+  LocalHttpServer http;
+  collector.Mount(http.server());
+  ASSERT_TRUE(http.Start());
+  TempDir dir;
+  const auto file = engine::EventStore::FileIn(dir.path());
+  size_t recorded = 0;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    const ProcessResult r = RunGapfill({"--data-dir", dir.path().string(), "--analytics-url",
+                                        http.Url("/batch"), "autoplay", "--levels", "1-3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    {
+      engine::EventStore events(file);
+      recorded += events.ReadAll("analytics").size();
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(engine::EventStore::CursorFileFor(file));
+  }
+  std::lock_guard lock(collector.mutex);
+  EXPECT_EQ(collector.clashes, 0);
+  EXPECT_EQ(collector.byKey.size(), recorded);
+  std::set<std::string> installations;
+  for (const auto& [key, event] : collector.byKey) installations.insert(key.first);
+  EXPECT_EQ(installations.size(), 1u) << "one player, one installation";
 }
 
 // With --network off the device has no network from the first moment of a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
@@ -91,6 +92,33 @@ TEST_F(UploadTest, UploadedEventsArePrunedAndTheOthersKept) {
   Record(1);
   EXPECT_EQ(Recorded("analytics").back().sequence, 124u) << "the sequence goes on after pruning";
   EXPECT_TRUE(WaitUntil([&] { return collector_.Count() == 121; }));
+}
+
+// A player saving room deletes both events files and keeps the store (and
+// so the installation's id). Numbered from 1 again, the new events would be
+// posted under keys the collector holds for other events; numbers posted
+// whose acknowledgement never came (a proxy's page answered) count as given
+// out too.
+TEST_F(UploadTest, WithBothEventsFilesDeletedNoNumberPostedGoesToAnotherEvent) {
+  sdk::ServicesSettings s = Settings();
+  s.uploadQuitDeadline = 100ms;
+  collector_.acknowledge = false;
+  StartServices(s);
+  Record(5);
+  ASSERT_TRUE(WaitUntil([&] { return collector_.Count() >= 5; }));
+  EXPECT_EQ(events().UploadedThrough("analytics"), 0u) << "nothing was acknowledged";
+  const auto file = events().Path();
+  Restart([&] {
+    std::filesystem::remove(file);
+    std::filesystem::remove(engine::EventStore::CursorFileFor(file));
+    std::lock_guard lock(collector_.mutex);
+    collector_.acknowledge = true;
+  });
+  Record(3);
+  ASSERT_TRUE(WaitUntil([&] { return AllUploaded(); }));
+  std::lock_guard lock(collector_.mutex);
+  EXPECT_EQ(collector_.clashes, 0);
+  EXPECT_EQ(collector_.byKey.size(), 8u) << "the three new events under keys of their own";
 }
 
 // The events of a file and the sequences a collector accepted, after a child

@@ -1,16 +1,18 @@
 // An analytics collector for upload tests: records every batch it accepts
 // (answering 200 with an empty body, which acknowledges it); it can refuse
-// for a while, refuse posts over a size (413), or take its time before it
-// answers.
+// for a while, refuse posts over a size (413), take its time before it
+// answers, or take batches whose acknowledgement is lost on the way.
 #pragma once
 #include <httplib.h>
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sdk/ServicesSettings.h"
@@ -27,6 +29,11 @@ struct Collector {
   size_t maxBytes = SIZE_MAX;
   int tooLarge = 0;             // posts answered 413
   std::chrono::milliseconds answerAfter{0};
+  bool acknowledge = true;  // false: takes the batch, and a proxy's page answers
+  // Each accepted event by installation and sequence, as a collector's table
+  // keys it: a post of the same key must carry the same event.
+  std::map<std::pair<std::string, uint64_t>, std::string> byKey;
+  int clashes = 0;  // accepted events whose key another event had
   void Mount(httplib::Server& server) {
     server.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
       std::this_thread::sleep_for(answerAfter);
@@ -43,9 +50,14 @@ struct Collector {
         return;
       }
       installationId = body["installation_id"];
-      for (const auto& e : body["events"]) sequences.push_back(e["sequence"]);
+      for (const auto& e : body["events"]) {
+        sequences.push_back(e["sequence"]);
+        const auto [at, added] = byKey.try_emplace({installationId, e["sequence"]}, e.dump());
+        clashes += !added && at->second != e.dump();
+      }
       posts.push_back(body["events"].size());
       res.status = 200;
+      if (!acknowledge) res.set_content("<html>Welcome</html>", "text/html");
     });
   }
   size_t Count() {

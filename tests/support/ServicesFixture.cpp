@@ -39,8 +39,9 @@ void ServicesFixture::StartServices(const sdk::ServicesSettings& settings) {
   services_ = std::make_unique<sdk::Services>(settings_);
 }
 
-void ServicesFixture::Restart() {
+void ServicesFixture::Restart(const std::function<void()>& whileClosed) {
   Close();
+  if (whileClosed) whileClosed();
   Open();
 }
 

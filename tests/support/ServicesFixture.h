@@ -1,6 +1,7 @@
 // The headless fixture with the store, the event record and the outside
 // services of a run, opened in the test's data folder.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,8 @@ class ServicesFixture : public HeadlessFixture {
   // Replaces the services with ones made from `settings`.
   void StartServices(const sdk::ServicesSettings& settings);
   // What a new run sees: the services, the store and the event record closed
-  // and opened again from the data folder.
-  void Restart();
+  // and opened again from the data folder (`whileClosed` runs between).
+  void Restart(const std::function<void()>& whileClosed = nullptr);
 
   engine::KeyValueStore& store() { return *store_; }
   engine::EventStore& events() { return *events_; }

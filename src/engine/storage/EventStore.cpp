@@ -425,6 +425,13 @@ uint64_t EventStore::LastSequence() const {
   return lastSequence_;
 }
 
+bool EventStore::ContinueAfter(uint64_t sequence) {
+  std::lock_guard lock(mutex_);
+  if (sequence <= lastSequence_) return false;
+  lastSequence_ = sequence;
+  return true;
+}
+
 bool EventStore::Scan(const std::function<bool(EventRecord&&)>& visit) const {
   uint64_t limit;
   std::shared_ptr<const OpenFile> file;

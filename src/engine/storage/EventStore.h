@@ -122,6 +122,10 @@ class EventStore {
   bool RecordedElsewhere() const { return recordedElsewhere_; }
   const std::filesystem::path& Path() const { return path_; }
   uint64_t LastSequence() const;
+  // The numbering goes on past `sequence`, a number given out before that
+  // the files no longer show (they were deleted, the store kept elsewhere).
+  // True when it moved.
+  bool ContinueAfter(uint64_t sequence);
 
   // Reads an events file without opening it for recording (the events
   // command, while the game may be running). Calls `visit` for each event in
