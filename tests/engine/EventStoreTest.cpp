@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -324,6 +325,38 @@ TEST(EventStore, TheRetentionBoundsTheFileOldestFirst) {
   EXPECT_EQ(reopened.ReadAll("analytics").size(), 50u);
   EXPECT_EQ(reopened.Upload("analytics").dropped, 31u);
   EXPECT_EQ(reopened.Record("analytics", "event", "next"), 336u);
+}
+
+// A file at its bound (a player without an upload address) is written anew
+// once a few runs have doubled it, as within one run, not at every run's end:
+// each rewrite costs the whole file.
+TEST(EventStore, AtItsBoundTheFileIsRewrittenOnceItDoublesNotAtEveryRunsEnd) {
+  TempDir dir;
+  const auto file = EventStore::FileIn(dir.path());
+  EventStore::Retention retention;
+  retention.uploaded = {"analytics"};
+  retention.maxPending = 50;
+  retention.minBytes = 0;
+  const auto identity = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto run = [&](int events) {
+    EventStore store(file);
+    store.SetRetention(retention);
+    for (int i = 0; i < events; ++i) store.Record("analytics", "event", Numbered("a", i));
+  };
+  run(200);
+  const auto atBound = std::filesystem::file_size(file);
+  int runs = 0;
+  for (ino_t last = identity(); identity() == last; ++runs) {
+    ASSERT_LT(runs, 100) << "never written anew";
+    ASSERT_LT(std::filesystem::file_size(file), 2 * atBound + 1000) << "past twice its bound";
+    run(5);
+  }
+  EXPECT_GE(runs, 9) << "written anew before the runs had doubled it (50 events at the bound, 5 a run)";
+  EXPECT_EQ(EventStore(file).ReadAll("analytics").size(), 50u);
 }
 
 TEST(EventStore, AMemoryStoreServesTheSameCalls) {

@@ -221,6 +221,20 @@ std::optional<std::pair<std::string, EventStore::UploadState>> ReadCursorLine(st
   return std::make_pair(service->get<std::string>(), state);
 }
 
+// The line of the upload cursors that keeps what the events file's last
+// rewrite left, so the next rewrite waits for the file to grow as the
+// retention says across runs, not from nothing at each start. (Readers of
+// the service lines pass it over: it names no service.)
+std::string KeptLine(uint64_t bytes) { return "{\"kept_bytes\":" + std::to_string(bytes) + "}\n"; }
+
+std::optional<uint64_t> ReadKeptLine(std::string_view line) {
+  auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+  if (!j.is_object() || j.contains("service")) return std::nullopt;
+  auto kept = j.find("kept_bytes");
+  if (kept == j.end() || !kept->is_number_unsigned()) return std::nullopt;
+  return kept->get<uint64_t>();
+}
+
 bool FsyncDir(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -268,8 +282,10 @@ EventStore::~EventStore() {
   EventStore* self = this;
   current.compare_exchange_strong(self, nullptr);
   // A run without an uploader prunes nothing meanwhile: its end keeps the
-  // file within its bound.
-  if (retained_) Compact();
+  // file within its bound, once it has grown as the retention says since the
+  // last compaction of any run (a file at its bound is not written anew at
+  // every quit). Nothing sets the retention any more.
+  if (retained_) CompactWith(retention_, Since::AnyRun);
   Sync();
   if (!unwritten_.empty())
     Log::Error("EventStore: " + std::to_string(unwritten_.size() + outage_.dropped) +
@@ -334,12 +350,17 @@ void EventStore::OpenCursors() {
         const uint64_t through = std::max(state.through, read->second.through);
         state = read->second;
         state.through = through;
+      } else if (auto kept = ReadKeptLine(line)) {
+        lastKeptBytes_ = *kept;
       }
       ++cursorLines_;
       return true;
     });
   }
   cursorFd_ = fd;
+  // (A file smaller than that was put there by someone else: it grows from
+  // what it is.)
+  lastKeptBytes_ = std::min(lastKeptBytes_, size_);
   // The events file may have gone without its marks (deleted to save room):
   // numbering again from 1 would take new events for sent ones, and give a
   // collector sequences it already holds for this installation.
@@ -553,6 +574,11 @@ bool EventStore::CompactCursors() {
   auto temp = std::filesystem::path(file.string() + ".tmp");
   std::string text;
   for (const auto& [service, state] : uploaded_) text += CursorLine(service, state);
+  const uint64_t kept = [&] {
+    std::lock_guard lock(mutex_);
+    return lastKeptBytes_;
+  }();
+  if (kept) text += KeptLine(kept);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   bool ok = fd >= 0 && WriteAll(fd, text) && fdatasync(fd) == 0;
   if (fd >= 0) ::close(fd);
@@ -564,7 +590,7 @@ bool EventStore::CompactCursors() {
   }
   if (cursorFd_ >= 0) ::close(cursorFd_);
   cursorFd_ = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-  cursorLines_ = uploaded_.size();
+  cursorLines_ = uploaded_.size() + (kept ? 1 : 0);
   return true;
 }
 
@@ -595,17 +621,17 @@ bool EventStore::Compact() {
     std::lock_guard pruning(pruneMutex_);
     retention = retention_;
   }
-  return CompactWith(retention);
+  return CompactWith(retention, Since::ThisRun);
 }
 
 bool EventStore::PruneUploaded(std::string_view service, uint64_t minBytes) {
   Retention only;
   only.uploaded = {std::string(service)};
   only.minBytes = minBytes;
-  return CompactWith(only);
+  return CompactWith(only, Since::ThisRun);
 }
 
-bool EventStore::CompactWith(const Retention& retention) {
+bool EventStore::CompactWith(const Retention& retention, Since since) {
   std::lock_guard pruning(pruneMutex_);
   std::map<std::string, uint64_t, std::less<>> through;  // of each uploaded service
   for (const std::string& service : retention.uploaded) through[service] = UploadedThrough(service);
@@ -613,7 +639,8 @@ bool EventStore::CompactWith(const Retention& retention) {
   uint64_t limit;
   {
     std::lock_guard lock(mutex_);
-    if (!file_ || size_ < std::max(retention.minBytes, 2 * keptBytes_)) return true;
+    const uint64_t kept = since == Since::ThisRun ? keptBytes_ : lastKeptBytes_;
+    if (!file_ || size_ < std::max(retention.minBytes, 2 * kept)) return true;
     file = file_;
     limit = size_;
   }
@@ -703,6 +730,7 @@ bool EventStore::CompactWith(const Retention& retention) {
   if (writeFailed || !WriteAll(out, kept)) return fail("write");
   written += kept.size();
   if (fdatasync(out) != 0) return fail("sync");
+  uint64_t left;
   {
     std::lock_guard lock(mutex_);
     // What was recorded meanwhile goes over as it is, and the new file takes
@@ -713,7 +741,11 @@ bool EventStore::CompactWith(const Retention& retention) {
     FsyncDir(path_.parent_path());
     file_ = std::make_shared<OpenFile>(out);
     size_ = written + tail.size();
-    keptBytes_ = size_;
+    left = keptBytes_ = lastKeptBytes_ = size_;
+  }
+  {
+    std::lock_guard lock(cursorMutex_);
+    AppendCursor(KeptLine(left));
   }
   for (const auto& [name, n] : dropped.pending) {
     UploadState state = Upload(name);

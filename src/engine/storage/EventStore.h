@@ -94,8 +94,11 @@ class EventStore {
     // looked at with the events command), the newest keepOthers stay.
     size_t keepOthers = SIZE_MAX;
     // The file is written anew only once it has grown to this and to twice
-    // what the last compaction left (so the cost stays in proportion to what
-    // is recorded).
+    // what the last compaction left, so the cost stays in proportion to what
+    // is recorded: for Compact(), the last of this run (it follows a
+    // delivery, and what was sent may be most of the file); at the end of the
+    // run, the last of any run (kept beside the upload marks), as the end
+    // drops only what was recorded past the bounds.
     uint64_t minBytes = 256 << 10;
   };
   // The policy of Compact() and of the end of the run (without one, nothing
@@ -152,7 +155,9 @@ class EventStore {
   // the file takes.
   void AppendUnwritten();
   bool Scan(const std::function<bool(EventRecord&&)>& visit) const;
-  bool CompactWith(const Retention& retention);
+  // Which compaction the file must have doubled since.
+  enum class Since { ThisRun, AnyRun };
+  bool CompactWith(const Retention& retention, Since since);
 
   struct OpenFile;
   // The open events file; readers hold it while they read, so a pruning
@@ -165,7 +170,9 @@ class EventStore {
   mutable std::mutex mutex_;  // recording: the file, sequence, size, memory events
   std::shared_ptr<const OpenFile> file_;
   uint64_t size_ = 0;       // bytes of whole records in the file
-  uint64_t keptBytes_ = 0;  // what the last pruning left
+  uint64_t keptBytes_ = 0;  // what this run's last compaction left
+  // What the last compaction left, whichever run made it (in the cursors).
+  uint64_t lastKeptBytes_ = 0;
   std::mutex pruneMutex_;
   Retention retention_;
   bool retained_ = false;  // a retention was set
