@@ -40,10 +40,10 @@ PACKAGES=(
 )
 WHAT="the game's build"
 if [ "$GAME_ONLY" -eq 0 ]; then
-  # The tests, benchmarks, virtual display, formatting, clang and its sanitizers.
+  # The tests, benchmarks, virtual display (and a window manager on it), formatting, clang and its sanitizers.
   PACKAGES+=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    xvfb xauth python3 clang libclang-rt-14-dev
+    xvfb xauth openbox python3 clang libclang-rt-14-dev
   )
   WHAT="the game, its tests and benchmarks"
 fi

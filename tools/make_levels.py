@@ -454,15 +454,20 @@ def scene(n, p, per_block):
                                           box((1, 1))], tag="Ground", active=False))
     depth = H + 1.2  # the side ground reaches down to the bottom of the piece below the grid
     side = 8.0
+    # The side ground's pictures reach a quarter unit behind the grid's outer
+    # columns, whose cells are drawn over them: at some window scales a wide
+    # picture is drawn a few pixels short, which left a strip of the scene
+    # beside the gap.
+    reach = 0.25
     objects.append(obj("Hold", [{"type": "HoldManager", "holdSize": [W, H], "margin": [1, -1], "padding": [0.5, -0.5],
                                  "holdTemplate": "HoldTemplate", "groundTemplate": "GroundTemplate",
                                  "groundLeft": "GroundLeft", "groundright": "GroundRight", "groundMid": "GroundMid",
                                  "holdPattern": hold_pattern(p)}],
                        position=(px, 0, 0), children=[
                            obj("GroundLeft", [box((side, depth), (-side / 2, -depth / 2))], tag="Ground", children=[
-                               sprite("ground_left", (side, depth), 0, (-side / 2, -depth / 2, 0))]),
+                               sprite("ground_left", (side + reach, depth), 0, (-(side - reach) / 2, -depth / 2, 0))]),
                            obj("GroundRight", [box((side, depth), (side / 2, -depth / 2))], tag="Ground", children=[
-                               sprite("ground_right", (side, depth), 0, (side / 2, -depth / 2, 0))]),
+                               sprite("ground_right", (side + reach, depth), 0, ((side - reach) / 2, -depth / 2, 0))]),
                            # The piece below sits 0.15 under the grid; its picture reaches up behind the
                            # last row, so no strip of the scene behind shows between the two.
                            obj("GroundMid", [box((W, 1), (W / 2, -0.5))], tag="Ground", children=[

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Regenerates the screenshots of the README and docs/ from scripted runs of the real game.
+# Regenerates the screenshots of the README and docs/ from scripted runs of the real game,
+# and the page's picture in a phone's viewport from the web build when there is one (make web).
 # Usage: tools/make_screenshots.sh [GAPFILL] [OUT_DIR]   (needs a display: run under xvfb-run -a)
 set -eu
 gapfill=${1:-build/release/gapfill}
@@ -35,3 +36,10 @@ shot interstitial 10 'waitfor @FailPanel 40\nwait 1\ntap @TryAgainButton\nwait 6
 shot held 1 'waitfor @TutorialHand\nwait 1\npress @Block2\nwait 0.3\nmove -1 -0.5\nwait 1\n'
 shot hint 8 'waitfor @MechanicHintCard 20\nwait 1\n'
 shot timeup 10 'waitfor @FailPanel 40\nwait 1\n'
+
+# Level 1 in a phone's browser (390x844), from the web build in headless chromium.
+if [ -f build/web/index.html ]; then
+  node web/test/screenshot.mjs "$out/web-phone.png" && echo "$out/web-phone.png"
+else
+  echo "make_screenshots: no web build: $out/web-phone.png not made (make web, then run this again)" >&2
+fi

@@ -302,6 +302,57 @@ TEST(ScreenshotTest, TheDropPreviewReadsAcceptOrRefuseOnEveryBlockColour) {
   }
 }
 
+// The side ground meets the gap's grid with nothing of the scene between, at
+// window sizes whose scale draws a wide picture a few pixels short (a strip
+// of sky showed beside the gap in a phone's 390x844).
+TEST(ScreenshotTest, TheGroundMeetsTheGapWithNoSkyBetweenAtAnyWindowSize) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  for (const char* size : {"390x844", "390x693", "620x1000", "540x960"}) {
+    SCOPED_TRACE(size);
+    const std::string data = (tmp / size).string(), png = data + ".png";
+    StoreRecord(data, 2);
+    auto r = RunGapfill(
+        {"--screenshot", png, "--seconds", "4", "--seed", "7", "--data-dir", data, "--window", size});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const PngImage shot(png);
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    auto near = [](Rgba a, Rgba b, int by) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < by;
+    };
+    // The grid's cells: their dark frame and slot (content/PlayArt.cpp); the ground: brown.
+    auto grid = [&](Rgba c) { return near(c, {58, 50, 60, 255}, 16) || near(c, {44, 38, 48, 255}, 16); };
+    auto ground = [](Rgba c) { return c.r > c.g && c.r > c.b + 40; };
+    // A pixel beside the grid: like the ground a little further out, or
+    // where it touches the grid's edge a blend of the two; never the scene behind.
+    auto ofGround = [&](Rgba c, Rgba out) {
+      auto within = [](int v, int a, int b) { return v >= std::min(a, b) - 12 && v <= std::max(a, b) + 12; };
+      return near(c, out, 80) || (within(c.r, 58, out.r) && within(c.g, 50, out.g) && within(c.b, 60, out.b));
+    };
+    int rows = 0, unlike = 0;
+    for (int y = shot.h() / 3; y < shot.h() * 3 / 4; ++y) {
+      // The grid's outer columns in this row, where it runs between the side ground.
+      int left = -1, right = -1, cells = 0;
+      for (int x = shot.w() / 5; x < shot.w() * 4 / 5; ++x)
+        if (grid(shot.At(x, y))) {
+          if (left < 0) left = x;
+          right = x;
+          ++cells;
+        }
+      if (cells < shot.w() / 20 || !ground(shot.At(left - 14, y)) || !ground(shot.At(right + 14, y)))
+        continue;
+      ++rows;
+      for (int d = 1; d <= 4; ++d) {
+        unlike += !ofGround(shot.At(left - d, y), shot.At(left - 14, y));
+        unlike += !ofGround(shot.At(right + d, y), shot.At(right + 14, y));
+      }
+    }
+    EXPECT_GT(rows, shot.h() / 20) << "rows through the grid";
+    EXPECT_EQ(unlike, 0) << "pixels beside the grid unlike the ground";
+  }
+}
+
 // A second start reads the art the first painted from the data folder's
 // cache and shows the very same pixels; a cache damaged in between is not
 // taken but painted over and written whole again.

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM end a run promptly, through the normal end: the store is
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end a run promptly, through the normal end: the store is
 // flushed (an entry the game writes without flushing it at once is in the
 // file afterwards) and the exit code tells the signal.
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST(StopSignal, EndsEveryLongRunPromptlyWithTheStoreFlushed) {
   const Case cases[] = {
       {"headless run", {"--headless", "--seconds", "1000000"}, SIGTERM},
       {"headless run", {"--headless", "--seconds", "1000000"}, SIGINT},
+      {"headless run", {"--headless", "--seconds", "1000000"}, SIGHUP},
       // Random play of every level takes seconds.
       {"autoplay", {"autoplay", "--policy", "random", "--levels", "1-50"}, SIGTERM},
   };

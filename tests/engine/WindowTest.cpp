@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -644,6 +645,34 @@ TEST(WindowCommandLine, TheWindowFitsASmallScreenAndOpensWhereItWasLeft) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.err.find("The window's last place is not used"), std::string::npos) << r.err;
   EXPECT_EQ(Png((tmp / "shot.png").string()).w(), 432) << "a damaged file: the size that fits";
+}
+
+// Under a window manager the frame (a title bar above, a border round it)
+// is known only once the window has been framed: the window must then fit
+// inside the screen with it, and open where it was left, not a title bar
+// lower at each start.
+TEST(WindowCommandLine, AFramedWindowFitsTheScreenAndOpensWhereItWasLeft) {
+  VirtualDisplay display("1366x768x24", /*windowManager=*/true);
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  auto play = [&](std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--seconds", "0.5", "--data-dir", tmp.path().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    auto r = RunGapfill(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return TempDir::Read(tmp / WindowPlace::kFileName);
+  };
+  const std::string first = play();
+  const auto kept = nlohmann::json::parse(first);
+  EXPECT_GT(kept["y"].get<int>(), 0) << "room for the title bar above it: " << first;
+  EXPECT_LT(kept["y"].get<int>() + kept["height"].get<int>(), 768) << "and for the frame below: " << first;
+  EXPECT_EQ(play(), first) << "opened where it was left";
+  EXPECT_EQ(play(), first) << "and again";
+
+  play({"--window", "360x640"});
+  const std::string asked = play();
+  EXPECT_EQ(nlohmann::json::parse(asked)["height"], 640) << asked;
+  EXPECT_EQ(play(), asked) << "a smaller window stays where it was left too";
 }
 
 }  // namespace

@@ -7,14 +7,44 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace gapfill::test {
+namespace {
 
-VirtualDisplay::VirtualDisplay(const std::string& screen) {
+// Starts `args` with its output to /dev/null and `closeInChild` closed
+// there; -1 when it cannot be started.
+pid_t Spawn(std::vector<std::string> args, int closeInChild = -1) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(const std::string& screen, bool windowManager) {
   if (const char* d = std::getenv("DISPLAY")) {
     previous_ = d;
     hadPrevious_ = true;
@@ -25,20 +55,11 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     return;
   }
   // Xvfb picks a free display itself and writes its number to the pipe when ready.
-  std::vector<std::string> args{
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = Spawn(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+      fds[0]);
   close(fds[1]);
-  if (rc != 0) {
-    pid_ = -1;
+  if (pid_ <= 0) {
     error_ = "Xvfb cannot be started; install it with scripts/install-deps.sh";
     close(fds[0]);
     return;
@@ -54,14 +75,30 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
   }
   display_ = ":" + number;
   setenv("DISPLAY", display_.c_str(), 1);
+  if (windowManager) StartWindowManager();
+}
+
+void VirtualDisplay::StartWindowManager() {
+  // Openbox runs its start-up command once it manages the screen: windows
+  // opened after that are framed.
+  const std::filesystem::path ready = std::filesystem::temp_directory_path() /
+                                      ("gapfill-wm-" + std::to_string(getpid()) + display_.substr(1));
+  std::filesystem::remove(ready);
+  wmPid_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()});
+  for (int i = 0; i < 1000 && wmPid_ > 0 && !std::filesystem::exists(ready); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (std::filesystem::exists(ready)) {
+    std::filesystem::remove(ready);
+    return;
+  }
+  error_ = wmPid_ > 0 ? "openbox started but did not manage the screen"
+                      : "openbox cannot be started; install it with scripts/install-deps.sh";
+  display_.clear();
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
+  Stop(wmPid_);
+  Stop(pid_);
   if (hadPrevious_)
     setenv("DISPLAY", previous_.c_str(), 1);
   else

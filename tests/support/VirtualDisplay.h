@@ -1,5 +1,6 @@
 // A private X display for window tests: starts Xvfb on a free display number,
 // points DISPLAY at it, and stops it (and puts DISPLAY back) when it goes.
+// With a window manager (openbox) its windows are framed, as on a desktop.
 #pragma once
 #include <sys/types.h>
 
@@ -10,7 +11,7 @@ namespace gapfill::test {
 class VirtualDisplay {
  public:
   // `screen`: WIDTHxHEIGHTxDEPTH of its one screen.
-  explicit VirtualDisplay(const std::string& screen = "1280x1024x24");
+  explicit VirtualDisplay(const std::string& screen = "1280x1024x24", bool windowManager = false);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -21,7 +22,9 @@ class VirtualDisplay {
   const std::string& display() const { return display_; }
 
  private:
+  void StartWindowManager();
   pid_t pid_ = -1;
+  pid_t wmPid_ = -1;
   std::string display_;
   std::string error_;
   std::string previous_;

@@ -85,21 +85,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   w->window_ = SDL_CreateWindow(options.title.c_str(), pos(at.x), pos(at.y), at.width, at.height, flags);
   if (!w->window_) return fail("the window does not open");
   SDL_SetWindowMinimumSize(w->window_, WindowPlace::kMinWidth, WindowPlace::kMinHeight);
-  // Once the window manager has framed it, the frame too must stay on the
-  // usable area: a title bar pushed the bottom rows off a small screen.
-  WindowFrame frame;
-  if ((options.fitDisplay || options.place) &&
-      SDL_GetWindowBordersSize(w->window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-      frame.left + frame.top + frame.right + frame.bottom > 0) {
-    const WindowPlace framed = Resolve(options, frame);
-    if (framed.width != at.width || framed.height != at.height)
-      SDL_SetWindowSize(w->window_, framed.width, framed.height);
-    if (framed.x && framed.y && (framed.x != at.x || framed.y != at.y))
-      SDL_SetWindowPosition(w->window_, *framed.x, *framed.y);
-    at = framed;
-  }
   w->windowed_ = at;
   w->NotePlace();
+  if (options.fitDisplay || options.place) {
+    w->placing_ = options;
+    w->FitFrame();
+  }
   if (at.fullScreen) w->SetFullScreen(true);
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | rflags);
@@ -157,6 +148,34 @@ void SdlWindow::SetFullScreen(bool on) {
     SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
   }
+}
+
+// The window manager frames the window after it is made, and SDL learns the
+// frame's widths only from the events that follow; until then the place asked
+// for was taken as the frame's, title bar and all (the bottom rows of a window
+// that fits the screen were off it, and each start opened the window a title
+// bar lower than it was left). Once the frame is known the window is put once
+// where it belongs, its frame inside the usable area.
+void SdlWindow::FitFrame() {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      frame.left + frame.top + frame.right + frame.bottom == 0)
+    return;  // not framed yet, or never (no window manager)
+  const WindowPlace framed = Resolve(*placing_, frame);
+  placing_.reset();
+  if (fullScreen()) {
+    windowed_ = framed;  // where leaving full screen puts it
+    return;
+  }
+  // SDL waits for the window manager's answer to a move or resize: only
+  // what differs is asked for.
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (framed.width != w || framed.height != h) SDL_SetWindowSize(window_, framed.width, framed.height);
+  if (framed.x && framed.y && (*framed.x != x || *framed.y != y))
+    SDL_SetWindowPosition(window_, *framed.x, *framed.y);
+  NotePlace();
 }
 
 void SdlWindow::NotePlace() {
@@ -291,6 +310,8 @@ void SdlWindow::PumpEvents(World& world) {
         break;
     }
   }
+  // The frame widths come in with the window manager's own events, drained above.
+  if (placing_) FitFrame();
 }
 
 }  // namespace engine

@@ -91,6 +91,9 @@ class SdlWindow {
   void Send(World& world, PointerPhase phase, Vector2 design);
   // Notes the window's place on the desktop while it is not full screen.
   void NotePlace();
+  // Puts the window where `placing_` says, its frame inside the usable area,
+  // once the window manager has told the frame's widths.
+  void FitFrame();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool closeRequested_ = false;
@@ -99,6 +102,7 @@ class SdlWindow {
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
   WindowPlace windowed_;
+  std::optional<Options> placing_;  // how it was to be placed, until its frame is known
   SdlHints hints_;  // goes after the video system has closed (members go after the destructor's body)
 };
 

@@ -23,6 +23,9 @@ void StopSignal::Install() {
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal the game was started from closed: as a quit, so what the
+  // run keeps at its end (the store's last writes, the window's place) is kept.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 int StopSignal::Received() { return received.load(std::memory_order_relaxed); }

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM ask a run to stop: the frame loop ends after the frame in
+// SIGINT, SIGTERM and SIGHUP ask a run to stop: the frame loop ends after the frame in
 // hand and the run closes as at a normal end, so the store is flushed and the
 // events synced. A second signal ends the process at once, as by default.
 #pragma once
