@@ -1,6 +1,7 @@
 // `gapfill solve` in the process: the fifty levels with their difficulty (at
 // most 1 s), a level of 14 blocks on an 8 by 8 grid (at most 2 s) and levels
-// of 20 blocks (measured within 10 s), from bench/levels (written by
+// of 20 blocks (measured within 10 s, `estimated` where some turns were too
+// rich to check every drop), from bench/levels (written by
 // `tools/make_levels.py --bench`). Beside each, its floor: the same levels
 // loaded and proved with one plan each, as the built-in player does and as
 // `solve` did before it measured the difficulty.
@@ -69,11 +70,14 @@ void Solve(benchmark::State& state, const std::vector<std::string>& levels, doub
     if (code != 0) state.SkipWithError(("solve failed: " + err.str()).c_str());
     report = out.str();
   }
-  size_t unmeasured = 0;
-  for (size_t at = report.find("difficulty not measured"); at != std::string::npos;
-       at = report.find("difficulty not measured", at + 1))
-    ++unmeasured;
-  state.counters["measured"] = 1 - static_cast<double>(unmeasured) / levels.size();
+  auto lines = [&](const char* what) {
+    size_t n = 0;
+    for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1)) ++n;
+    return static_cast<double>(n) / levels.size();
+  };
+  state.counters["measured"] = 1 - lines("difficulty not measured");
+  // The share of the levels whose difficulty was estimated on some turns (too rich to check every drop).
+  state.counters["estimated"] = lines("; estimated on ");
   state.counters["floor_s"] = PlanOnly(levels);
 }
 

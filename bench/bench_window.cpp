@@ -15,7 +15,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -192,7 +191,11 @@ struct Watched {
     double at, cpuMs, rssMb;  // seconds since the spawn
   };
   std::vector<Sample> samples;
-  double peakMb = 0;  // the most it was resident: VmHWM, and at its end the kernel's count of it
+  // The most it was resident: its VmHWM at every sample and before it is
+  // told to end. Not the kernel's count at its end (wait4's ru_maxrss): a
+  // spawned child starts in this process's memory, whose mark that count
+  // takes in at the child's exec (41 MB once the in-process level had run).
+  double peakMb = 0;
   std::vector<std::pair<double, std::string>> lines;
   bool started = false;
   // When the first line holding `text` came; negative when none did.
@@ -287,9 +290,7 @@ Watched Watch(const std::string& program, const std::vector<std::string>& args,
   }
   close(fds[0]);
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) == pid)
-    w.peakMb = std::max(w.peakMb, static_cast<double>(usage.ru_maxrss) / 1024);
+  waitpid(pid, &status, 0);
   return w;
 }
 

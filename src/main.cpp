@@ -302,7 +302,10 @@ int Main(int argc, char** argv) {
                          "the odds of a random player, the number of solutions");
   solveCmd->add_option("levels", solve.levels,
                        "Level numbers, scene names or scene files (default: every level)");
-  solveCmd->add_option("--cap", solve.cap, "Stop counting solutions (winning sets of drops) at this number")
+  solveCmd
+      ->add_option("--cap", solve.cap,
+                   "Stop counting solutions (winning sets of drops) at this number (or after a million "
+                   "nodes of search: then 'at least')")
       ->check(Number({.whole = true, .atLeast = 1, .atMost = 1e15}, "1 to 1e15"));
   solveCmd->add_option("--seconds", solve.seconds, "Time limit of one level's analysis")
       ->check(Number({.above = 0}, "> 0"));
@@ -340,6 +343,12 @@ int Main(int argc, char** argv) {
       "The operator's view of the uploaded events: the per-level funnel, where installs stopped, ad "
       "revenue; a short table, and pictures with --out");
   reportCmd->add_option("--clickhouse", report.clickhouse, "ClickHouse's HTTP address (http://HOST:8123/)");
+  int64_t reportTimeout = kClickHouseTimeout.count();
+  reportCmd
+      ->add_option("--timeout", reportTimeout,
+                   "Seconds the server may take over each query before the report gives up (default " +
+                       std::to_string(kClickHouseTimeout.count()) + "; more for a large table)")
+      ->check(CLI::Range(int64_t{1}, int64_t{86400}));
   reportCmd->add_option("--table", report.table, "The table of the events (default gapfill_events)");
   reportCmd->add_option("--events", report.events,
                         "Instead of a server: data folders, their events.jsonl, or files of uploaded rows");
@@ -425,7 +434,10 @@ int Main(int argc, char** argv) {
                             sdk::CrashReports::kService,       ::Haptics::kService};
     return engine::RunEventsCommand(events, std::cout, std::cerr);
   }
-  if (*reportCmd) return RunReportCommand(report, std::cout, std::cerr);
+  if (*reportCmd) {
+    report.timeout = std::chrono::seconds(reportTimeout);
+    return RunReportCommand(report, std::cout, std::cerr);
+  }
   if (*authorCmd) {
     GameHost::RegisterAllComponents();
     return AuthorCommand(LevelSceneName(authorScene), authorPng, std::cout, std::cerr);

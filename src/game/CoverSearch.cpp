@@ -42,10 +42,10 @@ uint64_t Mix(uint64_t x) {
 // The table of known states stays under this: past it, states are searched
 // again, not remembered.
 constexpr size_t kMemoBytes = 96 << 20;
-// The odds ask which drops of a state lead to a win: one search of the state
-// finds them all where fewer winning sets than this complete it; past it,
-// each drop not yet seen in a winning set is tried on its own.
-constexpr uint64_t kWholeSearch = 1000;
+// The search that gathers a state's winning drops is stopped after this many
+// nodes (or the turn's own bound, if smaller); the drops it left are then
+// tried one by one.
+constexpr uint64_t kGatherNodes = 20000;
 
 template <class Set>
 class CoverSearchOn final : public CoverSearch {
@@ -67,6 +67,7 @@ class CoverSearchOn final : public CoverSearch {
     }
     for (const auto& drops : moves_)
       for (const Drop& d : drops) {
+        byId_.push_back(&d);
         d.cover.ForEach([&](int t) { byTile_[t].push_back(&d); });
         if (byWaste_.size() <= static_cast<size_t>(d.waste)) byWaste_.resize(d.waste + 1);
         byWaste_[d.waste].push_back(&d);
@@ -80,7 +81,7 @@ class CoverSearchOn final : public CoverSearch {
     options_.resize(moves.size() + 1);
   }
 
-  uint64_t Count(const Grid& start, uint64_t cap) override {
+  uint64_t Count(const Grid& start, uint64_t cap, uint64_t nodes, bool* stopped) override {
     Reset(start, 0);
     chosen_.assign(moves_.size(), nullptr);
     first_.clear();
@@ -88,31 +89,63 @@ class CoverSearchOn final : public CoverSearch {
     cap = std::max<uint64_t>(cap, 1);
     if (cap == 1) return 1;
     std::vector<uint64_t> drops(words_);
-    return std::min(cap, std::max<uint64_t>(Explore(cap, drops.data()).count, 1));
+    StopAfter(nodes);
+    const uint64_t count = Explore(cap, drops.data()).count;
+    if (stopped && Stopped()) *stopped = true;
+    StopAfter(0);
+    return std::min(cap, std::max<uint64_t>(count, 1));
   }
   const std::vector<const Placement*>& first() const override { return first_; }
 
-  WinningDrops Winning(const Grid& grid, uint32_t used) override {
+  Leads Winning(const Grid& grid, uint32_t used, const Leads* within, uint64_t nodes) override {
     Reset(grid, used);
-    // The drops of every winning set the searches find lead to a win.
-    std::vector<uint64_t> wins(words_);
-    const bool all = Explore(kWholeSearch, wins.data()).exact;
-    WinningDrops out(moves_.size());
-    for (size_t b = 0; b < moves_.size(); ++b) {
-      out[b].assign(moves_[b].size(), false);
-      for (size_t i = 0; i < moves_[b].size() && !clock_.expired(); ++i) {
+    const uint64_t end = nodes > 0 ? clock_.nodes() + nodes : UINT64_MAX;
+    wins_.assign(words_, 0);
+    open_.assign(words_, 0);
+    // The drops to find out: those that may win by the slack, could win from
+    // the state before, and do not lose at once.
+    for (size_t b = 0; b < moves_.size(); ++b)
+      for (size_t i = 0; i < moves_[b].size(); ++i) {
         const Drop& d = moves_[b][i];
-        if (!Free(d)) continue;
-        // A drop that wastes more than the slack leads nowhere.
-        if (!all && !Has(wins.data(), d.id) && d.waste <= slack_) {
-          const size_t mark = Place(d);
-          if (Explore(1, wins.data()).count > 0) wins[d.id / 64] |= 1ull << (d.id % 64);
-          Take(mark);
-        }
-        out[b][i] = Has(wins.data(), d.id);
+        if (Usable(d) && !(within && (*within)[b][i] == Lead::Loses) && !LosesAtOnce(d)) Add(open_, d.id);
+      }
+    stopAt_ = std::min(end, clock_.nodes() + kGatherNodes);
+    Gather();
+    const bool whole = !clock_.expired() && clock_.nodes() <= stopAt_;
+    // Stopped: each drop left is searched alone, as long as the turn may.
+    stopAt_ = end;
+    for (const Drop* d : byId_) {
+      if (whole || Stopped()) break;
+      if (!Has(open_.data(), d->id)) continue;
+      const size_t mark = Place(*d);
+      const Known k = Explore(1, wins_.data());
+      Take(mark);
+      if (k.count > 0) Add(wins_, d->id);
+      if (k.count > 0 || k.exact) Clear(open_, d->id);
+      for (size_t w = 0; w < words_; ++w) open_[w] &= ~wins_[w];
+    }
+    StopAfter(0);
+    Leads out(moves_.size());
+    for (size_t b = 0; b < moves_.size(); ++b) {
+      out[b].assign(moves_[b].size(), Lead::Loses);
+      for (size_t i = 0; i < moves_[b].size(); ++i) {
+        const Drop& d = moves_[b][i];
+        if (!whole && Has(open_.data(), d.id)) out[b][i] = Lead::Unchecked;
+        if (Free(d) && Has(wins_.data(), d.id)) out[b][i] = Lead::Wins;
       }
     }
     return out;
+  }
+
+  bool Wins(const Grid& grid, uint32_t used, size_t block, size_t drop) override {
+    Reset(grid, used);
+    const Drop& d = moves_[block][drop];
+    if (!Usable(d)) return false;
+    std::vector<uint64_t> drops(words_);
+    const size_t mark = Place(d);
+    const bool wins = Explore(1, drops.data()).count > 0;
+    Take(mark);
+    return wins;
   }
 
  private:
@@ -151,6 +184,88 @@ class CoverSearchOn final : public CoverSearch {
   };
 
   static bool Has(const uint64_t* drops, uint32_t id) { return drops[id / 64] >> (id % 64) & 1; }
+  static void Add(std::vector<uint64_t>& drops, uint32_t id) { drops[id / 64] |= 1ull << (id % 64); }
+  static void Clear(std::vector<uint64_t>& drops, uint32_t id) { drops[id / 64] &= ~(1ull << (id % 64)); }
+
+  // A search stops once it has visited `nodes` more (0: it does not).
+  void StopAfter(uint64_t nodes) { stopAt_ = nodes > 0 ? clock_.nodes() + nodes : UINT64_MAX; }
+  bool Stopped() const { return clock_.expired() || clock_.nodes() > stopAt_; }
+  bool Tick() { return clock_.Tick() && clock_.nodes() <= stopAt_; }
+
+  // Whether the state after `d` has a cell or block nothing can fill.
+  bool LosesAtOnce(const Drop& d) {
+    const size_t mark = Place(d);
+    bool loses = slack_ < 0;
+    if (!loses && used_ == all_) {
+      loses = (need1_ & required_).Any();
+    } else if (!loses) {
+      Options(probe_);
+      loses = probe_.empty();
+    }
+    Take(mark);
+    return loses;
+  }
+
+  // Whether a drop not yet found out may still be placed below this state:
+  // one of those placed on the way here, or one still usable.
+  bool Open() const {
+    for (size_t w = 0; w < words_; ++w)
+      if (usable_[w] & open_[w]) return true;
+    for (const Drop* d : path_)
+      if (Has(open_.data(), d->id)) return true;
+    return false;
+  }
+  void Found(const uint64_t* drops) {
+    for (size_t w = 0; w < words_; ++w) {
+      wins_[w] |= drops[w];
+      open_[w] &= ~drops[w];
+    }
+  }
+  void FoundPath() {
+    for (const Drop* d : path_) {
+      Add(wins_, d->id);
+      Clear(open_, d->id);
+    }
+  }
+
+  // Searches the state for the winning sets that hold drops not yet found
+  // out, and marks the drops of those it meets as winning: a branch where no
+  // such drop can be placed is passed over. 1 when it met a winning set, 0
+  // when none completes the state, -1 when it does not know (it passed a
+  // branch over or was stopped).
+  int Gather() {
+    if (!Tick()) return -1;
+    if (used_ == all_) {
+      if ((need1_ & required_).Any()) return 0;
+      FoundPath();
+      return 1;
+    }
+    if (slack_ < 0) return 0;
+    if (const Known* k = Find()) {
+      if (k->count == 0) return 0;
+      FoundPath();
+      Found(&pool_[k->drops * words_]);
+      if (k->exact) return 1;
+    }
+    if (!Open()) return -1;
+    std::vector<const Drop*>& options = options_[path_.size()];
+    Options(options);
+    int result = 0;
+    bool unknown = false;
+    for (const Drop* d : options) {
+      if (!Open()) {
+        unknown = true;
+        break;
+      }
+      const size_t mark = Place(*d);
+      const int below = Gather();
+      Take(mark);
+      if (below > 0) result = 1;
+      if (below < 0) unknown = true;
+    }
+    if (result == 0 && !unknown && !Stopped()) Remember({}, nullptr);
+    return result > 0 ? 1 : unknown ? -1 : 0;
+  }
   bool Free(const Drop& d) const { return !(used_ >> d.block & 1) && d.cover.Within(need1_); }
   bool Usable(const Drop& d) const { return Has(usable_.data(), d.id); }
 
@@ -167,6 +282,7 @@ class CoverSearchOn final : public CoverSearch {
     std::fill(cellCount_.begin(), cellCount_.end(), 0);
     std::fill(blockCount_.begin(), blockCount_.end(), 0);
     undo_.clear();
+    path_.clear();
     for (const auto& drops : moves_)
       for (const Drop& d : drops)
         if (Free(d) && d.waste <= slack_) Revive(d);
@@ -198,6 +314,7 @@ class CoverSearchOn final : public CoverSearch {
     for (int w = std::max(slack_ - d.waste + 1, 0); w <= slack_ && w < static_cast<int>(byWaste_.size()); ++w)
       for (const Drop* other : byWaste_[w]) Kill(*other);
     slack_ -= d.waste;
+    path_.push_back(&d);
     return mark;
   }
   void Take(size_t mark) {
@@ -210,6 +327,7 @@ class CoverSearchOn final : public CoverSearch {
     need2_ = saved_.back().need2;
     slack_ = saved_.back().slack;
     saved_.pop_back();
+    path_.pop_back();
   }
 
   const Known* Find() const {
@@ -313,7 +431,7 @@ class CoverSearchOn final : public CoverSearch {
   // `limit` (each is counted once, since the options split them), and adds
   // the drops of those it found to `drops`.
   Known Explore(uint64_t limit, uint64_t* drops) {
-    if (!clock_.Tick()) return {0, false};
+    if (!Tick()) return {0, false};
     if (used_ == all_) return {(need1_ & required_).Any() ? 0u : 1u, true};
     if (slack_ < 0) return {};
     if (const Known* k = Find(); k && (k->exact || k->count >= limit)) {
@@ -341,7 +459,7 @@ class CoverSearchOn final : public CoverSearch {
       here.count = next.count > UINT64_MAX - here.count ? UINT64_MAX : here.count + next.count;
       here.exact = here.exact && next.exact;
     }
-    if (!clock_.expired()) Remember(here, mine);
+    if (!Stopped()) Remember(here, mine);
     for (size_t w = 0; w < words_; ++w) drops[w] |= mine[w];
     return here;
   }
@@ -355,6 +473,7 @@ class CoverSearchOn final : public CoverSearch {
   std::vector<std::vector<Drop>> moves_;
   // The drops that cover each cell, and those of each waste, block by block.
   std::vector<std::vector<const Drop*>> byTile_, byWaste_;
+  std::vector<const Drop*> byId_;  // every drop, block by block
   Set required_;
   SearchClock& clock_;
   std::vector<int> reach_;  // the most needed cells each block's drops cover
@@ -374,6 +493,13 @@ class CoverSearchOn final : public CoverSearch {
   std::vector<int> cellCount_, blockCount_;
   std::vector<const Drop*> undo_;  // the drops placing made useless, to bring back
   std::vector<Saved> saved_;
+  std::vector<const Drop*> path_;  // the drops placed since the state was set
+  uint64_t stopAt_ = UINT64_MAX;   // the node past which a search stops
+
+  // What the search of a state's winning drops found: the drops met in
+  // winning sets, and those not found out yet.
+  std::vector<uint64_t> wins_, open_;
+  std::vector<const Drop*> probe_;
 
   std::vector<const Placement*> chosen_, first_;
   std::unordered_map<State, Known, StateHash> known_;

@@ -65,13 +65,21 @@ class SearchClock {
 // state the search meets is remembered with what it learnt there: how many
 // winning sets complete it (or at least how many, where it stopped early)
 // and, where it knows them all, which drops they use. So each completion is
-// counted once however many ways lead to its state, and the drops that still
-// lead to a win from a state are mostly known without a search of their own.
+// counted once however many ways lead to its state.
+//
+// Which drops of a state lead to a win is found by one search of the state
+// that gathers the drops of the winning sets it meets and passes over every
+// branch where no drop not yet known can still be placed (the drops a branch
+// can still place hold all those of its winning sets). When that search runs
+// to its end, every drop it did not meet in a winning set cannot win; when
+// it is stopped, the drops left are each searched alone.
 class CoverSearch {
  public:
-  // Which drops lead to a win, block by block: drop i of block b is
-  // `winning[b][i]` (false for the blocks placed).
-  using WinningDrops = std::vector<std::vector<bool>>;
+  // What a drop from a state leads to: a win, no win, or not found out
+  // within the work a turn was given.
+  enum class Lead : uint8_t { Loses, Wins, Unchecked };
+  // Drop i of block b leads to `leads[b][i]` (Loses for the blocks placed).
+  using Leads = std::vector<std::vector<Lead>>;
 
   // `moves[b]`: every drop of block b; `required`: the cells a win must fill;
   // `cells`: how many cells the drops meet (the search's cell set is the
@@ -81,14 +89,23 @@ class CoverSearch {
   virtual ~CoverSearch() = default;
 
   // Winning sets of drops from `start`, no block placed yet, counted up to
-  // `cap`; at least that many when the clock ran out.
-  virtual uint64_t Count(const Grid& start, uint64_t cap) = 0;
+  // `cap` or until `nodes` more nodes were searched (0: no such bound, and
+  // `stopped` is then left alone); at least that many when the cap, the
+  // nodes (`stopped` set) or the clock stopped the count.
+  virtual uint64_t Count(const Grid& start, uint64_t cap, uint64_t nodes = 0, bool* stopped = nullptr) = 0;
   // The winning set the game's autoplay plays, found first by a search that
   // fills the needed cell with the fewest drops first, each cell's drops in
   // block order: one drop per block, or none when no set wins.
   virtual const std::vector<const Placement*>& first() const = 0;
-  // The drops the game would take from `grid`, with the blocks in `used`
-  // placed, that still lead to a win (not to be trusted once the clock ran
-  // out: look at it).
-  virtual WinningDrops Winning(const Grid& grid, uint32_t used) = 0;
+  // Where each drop the game would take from `grid`, with the blocks in
+  // `used` placed, leads. `within`: what the drops led to from the state
+  // before this one, or null: a drop that could not win there cannot win
+  // here (the winning sets from here are winning sets from there). `nodes`:
+  // the most nodes to search (0: as many as it takes); the drops not found
+  // out by then are Unchecked. Not to be trusted once the clock ran out.
+  virtual Leads Winning(const Grid& grid, uint32_t used, const Leads* within = nullptr,
+                        uint64_t nodes = 0) = 0;
+  // Whether drop `drop` of block `block` from `grid` (the blocks in `used`
+  // placed) leads to a win, searched to the end (or the clock's).
+  virtual bool Wins(const Grid& grid, uint32_t used, size_t block, size_t drop) = 0;
 };

@@ -6,6 +6,14 @@
 // share of the accepted drops that do (an unbiased estimate of the chance,
 // whose spread falls with the number of walks); `bits` is minus its base-2
 // logarithm: a level of 10 bits is won by one random player in 2^10.
+//
+// A turn whose drops cannot all be found out within the work it is given (a
+// level of twenty blocks has some) is estimated: a few of the drops left,
+// drawn at random, are searched to the end, and the share of those that win
+// stands for the share of all those left; the next drop is drawn from the
+// winning drops as they are then known, each as likely as a drop of the
+// share it stands for. The estimate stays unbiased (its mean is the chance);
+// only its spread is wider. `estimated` counts the turns it was made on.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -13,14 +21,25 @@
 #include "game/CoverSearch.h"
 
 struct DropOddsResult {
-  bool measured = false;  // false: the clock ran out before one walk was done
-  double bits = 0;        // -log2 of the estimated chance of a random win
-  int firstDrops = 0;     // drops the game accepts before the first drop
-  int firstWinning = 0;   // of those, the ones that still lead to a win
+  bool measured = false;   // false: the clock ran out before one walk was done
+  double bits = 0;         // -log2 of the estimated chance of a random win
+  int firstDrops = 0;      // drops the game accepts before the first drop
+  int firstWinning = 0;    // of those, the ones that still lead to a win
+  int firstUnchecked = 0;  // and those not found out (the first turn was estimated)
   int walks = 0;
+  int turns = 0;      // turns of all the walks
+  int estimated = 0;  // of those, the ones whose share counted unchecked drops
+};
+
+// The work a turn is given before it is estimated.
+struct OddsWork {
+  uint64_t firstNodes = 2000000;  // nodes to search for the first turn (every walk shares it)
+  uint64_t turnNodes = 20000;     // and for each turn after it
+  size_t checked = 8;             // the drops left that are drawn and searched to the end
 };
 
 // `search` knows the level's drops (and remembers what it learns of each
 // state it meets); `start` is the grid before the first drop.
 DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vector<Placement>>& moves,
-                               const Grid& start, SearchClock& clock, int walks = 32, uint64_t seed = 1);
+                               const Grid& start, SearchClock& clock, int walks = 32, uint64_t seed = 1,
+                               const OddsWork& work = {});

@@ -17,6 +17,11 @@ struct StateHash {
   }
 };
 
+// The states remembered stay under this many bytes: past it they are
+// followed again when met again, not remembered (a level of twenty blocks
+// meets tens of millions).
+constexpr size_t kMemoBytes = 96 << 20;
+
 // What following a state to the end gives: whether it wins, and the guesses
 // made on the way (to its win; or, when it loses, to finding that out).
 struct Outcome {
@@ -66,7 +71,7 @@ class GuessingSolver {
     } else if (sight == Sight::Guess) {
       out = Guess(state, choices);
     }
-    if (!clock_.expired()) known_.emplace(state, out);
+    if (!clock_.expired() && known_.size() < kMaxKnown) known_.emplace(state, out);
     return out;
   }
 
@@ -229,6 +234,8 @@ class GuessingSolver {
   SearchClock& clock_;
   std::vector<int> reach_;     // the most needed cells each block's drops cover
   std::vector<size_t> shape_;  // the first block of each block's shape
+  static constexpr size_t kMaxKnown =
+      kMemoBytes / (sizeof(std::pair<const State, Outcome>) + 3 * sizeof(void*));
   std::unordered_map<State, Outcome, StateHash> known_;
 };
 

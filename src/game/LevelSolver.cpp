@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kMaxTiles = TileSet::kMaxTiles;
 constexpr size_t kMaxBlocks = 32;
+// Counting the winning sets stops after this many nodes (a second or so),
+// leaving the level's time to its difficulty: past it the count is "at
+// least". The shipped levels count theirs in under a tenth of it.
+constexpr uint64_t kCountNodes = 1000000;
 
 std::string Seconds(double s) {
   std::ostringstream out;
@@ -157,9 +161,10 @@ LevelSolution LevelSolver::Solve(GameManager& manager, const SolveLimits& limits
   const std::unique_ptr<CoverSearch> search =
       CoverSearch::For(moves, TileSet::First(static_cast<int>(index.required())),
                        static_cast<int>(index.tiles().size()), clock);
-  solution.solutions = search->Count(start, limits.cap);
+  bool stopped = false;
+  solution.solutions = search->Count(start, limits.cap, kCountNodes, &stopped);
   const std::vector<const Placement*> first = search->first();
-  solution.capped = solution.solutions >= std::max<uint64_t>(limits.cap, 1) || clock.expired();
+  solution.capped = solution.solutions >= std::max<uint64_t>(limits.cap, 1) || stopped || clock.expired();
   if (solution.solutions == 0) {
     if (clock.expired()) {
       solution.problem =

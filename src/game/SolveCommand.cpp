@@ -201,7 +201,13 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
     CurvePoint point{LevelNumber(name, static_cast<int>(curve.size()) + 1), NAN, NAN};
     if (odds.measured) {
       out << "difficulty " << Fixed(odds.bits) << " (a random player wins " << OneIn(odds.bits) << "; "
-          << odds.firstWinning << " of " << odds.firstDrops << " first drops lead to a win), ";
+          << odds.firstWinning << " of " << odds.firstDrops << " first drops lead to a win";
+      if (odds.firstUnchecked > 0) out << ", " << odds.firstUnchecked << " more not checked";
+      if (odds.estimated > 0)
+        out << "; estimated on " << odds.estimated << " of " << odds.turns
+            << " turns, too rich to check every drop: the share of those left is that of a few drawn at "
+               "random";
+      out << "), ";
       point.bits = odds.bits;
     } else {
       out << "difficulty not measured within " << args.seconds << " s, ";

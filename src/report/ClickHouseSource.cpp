@@ -1,7 +1,8 @@
 #include "report/ClickHouseSource.h"
 
-#include <algorithm>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/CharConv.h"
@@ -10,11 +11,6 @@
 #include "sdk/HttpRequest.h"
 
 namespace {
-
-// A whole table of figures is small; a long query over a large table is not.
-const sdk::HttpLimits kLimits{std::chrono::minutes(10), 64 << 20, nullptr};
-
-using Row = std::map<std::string, std::string>;
 
 // The columns each query's answer must name. Without them an answer is not
 // the query's table (a web page, an empty body), even one with no rows.
@@ -27,8 +23,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kColumns = {
 };
 
 // The TabSeparated escapes: \t, \n, \\ and the like.
-std::string Unescape(std::string_view field) {
-  std::string out;
+void Unescape(std::string_view field, std::string& out) {
+  out.clear();
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] != '\\' || i + 1 == field.size()) {
       out += field[i];
@@ -37,113 +33,143 @@ std::string Unescape(std::string_view field) {
     const char c = field[++i];
     out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
   }
-  return out;
 }
 
-std::vector<std::string> Fields(std::string_view line) {
-  std::vector<std::string> fields;
-  for (size_t start = 0;;) {
+// The fields of one line, into `fields` (reused from line to line); false
+// past kMaxFields, more than any of the report's tables has (a line of tabs
+// alone would have held 32 bytes a byte).
+constexpr size_t kMaxFields = 64;
+bool Fields(std::string_view line, std::vector<std::string>& fields) {
+  size_t n = 0;
+  for (size_t start = 0;; ++n) {
+    if (n == kMaxFields) return false;
     const size_t tab = line.find('\t', start);
-    fields.push_back(Unescape(line.substr(start, tab - start)));
-    if (tab == std::string_view::npos) return fields;
+    if (n == fields.size()) fields.emplace_back();
+    Unescape(line.substr(start, tab - start), fields[n]);
+    if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
+  fields.resize(n + 1);
+  return true;
 }
 
-std::optional<std::vector<Row>> Query(const std::string& url, const ReportQuery& query, std::string& error) {
-  const sdk::HttpResponse answer =
-      sdk::HttpRequest::PostJson(url, query.sql + "\nFORMAT TabSeparatedWithNames", kLimits);
+// One line of an answer, its fields found by the header's column names.
+class Row {
+ public:
+  Row(const std::map<std::string, size_t, std::less<>>& columns, const std::vector<std::string>& fields)
+      : columns_(columns), fields_(fields) {}
+  std::string Text(std::string_view name) const { return fields_[columns_.find(name)->second]; }
+  template <class T>
+  T Number(std::string_view name) const {
+    const std::string& text = fields_[columns_.find(name)->second];
+    T value{};
+    engine::FromChars(text.data(), text.data() + text.size(), value);
+    return value;
+  }
+
+ private:
+  const std::map<std::string, size_t, std::less<>>& columns_;
+  const std::vector<std::string>& fields_;
+};
+
+// Posts the query and hands each row of its answer to `take` as it is read:
+// only the answer's text and the figures are held, never the rows.
+bool Query(const std::string& url, const ReportQuery& query, std::chrono::seconds timeout,
+           const std::function<void(const Row&)>& take, std::string& error) {
+  const auto began = std::chrono::steady_clock::now();
+  sdk::HttpResponse answer = sdk::HttpRequest::PostJson(url, query.sql + "\nFORMAT TabSeparatedWithNames",
+                                                        {timeout, kMaxClickHouseAnswerBytes, nullptr});
   if (!answer.answered) {
     // The address's query may hold the server's password: it is not repeated.
     error = "no answer from " + engine::Log::Escaped(url.substr(0, url.find('?'))) + ": " + answer.error;
-    return std::nullopt;
+    if (std::chrono::steady_clock::now() - began >= timeout)
+      error += " (the report waits " + std::to_string(timeout.count()) +
+               " s for each query; --timeout SECONDS for a longer one)";
+    return false;
   }
   if (answer.status != 200) {
     error = "the " + query.name + " query failed (HTTP " + std::to_string(answer.status) +
             "): " + engine::Log::Escaped(engine::Log::Excerpt(answer.body, 600));
-    return std::nullopt;
+    return false;
   }
-  std::vector<Row> rows;
-  std::vector<std::string> names;
-  std::string_view body = answer.body;
-  while (!body.empty()) {
-    const size_t end = body.find('\n');
-    const std::string_view line = body.substr(0, end);
-    body = end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
-    std::vector<std::string> fields = Fields(line);
-    if (names.empty()) {
-      names = std::move(fields);
-      continue;
-    }
-    if (fields.size() != names.size()) {
-      error = "the " + query.name + " query's answer has a line of " + std::to_string(fields.size()) +
-              " fields under " + std::to_string(names.size()) + " names";
-      return std::nullopt;
-    }
-    Row row;
-    for (size_t i = 0; i < names.size(); ++i) row[names[i]] = std::move(fields[i]);
-    rows.push_back(std::move(row));
-  }
+  std::string_view rest = answer.body;
+  const auto nextLine = [&] {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    return line;
+  };
+  std::vector<std::string> fields;
+  const auto tooWide = [&] {
+    error = "the " + query.name + " query's answer has a line of more than " + std::to_string(kMaxFields) +
+            " fields";
+    return false;
+  };
+  if (!Fields(nextLine(), fields)) return tooWide();
+  std::map<std::string, size_t, std::less<>> columns;
+  for (size_t i = 0; i < fields.size(); ++i) columns.emplace(fields[i], i);
   for (const std::string& column : kColumns.at(query.name)) {
-    if (std::find(names.begin(), names.end(), column) != names.end()) continue;
+    if (columns.count(column)) continue;
     error = "the " + query.name + " query's answer is not its table (it names no column '" + column +
             "'): " + engine::Log::Escaped(engine::Log::Excerpt(answer.body, 200));
-    return std::nullopt;
+    return false;
   }
-  return rows;
-}
-
-template <class T>
-T Number(const Row& row, const std::string& name) {
-  const auto it = row.find(name);
-  T value{};
-  if (it != row.end()) engine::FromChars(it->second.data(), it->second.data() + it->second.size(), value);
-  return value;
-}
-
-std::string Text(const Row& row, const std::string& name) {
-  const auto it = row.find(name);
-  return it == row.end() ? std::string() : it->second;
+  for (size_t rows = 1; !rest.empty(); ++rows) {
+    if (!Fields(nextLine(), fields)) return tooWide();
+    if (fields.size() != columns.size()) {
+      error = "the " + query.name + " query's answer has a line of " + std::to_string(fields.size()) +
+              " fields under " + std::to_string(columns.size()) + " names";
+      return false;
+    }
+    if (rows > kMaxClickHouseRows) {
+      error = "the " + query.name + " query's answer has more than " + std::to_string(kMaxClickHouseRows) +
+              " rows, more than a report holds";
+      return false;
+    }
+    take(Row(columns, fields));
+  }
+  return true;
 }
 
 }  // namespace
 
 std::optional<ReportFigures> FiguresFromClickHouse(const std::string& url, const std::string& table,
-                                                   std::string& error) {
-  std::map<std::string, std::vector<Row>> answers;
-  for (const ReportQuery& query : ReportQueries(table)) {
-    auto rows = Query(url, query, error);
-    if (!rows) return std::nullopt;
-    answers[query.name] = std::move(*rows);
-  }
+                                                   std::chrono::seconds timeout, std::string& error) {
   ReportFigures figures;
-  for (const Row& r : answers["totals"]) {
-    figures.installs = Number<uint64_t>(r, "installs");
-    figures.events = Number<uint64_t>(r, "events");
-  }
-  for (const Row& r : answers["funnel"]) {
-    LevelFigures f;
-    f.level = Number<int>(r, "level");
-    f.installs = Number<uint64_t>(r, "installs");
-    f.starts = Number<uint64_t>(r, "starts");
-    f.wins = Number<uint64_t>(r, "wins");
-    f.ends = Number<uint64_t>(r, "ends");
-    f.boosters = Number<int64_t>(r, "boosters");
-    f.medianWinSeconds = Number<int64_t>(r, "median_win_seconds");
-    f.skips = Number<uint64_t>(r, "skips");
-    f.stopped = Number<uint64_t>(r, "stopped");
-    f.stoppedNotWon = Number<uint64_t>(r, "stopped_not_won");
-    figures.levels.push_back(f);
-  }
-  for (const Row& r : answers["revenue"]) {
-    RevenueFigures f;
-    f.day = Text(r, "day");
-    f.format = Text(r, "format");
-    f.network = Text(r, "network");
-    f.currency = Text(r, "currency");
-    f.impressions = Number<uint64_t>(r, "impressions");
-    f.revenue = Number<double>(r, "revenue");
-    figures.revenue.push_back(f);
-  }
+  const std::map<std::string, std::function<void(const Row&)>, std::less<>> takers = {
+      {"totals",
+       [&](const Row& r) {
+         figures.installs = r.Number<uint64_t>("installs");
+         figures.events = r.Number<uint64_t>("events");
+       }},
+      {"funnel",
+       [&](const Row& r) {
+         LevelFigures f;
+         f.level = r.Number<int>("level");
+         f.installs = r.Number<uint64_t>("installs");
+         f.starts = r.Number<uint64_t>("starts");
+         f.wins = r.Number<uint64_t>("wins");
+         f.ends = r.Number<uint64_t>("ends");
+         f.boosters = r.Number<int64_t>("boosters");
+         f.medianWinSeconds = r.Number<int64_t>("median_win_seconds");
+         f.skips = r.Number<uint64_t>("skips");
+         f.stopped = r.Number<uint64_t>("stopped");
+         f.stoppedNotWon = r.Number<uint64_t>("stopped_not_won");
+         figures.levels.push_back(f);
+       }},
+      {"revenue",
+       [&](const Row& r) {
+         RevenueFigures f;
+         f.day = r.Text("day");
+         f.format = r.Text("format");
+         f.network = r.Text("network");
+         f.currency = r.Text("currency");
+         f.impressions = r.Number<uint64_t>("impressions");
+         f.revenue = r.Number<double>("revenue");
+         figures.revenue.push_back(std::move(f));
+       }},
+  };
+  for (const ReportQuery& query : ReportQueries(table))
+    if (!Query(url, query, timeout, takers.find(query.name)->second, error)) return std::nullopt;
   return figures;
 }

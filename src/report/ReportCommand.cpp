@@ -48,7 +48,7 @@ int RunReportCommand(const ReportArgs& args, std::ostream& out, std::ostream& er
   std::string error;
   std::optional<ReportFigures> figures;
   if (!args.clickhouse.empty()) {
-    figures = FiguresFromClickHouse(args.clickhouse, args.table, error);
+    figures = FiguresFromClickHouse(args.clickhouse, args.table, args.timeout, error);
   } else {
     size_t skipped = 0;
     auto events = ReadEventFiles(args.events, error, skipped);

@@ -4,12 +4,16 @@
 // pictures: funnel.svg, winrate.svg, stops.svg and revenue.svg, beside
 // report.txt (the table).
 #pragma once
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "report/ClickHouseSource.h"
+
 struct ReportArgs {
   std::string clickhouse;  // the server's HTTP address
+  std::chrono::seconds timeout = kClickHouseTimeout;  // for each of its queries
   std::string table = "gapfill_events";
   std::vector<std::string> events;  // data folders, events files, rows files
   std::string out;                  // folder of the pictures and the table

@@ -37,7 +37,7 @@ std::optional<std::string> HttpAnswerReader::Header(std::string_view name) const
 void HttpAnswerReader::Fail(std::string why) {
   state_ = State::Failed;
   error_ = std::move(why);
-  body_.clear();
+  std::string().swap(body_);  // and its memory
   line_.clear();
 }
 
@@ -85,9 +85,17 @@ void HttpAnswerReader::Feed(std::string_view bytes) {
 }
 
 bool HttpAnswerReader::TakeBody(std::string_view bytes) {
-  if (body_.size() + bytes.size() > maxBody_) {
+  const size_t size = body_.size() + bytes.size();
+  if (size > maxBody_) {
     Fail("the answer is larger than " + std::to_string(maxBody_) + " bytes");
     return false;
+  }
+  // The body doubles as it grows, but once past half the bound it goes
+  // straight to the bound: a body and the copy it grows into then never hold
+  // more than the bound together, whatever the answer's framing.
+  if (size > body_.capacity()) {
+    const size_t doubled = std::max(size, 2 * body_.capacity());
+    body_.reserve(doubled > maxBody_ / 2 ? maxBody_ : doubled);
   }
   body_.append(bytes);
   return true;

@@ -35,6 +35,8 @@ class HttpAnswerReader : public HttpAnswerSink {
   bool ReceivedAny() const { return receivedAny_; }
   int Status() const { return status_; }
   const std::string& Body() const { return body_; }
+  // The body, moved out: an answer near its bound is not held twice.
+  std::string TakeBody() { return std::move(body_); }
   // The value of the first header of that name (letter case ignored).
   std::optional<std::string> Header(std::string_view name) const;
 

@@ -43,7 +43,7 @@ HttpResponse Send(HttpCall call, const HttpLimits& limits) {
   }
   out.answered = true;
   out.status = answer.Status();
-  out.body = answer.Body();
+  out.body = answer.TakeBody();
   out.retryAfter = answer.Header("Retry-After");
   return out;
 }

@@ -5,9 +5,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/render/TextureAtlas.h"
 #include "content/GameArt.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace {
 
@@ -30,6 +30,34 @@ TEST(PixelImage, ShapesCoverTheirInsideWithASoftEdgeAndErasingCutsThemOut) {
   img.Erase(Shape::Box(0, 0, 50, 100));
   EXPECT_FLOAT_EQ(img.At(45, 50).a, 0);
   EXPECT_FLOAT_EQ(img.At(55, 50).a, 1);
+}
+
+// Painting steps over pixels surely inside or outside a shape: each pixel
+// must still get exactly the coverage its own distance gives, for every kind
+// of shape, at densities above and below one.
+TEST(PixelImage, EveryPixelGetsTheCoverageOfItsOwnDistance) {
+  const Shape shapes[] = {Shape::Box(3.3f, 5.1f, 70.2f, 40.7f, 9),
+                          Shape::Circle(40, 30, 27.4f),
+                          Shape::Ellipse(45, 35, 38, 12.5f),
+                          Shape::Line({4, 60}, {85, 7}, 6.5f),
+                          Shape::Polygon({{2, 2}, {88, 10}, {30, 66}}),
+                          Shape::Ring(Shape::Circle(45, 35, 25), 4)};
+  for (const float density : {0.37f, 1.0f, 2.6f}) {
+    for (size_t k = 0; k < std::size(shapes); ++k) {
+      PixelImage img(90, 70, density);
+      img.Erase(shapes[k]);  // nothing to erase: coverage is all it takes
+      img.Fill(shapes[k], Color{1, 1, 1, 1});
+      int wrong = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+          const float inv = 1.0f / density;  // pixel centres as the painter finds them
+          const float d =
+              shapes[k].distance((static_cast<float>(x) + 0.5f) * inv, (static_cast<float>(y) + 0.5f) * inv);
+          wrong += img.At(x, y).a != std::clamp(0.5f - d * density, 0.0f, 1.0f);
+        }
+      EXPECT_EQ(wrong, 0) << "shape " << k << " at density " << density;
+    }
+  }
 }
 
 TEST(PixelImage, DensityScalesThePixelsNotTheDrawing) {
@@ -69,7 +97,8 @@ TEST(TextureAtlas, PaintingInBandsGivesThePixelsOfThePictureWhole) {
     ASSERT_EQ(painted.pictures.size(), art.size());
     for (size_t i = 0; i < art.size(); ++i) {
       const bool fullScreen = art[i].width >= 1080 && art[i].height >= 1920;
-      PixelImage whole(art[i].width, art[i].height, (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale);
+      PixelImage whole(art[i].width, art[i].height,
+                       (fullScreen ? std::max(art[i].density, 1.0f) : art[i].density) * scale);
       art[i].paint(whole);
       const auto& p = painted.pictures[i];
       ASSERT_EQ(p.name, art[i].name);
@@ -81,7 +110,9 @@ TEST(TextureAtlas, PaintingInBandsGivesThePixelsOfThePictureWhole) {
 }
 
 TEST(PixelImage, ABandHoldsOnlyItsRowsClampedToThePicture) {
-  auto paint = [](PixelImage& i) { i.Fill(Shape::Circle(50, 50, 40), Paint::Vertical(Rgb(255, 0, 0), Rgb(0, 0, 255), 0, 100)); };
+  auto paint = [](PixelImage& i) {
+    i.Fill(Shape::Circle(50, 50, 40), Paint::Vertical(Rgb(255, 0, 0), Rgb(0, 0, 255), 0, 100));
+  };
   PixelImage whole(100, 100, 1);
   paint(whole);
   const std::vector<uint8_t> all = whole.ToRgba();

@@ -2,7 +2,9 @@
 // any query is sent, and a server's password never repeated.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "report/ReportCommand.h"
 #include "support/RawServer.h"
@@ -83,6 +85,45 @@ TEST(ReportCommand, AnAnswerThatIsNotTheQuerysTableIsNoReport) {
     EXPECT_NE(r.err.find("the totals query's answer is not its table (it names no column 'installs')"),
               std::string::npos)
         << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A server that sends more rows than any report has, or nothing at all, is
+// given up with its reason: the report holds neither the rows (a map of
+// texts a row held a hundred times their text) nor the operator for long.
+TEST(ReportCommand, AServerThatFloodsOrHoldsTheReportIsGivenUp) {
+  std::string rows = "installs\tevents\n";
+  for (size_t i = 0; i <= kMaxClickHouseRows; ++i) rows += "1\t1\n";
+  const std::string tabs(1 << 20, '\t');
+  struct Case {
+    const char* what;
+    std::string answer;  // to each query; none: silence
+    std::string says;
+  };
+  const Case cases[] = {
+      {"too many rows",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(rows.size()) + "\r\n\r\n" + rows,
+       "the totals query's answer has more than 100000 rows, more than a report holds"},
+      {"a line of tabs",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(tabs.size()) + "\r\n\r\n" + tabs,
+       "the totals query's answer has a line of more than 64 fields"},
+      {"silence", "",
+       "the server sent no answer in time (the report waits 1 s for each query; --timeout SECONDS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gapfill::test::RawServer server([&](gapfill::test::RawServer::Connection& connection) {
+      connection.ReadRequestHead();
+      if (!c.answer.empty()) connection.Send(c.answer);
+      while (!connection.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    const Outcome r = Report([&](ReportArgs& a) {
+      a.clickhouse = server.Url("/");
+      a.timeout = std::chrono::seconds(1);
+    });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 300);
     EXPECT_EQ(r.out, "");
   }
 }

@@ -115,6 +115,45 @@ TEST(HttpAnswerReaderTest, ReadsEveryFramingAndRefusesWhatIsNotHttpOrTooLarge) {
   EXPECT_EQ(reader.Header("x-folded"), "a b");
 }
 
+// However the body comes (with a length, in chunks, until the close), the
+// reader never holds much more than its bound: its body grows to the bound at
+// most, and only from at most half of it, so the old body and its copy in the
+// new one fit in the bound too (a string doubling from just under the bound
+// held three times it). A refused body is let go.
+TEST(HttpAnswerReaderTest, ABodyNeverHoldsMoreThanItsBound) {
+  const size_t bound = 1'000'000;  // not a power of two: doubling does not land on it
+  const std::string piece(4093, 'a');
+  struct Case {
+    const char* what;
+    std::string head, again;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"with a length", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bound) + "\r\n\r\n", piece,
+       false},
+      {"in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "ffd\r\n" + piece + "\r\n",
+       true},
+      {"until the close", "HTTP/1.1 200 OK\r\n\r\n", piece, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sdk::HttpAnswerReader reader(bound);
+    reader.Feed(c.head);
+    while (!reader.Finished()) {
+      const size_t size = reader.Body().size(), capacity = reader.Body().capacity();
+      reader.Feed(c.again);
+      ASSERT_LE(reader.Body().capacity(), bound);
+      if (reader.Body().capacity() > capacity) {
+        ASSERT_LE(2 * size, bound) << "grown from " << size << " bytes";
+      }
+    }
+    EXPECT_EQ(reader.Done(), !c.refused) << reader.Error();
+    if (c.refused) {
+      EXPECT_LT(reader.Body().capacity(), 64u);
+    }
+  }
+}
+
 // A server that never stops sending is cut off at the bound, long before the
 // deadline, whatever part of the answer it draws out.
 TEST(HttpRequestTest, AnAnswerWithoutEndIsCutOffAtItsBound) {

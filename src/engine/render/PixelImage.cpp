@@ -111,6 +111,10 @@ PixelImage::PixelImage(float designWidth, float designHeight, float density, int
       density_(density),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(rows_)) {}
 
+// Pixels whose coverage is taken as sure from a neighbour's distance keep
+// this much of it in hand against float rounding (in pixels).
+constexpr float kRoundingMargin = 0.05f;
+
 template <class Blend>
 void PixelImage::Cover(const Shape& shape, Blend blend) {
   const int px0 = std::max(0, static_cast<int>(std::floor(shape.x0 * density_)) - 1);
@@ -120,13 +124,22 @@ void PixelImage::Cover(const Shape& shape, Blend blend) {
   const float inv = 1.0f / density_;
   for (int py = py0; py < py1; ++py) {
     const float y = (static_cast<float>(py) + 0.5f) * inv;
-    for (int px = px0; px < px1; ++px) {
+    Px* row = &pixels_[static_cast<size_t>(py - firstRow_) * static_cast<size_t>(width_)];
+    for (int px = px0; px < px1;) {
       const float x = (static_cast<float>(px) + 0.5f) * inv;
       // Coverage from the distance in real pixels gives a one-pixel soft edge at any density.
-      const float cover = std::clamp(0.5f - shape.distance(x, y) * density_, 0.0f, 1.0f);
-      if (cover > 0)
-        blend(pixels_[static_cast<size_t>(py - firstRow_) * static_cast<size_t>(width_) + static_cast<size_t>(px)],
-              x, y, cover);
+      const float d = shape.distance(x, y) * density_;
+      const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      if (cover > 0) blend(row[px], x, y, cover);
+      // The distance changes by a pixel a pixel at most: the pixels after
+      // this one, up to its distance less the soft edge (and a margin for
+      // rounding), are as surely wholly covered, or wholly not, and their
+      // distance is not asked.
+      const int sure = static_cast<int>(std::abs(d) - 0.5f - kRoundingMargin);
+      const int next = std::min(px1, px + 1 + std::max(sure, 0));
+      if (d < 0)
+        for (int k = px + 1; k < next; ++k) blend(row[k], (static_cast<float>(k) + 0.5f) * inv, y, 1.0f);
+      px = next;
     }
   }
 }
@@ -149,8 +162,10 @@ void PixelImage::Erase(const Shape& shape) {
 }
 
 Color PixelImage::At(int x, int y) const {
-  if (x < 0 || x >= width_ || y < firstRow_ || y >= firstRow_ + rows_) throw std::out_of_range("PixelImage::At");
-  const Px& p = pixels_[static_cast<size_t>(y - firstRow_) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  if (x < 0 || x >= width_ || y < firstRow_ || y >= firstRow_ + rows_)
+    throw std::out_of_range("PixelImage::At");
+  const Px& p =
+      pixels_[static_cast<size_t>(y - firstRow_) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
   if (p.a <= 0) return {0, 0, 0, 0};
   return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
 }

@@ -13,7 +13,9 @@
 
 namespace engine {
 
-// A shape is a signed distance (negative inside) over a bounding box.
+// A shape is a signed distance (negative inside) over a bounding box. The
+// distance moves by no more than the point does (as every shape here does):
+// painting steps over runs of pixels it shows to be surely inside or out.
 struct Shape {
   float x0, y0, x1, y1;
   std::function<float(float x, float y)> distance;

@@ -123,7 +123,8 @@ class Exchange {
 bool Exchange::WaitFor(short events) {
   for (;;) {
     if (cancel_ && cancel_->Canceled()) return Fail("canceled");
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    // (Rounded up: the deadline is never given up early.)
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
     if (left.count() <= 0)
       return Fail(receivedAny_ ? "no whole answer in time" : "the server sent no answer in time");
     pollfd p{fd_, events, 0};
