@@ -244,6 +244,11 @@
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden' && page.state === 'running') folder.save();
   });
+  // A tab closed with the game in sight: the analytics that wait go in a post the browser makes once
+  // the page is gone (src/sdk/BrowserPageLeaving.cpp; nothing is marked sent by it).
+  window.addEventListener('pagehide', () => {
+    if (page.state === 'running') Module.ccall('gapfill_page_leaving', null, [], []);
+  });
   // A long press or a double tap would otherwise select, magnify or open a menu.
   for (const e of ['touchmove', 'gesturestart', 'dblclick', 'selectstart']) {
     document.addEventListener(e, (ev) => ev.preventDefault(), { passive: false });

@@ -196,6 +196,7 @@ int GameHost::RunWith(engine::SdlWindow* window) {
                        "; only one can play on it at a time");
     return 1;
   }
+  // Each store is current until it closes (before the run ends).
   engine::KeyValueStore::SetCurrent(&store);
   engine::EventStore::SetCurrent(&events);
   // Headless, a web page would open on nobody's screen: say so instead.
@@ -205,13 +206,6 @@ int GameHost::RunWith(engine::SdlWindow* window) {
       return true;
     });
   }
-  struct Unset {
-    ~Unset() {
-      engine::WebOpener::SetLauncher(nullptr);
-      engine::KeyValueStore::SetCurrent(nullptr);
-      engine::EventStore::SetCurrent(nullptr);
-    }
-  } unset;
   // Without --seed every run draws differently; with it a run replays exactly.
   engine::Random::InitState(options_.seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
@@ -282,10 +276,7 @@ int GameHost::RunHeadless(engine::Engine& engine, std::optional<engine::InputScr
   headless.scene = options_.scene;
   headless.script = std::move(script);
   engine::HeadlessRunner runner(engine, std::move(headless));
-  struct Headless {
-    Headless() { engine::Application::headless = true; }
-    ~Headless() { engine::Application::headless = false; }
-  } marked;
+  engine::Application::headless = true;  // for this run
   if (!driver_) return runner.Run();
   driver_->Begin(engine);
   if (!runner.OpenFirstScene()) return 1;

@@ -11,14 +11,9 @@
 
 namespace sdk {
 
-namespace {
-const engine::RunValue<std::shared_ptr<AdNetwork>> runNetwork;
-}  // namespace
-
 AdNetwork& AdNetwork::Get() {
-  std::shared_ptr<AdNetwork>& network = runNetwork;
-  if (!network) network.reset(new AdNetwork());
-  return *network;
+  static const engine::RunObject<AdNetwork> runNetwork([] { return std::shared_ptr<AdNetwork>(new AdNetwork()); });
+  return runNetwork.get();
 }
 
 AdNetworkSettings AdNetwork::Settings() const {

@@ -68,6 +68,20 @@ void EventUploader::Allow(uint64_t through) {
   wake_.notify_all();
 }
 
+std::string EventUploader::BodyOfWhatWaits(size_t maxBytes) const {
+  std::vector<engine::EventRecord> events =
+      store_.ReadPending(service_, std::max<size_t>(settings_.uploadBatchSize, 1));
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(events, [&](const engine::EventRecord& e) { return e.sequence > postable_; });
+  }
+  for (; !events.empty(); events.resize(events.size() / 2)) {
+    std::string body = format_->Body({installationId_, service_, events});
+    if (body.size() <= maxBytes) return body;
+  }
+  return {};
+}
+
 bool EventUploader::WaitForEvents() {
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [&] { return quitBy_ || notified_ || postNow_; });

@@ -1,6 +1,7 @@
 #include "sdk/Services.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/sched/MainThreadDispatcher.h"
 #include "engine/storage/EventStore.h"
 #include "engine/storage/KeyValueStore.h"
@@ -84,8 +85,10 @@ void Services::PostNow() {
 
 Services& Services::Current() {
   if (current) return *current;
-  static Services fallback(ServicesSettings{});
-  return fallback;
+  // The run's default set: what it holds (remote values, the installation
+  // id, the listeners) ends with the run. Made, it is current until then.
+  static const engine::RunObject<Services> fallback;
+  return fallback.get();
 }
 
 }  // namespace sdk

@@ -1,7 +1,7 @@
 // The outside services of one run, set up from the services settings: the
 // host makes one after opening the store and the event record, and it stays
-// current until it goes. Before that a default set answers (no addresses), so
-// a service call never crashes.
+// current until it goes. Before that the run's default set answers (no
+// addresses; it ends with the run), so a service call never crashes.
 #pragma once
 #include <atomic>
 #include <memory>

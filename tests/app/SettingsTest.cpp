@@ -23,7 +23,6 @@ class SettingsTest : public StartupFixture {
       return true;
     });
   }
-  ~SettingsTest() override { engine::WebOpener::SetLauncher(nullptr); }
 
   void BootAndOpenSettings() {
     Boot();

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/RunState.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/core/LogCapture.h"
 #include "support/KilledChild.h"
@@ -273,10 +274,16 @@ TEST(KeyValueStore, ChangesWaitingForALockedFileAreKeptForTheNextFlush) {
   EXPECT_EQ(reopened.GetInt("level"), 5);
 }
 
-TEST(KeyValueStore, CurrentIsTheHostsStoreOrAMemoryStore) {
+TEST(KeyValueStore, CurrentIsTheHostsStoreOrTheRunsMemoryStore) {
+  engine::RunState run;  // the test's
   KeyValueStore::SetCurrent(nullptr);
   KeyValueStore::Current().SetInt("scratch", 1);
   EXPECT_FALSE(KeyValueStore::Current().IsPersistent());
+  {
+    engine::RunState next;  // the next test's, say: it keeps its entries apart
+    EXPECT_FALSE(KeyValueStore::Current().HasKey("scratch"));
+  }
+  EXPECT_EQ(KeyValueStore::Current().GetInt("scratch"), 1);
   TempDir dir;
   {
     KeyValueStore store(KeyValueStore::FileIn(dir.path()));

@@ -5,20 +5,15 @@
 #include <thread>
 
 #include "engine/core/LogCapture.h"
+#include "engine/core/RunState.h"
 #include "engine/platform/WebOpener.h"
 #include "support/TempDir.h"
 
 using engine::WebOpener;
 using gapfill::test::TempDir;
 
-namespace {
-struct RestoreLauncher {
-  ~RestoreLauncher() { WebOpener::SetLauncher(nullptr); }
-};
-}  // namespace
-
 TEST(WebOpener, OnlyHttpAndHttpsAddressesReachTheOpener) {
-  RestoreLauncher restore;
+  engine::RunState run;  // the test's: its launcher ends with it
   std::vector<std::string> opened;
   WebOpener::SetLauncher([&](const std::string& url) {
     opened.push_back(url);

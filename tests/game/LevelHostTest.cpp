@@ -11,7 +11,6 @@
 #include "engine/core/RunState.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/storage/KeyValueStore.h"
 #include "game/Block.h"
 #include "game/DropPreview.h"
 #include "game/GameManager.h"
@@ -61,11 +60,8 @@ class RecordingShell : public LevelHost, public LevelHud {
 
 class LevelHostTest : public LevelDriver<HeadlessFixture> {
  protected:
-  LevelHostTest() {
-    LevelHost::Install(shell_);
-    // The hints' store is the process's own: each test starts with the hint unseen.
-    engine::KeyValueStore::Current().DeleteKey(std::string(MechanicHint::kStorePrefix) + "test_hint");
-  }
+  // The hints' store is the test's run's own (kept in memory): each test starts with the hint unseen.
+  LevelHostTest() { LevelHost::Install(shell_); }
   // Kept by the test's run until it ends, after the level's objects (a hint
   // shown as they go calls its HUD).
   std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();

@@ -27,9 +27,7 @@ void ServicesFixture::Open() {
 
 void ServicesFixture::Close() {
   services_.reset();
-  engine::EventStore::SetCurrent(nullptr);
-  engine::KeyValueStore::SetCurrent(nullptr);
-  events_.reset();
+  events_.reset();  // each store stops being current as it closes
   store_.reset();
 }
 

@@ -89,4 +89,30 @@ class RunValue {
   RunStart start_;
 };
 
+// One object of the current run, made at its first use there and ended with
+// the run: what stands in while the run's host has set none (a store kept in
+// memory, a default set of services), or what a run makes for itself (the ad
+// network). Safe from any thread; `make` runs once per run, under a lock of
+// this object's own.
+template <class T>
+class RunObject {
+ public:
+  using Make = std::shared_ptr<T> (*)();
+  explicit RunObject(Make make = [] { return std::make_shared<T>(); }) : make_(make) {}
+  RunObject(const RunObject&) = delete;
+  RunObject& operator=(const RunObject&) = delete;
+
+  T& get() const {
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<T>& object = object_.get();
+    if (!object) object = make_();
+    return *object;
+  }
+
+ private:
+  Make make_;
+  mutable std::mutex mutex_;
+  RunValue<std::shared_ptr<T>> object_;
+};
+
 }  // namespace engine

@@ -3,18 +3,21 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
 
-struct State {
-  std::mutex mutex;
-  WebOpener::Launcher launcher;
-};
+// The run's launcher (a headless run's, a test's): locked, as a page may be
+// opened from a service's callback.
+std::mutex& Lock() {
+  static std::mutex mutex;
+  return mutex;
+}
 
-State& Get() {
-  static State s;
-  return s;
+WebOpener::Launcher& RunLauncher() {
+  static const RunValue<WebOpener::Launcher> launcher;
+  return launcher.get();
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -49,18 +52,16 @@ bool WebOpener::OpenURL(std::string_view url) {
   }
   Launcher launcher;
   {
-    State& s = Get();
-    std::lock_guard lock(s.mutex);
-    launcher = s.launcher;
+    std::lock_guard lock(Lock());
+    launcher = RunLauncher();
   }
   std::string address(url);
   return launcher ? launcher(address) : OpenWithPlatform(address);
 }
 
 void WebOpener::SetLauncher(Launcher launcher) {
-  State& s = Get();
-  std::lock_guard lock(s.mutex);
-  s.launcher = std::move(launcher);
+  std::lock_guard lock(Lock());
+  RunLauncher() = std::move(launcher);
 }
 
 }  // namespace engine

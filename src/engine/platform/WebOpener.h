@@ -19,7 +19,7 @@ class WebOpener {
   // http:// or https:// with a host, and no spaces or control characters.
   static bool IsAcceptedURL(std::string_view url);
 
-  // nullptr restores the platform's opener.
+  // The current run's launcher (RunState); nullptr restores the platform's opener.
   static void SetLauncher(Launcher launcher);
   // The platform's opener: the desktop's (below), or a new tab in a browser.
   static bool OpenWithPlatform(const std::string& url);

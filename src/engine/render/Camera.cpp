@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
@@ -11,8 +12,9 @@ GF_COMPONENT_FIELDS(Camera)
 Camera* Camera::main() {
   World* e = World::Current();
   if (!e) return nullptr;
-  // Asked for on every pointer cast: keep the last answer while it still holds.
-  static Ref<Camera> cached;
+  // Asked for on every pointer cast: keep the run's last answer while it still holds.
+  static const RunValue<Ref<Camera>> lastMain;
+  Ref<Camera>& cached = lastMain;
   if (Camera* cam = cached.get(); cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera"))
     return cam;
   Camera* found = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
@@ -63,8 +64,9 @@ size_t MainThreadDispatcher::Drain() {
 
 MainThreadDispatcher& MainThreadDispatcher::Current() {
   if (MainThreadDispatcher* d = current.load(std::memory_order_acquire)) return *d;
-  static MainThreadDispatcher process;
-  return process;
+  // With no engine, the run's own: what nobody ran goes with the run.
+  static const RunObject<MainThreadDispatcher> ofTheRun;
+  return ofTheRun.get();
 }
 
 void MainThreadDispatcher::SetCurrent(MainThreadDispatcher* dispatcher) {

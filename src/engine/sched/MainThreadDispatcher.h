@@ -39,8 +39,9 @@ class MainThreadDispatcher {
   static void HoldPostsOfThisThread();
 
   // The dispatcher the running frame drains (the engine sets its own). Before
-  // one is set, and after it is gone, a process-wide dispatcher answers, so a
-  // post from an SDK thread never lands on a destroyed object.
+  // one is set, and after it is gone, the run's own dispatcher answers (none
+  // drains it; it ends with the run), so a post from an SDK thread never lands
+  // on a destroyed object.
   static MainThreadDispatcher& Current();
   static void SetCurrent(MainThreadDispatcher* dispatcher);
 

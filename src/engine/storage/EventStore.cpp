@@ -16,6 +16,7 @@
 
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/storage/DeviceStorage.h"
 
 namespace engine {
@@ -795,11 +796,12 @@ bool EventStore::ReadFile(const std::filesystem::path& file, const std::function
 
 EventStore& EventStore::Current() {
   if (EventStore* s = current.load(std::memory_order_acquire)) return *s;
-  static EventStore memoryOnly;
-  static std::once_flag warned;
-  std::call_once(warned,
-                 [] { Log::Warning("EventStore: no store is open; events are kept in memory only"); });
-  return memoryOnly;
+  // The run's own, so what a run (a test) recorded in memory ends with it.
+  static const RunObject<EventStore> memoryOnly([] {
+    Log::Warning("EventStore: no store is open; events are kept in memory only");
+    return std::make_shared<EventStore>();
+  });
+  return memoryOnly.get();
 }
 
 void EventStore::SetCurrent(EventStore* store) { current.store(store, std::memory_order_release); }

@@ -138,8 +138,9 @@ class EventStore {
   static bool ReadFile(const std::filesystem::path& file, const std::function<bool(EventRecord&&)>& visit,
                        std::string* error = nullptr, size_t* skipped = nullptr);
 
-  // The store of the running game. Before the host sets one, a memory-only
-  // store answers (and says so once in the log).
+  // The store of the running game, current from SetCurrent until it closes.
+  // Before the host sets one, the run's memory-only store answers (said once
+  // in the run's log); it ends with the run.
   static EventStore& Current();
   static void SetCurrent(EventStore* store);
 

@@ -12,6 +12,7 @@
 #include "engine/core/CharConv.h"
 #include "engine/core/DateTimeText.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/storage/DeviceStorage.h"
 
 namespace engine {
@@ -564,11 +565,12 @@ std::vector<StoreEntry> KeyValueStore::Entries() const {
 
 KeyValueStore& KeyValueStore::Current() {
   if (KeyValueStore* s = current.load(std::memory_order_acquire)) return *s;
-  static KeyValueStore memoryOnly;
-  static std::once_flag warned;
-  std::call_once(warned,
-                 [] { Log::Warning("KeyValueStore: no store is open; entries are kept in memory only"); });
-  return memoryOnly;
+  // The run's own, so what a run (a test) kept in memory ends with it.
+  static const RunObject<KeyValueStore> memoryOnly([] {
+    Log::Warning("KeyValueStore: no store is open; entries are kept in memory only");
+    return std::make_shared<KeyValueStore>();
+  });
+  return memoryOnly.get();
 }
 
 void KeyValueStore::SetCurrent(KeyValueStore* store) {

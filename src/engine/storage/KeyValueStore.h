@@ -115,8 +115,9 @@ class KeyValueStore {
   // Why the file is not in use (empty when it is, or for a memory-only store).
   const std::string& OpenError() const { return openError_; }
 
-  // The store of the running game. Before the host sets one, a memory-only
-  // store answers (and says so once in the log), so game code never crashes.
+  // The store of the running game, current from SetCurrent until it closes.
+  // Before the host sets one, the run's memory-only store answers (said once
+  // in the run's log), so game code never crashes; it ends with the run.
   static KeyValueStore& Current();
   static void SetCurrent(KeyValueStore* store);
 
