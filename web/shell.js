@@ -187,7 +187,10 @@
   function keepOffline() { return navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}); }
   function afterFirstFrame() {
     if (!('serviceWorker' in navigator) || !isSecureContext) return;
-    keepOffline()
+    // A return visit asks its registration (register() again may wait behind the worker's own
+    // work for as long as the page runs, as seen in Chrome).
+    navigator.serviceWorker.getRegistration()
+        .then((registration) => registration || keepOffline())
         .then((registration) => {
           const controlled = navigator.serviceWorker.controller !== null;
           navigator.serviceWorker.addEventListener('controllerchange', () => {
