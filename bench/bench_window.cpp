@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -325,6 +326,24 @@ CpuFigures Between(const Watched& w, double from, double to) {
   return f;
 }
 
+// One turn of the bare loop (`whole` or `changed`) as a program of its own,
+// 10 s: its CPU per second from a second after its first frame, its median
+// resident size and its high-water mark; none (the benchmark told why) when
+// it presented nothing.
+struct BareFigures {
+  double cpu, rss, peak;
+};
+std::optional<BareFigures> BareTurn(benchmark::State& state, const char* loop) {
+  const Watched bare = Watch(BARE_LOOP_BINARY, {"10", loop});
+  const double shown = bare.When("First frame presented");
+  if (shown < 0) {
+    state.SkipWithError("the bare loop presented no frame");
+    return std::nullopt;
+  }
+  const CpuFigures b = Between(bare, shown + 1, 1e9);
+  return BareFigures{b.perSecond, b.medianRss, bare.peakMb};
+}
+
 // Whether the run on `dir` ended level 1 in a win, as its analytics event says.
 bool WonLevel1(const std::filesystem::path& dir) {
   std::ifstream events(dir / "events.jsonl");
@@ -355,22 +374,12 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
       // The two bare loops: the whole window every frame, and only what changed.
-      for (const char* loop : {"whole", "changed"}) {
-        const Watched bare = Watch(BARE_LOOP_BINARY, {"10", loop});
-        const double shown = bare.When("First frame presented");
-        if (shown < 0) {
-          state.SkipWithError("the bare loop presented no frame");
-          return;
-        }
-        const CpuFigures b = Between(bare, shown + 1, 1e9);
-        if (loop == std::string("changed")) {
-          changedCpu.push_back(b.perSecond);
-          continue;
-        }
-        bareCpu.push_back(b.perSecond);
-        bareRss.push_back(b.medianRss);
-        barePeak.push_back(bare.peakMb);
-      }
+      const auto whole = BareTurn(state, "whole"), changed = BareTurn(state, "changed");
+      if (!whole || !changed) return;
+      bareCpu.push_back(whole->cpu);
+      bareRss.push_back(whole->rss);
+      barePeak.push_back(whole->peak);
+      changedCpu.push_back(changed->cpu);
 
       const auto dir = data.path / ("run" + std::to_string(round));
       const Watched game =
@@ -446,16 +455,10 @@ void BM_SettingsPopupAgainstBareLoop(benchmark::State& state) {
   std::vector<double> bareCpu, changedCpu, gameCpu;
   for (auto _ : state) {
     for (int round = 0; round < 3; ++round) {
-      for (const char* loop : {"whole", "changed"}) {
-        const Watched bare = Watch(BARE_LOOP_BINARY, {"10", loop});
-        const double shown = bare.When("First frame presented");
-        if (shown < 0) {
-          state.SkipWithError("the bare loop presented no frame");
-          return;
-        }
-        (loop == std::string("whole") ? bareCpu : changedCpu)
-            .push_back(Between(bare, shown + 1, 1e9).perSecond);
-      }
+      const auto whole = BareTurn(state, "whole"), changed = BareTurn(state, "changed");
+      if (!whole || !changed) return;
+      bareCpu.push_back(whole->cpu);
+      changedCpu.push_back(changed->cpu);
       const auto dir = data.path / ("run" + std::to_string(round));
       const Watched game =
           Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--scene",

@@ -62,7 +62,7 @@ function(gapfill_web_page target)
     -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
     # What the page calls; naming them also links in the files they sit in.
-    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_store_flush','_gapfill_data_folder_copied','_gapfill_set_connection']"
+    "-sEXPORTED_FUNCTIONS=['_main','_free','_gapfill_object_point','_gapfill_world_point','_gapfill_game_time','_gapfill_store_text','_gapfill_store_flush','_gapfill_data_folder_copied','_gapfill_set_connection','_gapfill_page_leaving']"
     "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${font}@${GAPFILL_FONT}")

@@ -187,7 +187,10 @@
   function keepOffline() { return navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}); }
   function afterFirstFrame() {
     if (!('serviceWorker' in navigator) || !isSecureContext) return;
-    keepOffline()
+    // A return visit asks its registration (register() again may wait behind the worker's own
+    // work for as long as the page runs, as seen in Chrome).
+    navigator.serviceWorker.getRegistration()
+        .then((registration) => registration || keepOffline())
         .then((registration) => {
           const controlled = navigator.serviceWorker.controller !== null;
           navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -243,6 +246,11 @@
   // A tab going away keeps what the store wrote last.
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden' && page.state === 'running') folder.save();
+  });
+  // A tab closed with the game in sight: the analytics that wait go in a post the browser makes once
+  // the page is gone (src/sdk/BrowserPageLeaving.cpp; nothing is marked sent by it).
+  window.addEventListener('pagehide', () => {
+    if (page.state === 'running') Module.ccall('gapfill_page_leaving', null, [], []);
   });
   // A long press or a double tap would otherwise select, magnify or open a menu.
   for (const e of ['touchmove', 'gesturestart', 'dblclick', 'selectstart']) {

@@ -72,6 +72,7 @@ class CoverSearchOn final : public CoverSearch {
         if (byWaste_.size() <= static_cast<size_t>(d.waste)) byWaste_.resize(d.waste + 1);
         byWaste_[d.waste].push_back(&d);
       }
+    FindAlike();
     all_ = moves.size() >= 32 ? ~0u : (1u << moves.size()) - 1;
     words_ = (id + 63) / 64;
     usable_.assign(words_, 0);
@@ -120,8 +121,11 @@ class CoverSearchOn final : public CoverSearch {
       const size_t mark = Place(*d);
       const Known k = Explore(1, wins_.data());
       Take(mark);
-      if (k.count > 0) Add(wins_, d->id);
-      if (k.count > 0 || k.exact) Clear(open_, d->id);
+      if (k.count > 0) Mark(wins_.data(), *d);
+      if (k.count > 0 || k.exact) {
+        Clear(open_, d->id);
+        for (uint32_t id : alike_[d->id]) Clear(open_, id);
+      }
       for (size_t w = 0; w < words_; ++w) open_[w] &= ~wins_[w];
     }
     StopAfter(0);
@@ -187,6 +191,57 @@ class CoverSearchOn final : public CoverSearch {
   static void Add(std::vector<uint64_t>& drops, uint32_t id) { drops[id / 64] |= 1ull << (id % 64); }
   static void Clear(std::vector<uint64_t>& drops, uint32_t id) { drops[id / 64] &= ~(1ull << (id % 64)); }
 
+  // Blocks with the same drops are alike: which of them stands where never
+  // changes what can follow. So a state is remembered by how many of each
+  // kind are placed (the first ones of the kind stand for them), and a drop
+  // that wins stands for the same drop of every block alike (of those not
+  // placed, which is all a state asks of it): each set of drops is kept
+  // with all of those, whichever alike blocks the state that found it had.
+  void FindAlike() {
+    alike_.assign(byId_.size(), {});
+    std::vector<bool> taken(moves_.size(), false);
+    for (size_t a = 0; a < moves_.size(); ++a) {
+      if (taken[a]) continue;
+      std::vector<uint32_t> kind{static_cast<uint32_t>(a)};
+      for (size_t b = a + 1; b < moves_.size(); ++b)
+        if (!taken[b] && SameDrops(moves_[a], moves_[b])) {
+          kind.push_back(static_cast<uint32_t>(b));
+          taken[b] = true;
+        }
+      if (kind.size() < 2) continue;
+      for (uint32_t b : kind) alikeBlocks_ |= 1u << b;
+      kinds_.push_back(kind);
+      for (const Drop& d : moves_[a]) {
+        std::vector<uint32_t> same;
+        for (uint32_t b : kind)
+          for (const Drop& e : moves_[b])
+            if (e.cover == d.cover) same.push_back(e.id);
+        for (uint32_t id : same)
+          for (uint32_t other : same)
+            if (other != id) alike_[id].push_back(other);
+      }
+    }
+  }
+  static bool SameDrops(const std::vector<Drop>& a, const std::vector<Drop>& b) {
+    if (a.size() != b.size()) return false;
+    for (const Drop& d : a)
+      if (std::none_of(b.begin(), b.end(), [&](const Drop& e) { return e.cover == d.cover; })) return false;
+    return true;
+  }
+  uint32_t Canonical(uint32_t used) const {
+    uint32_t out = used & ~alikeBlocks_;
+    for (const std::vector<uint32_t>& kind : kinds_) {
+      size_t placed = 0;
+      for (uint32_t b : kind) placed += used >> b & 1;
+      for (size_t k = 0; k < placed; ++k) out |= 1u << kind[k];
+    }
+    return out;
+  }
+  void Mark(uint64_t* drops, const Drop& d) const {
+    drops[d.id / 64] |= 1ull << (d.id % 64);
+    for (uint32_t id : alike_[d.id]) drops[id / 64] |= 1ull << (id % 64);
+  }
+
   // A search stops once it has visited `nodes` more (0: it does not).
   void StopAfter(uint64_t nodes) { stopAt_ = nodes > 0 ? clock_.nodes() + nodes : UINT64_MAX; }
   bool Stopped() const { return clock_.expired() || clock_.nodes() > stopAt_; }
@@ -223,7 +278,8 @@ class CoverSearchOn final : public CoverSearch {
   }
   void FoundPath() {
     for (const Drop* d : path_) {
-      Add(wins_, d->id);
+      Mark(wins_.data(), *d);
+      for (uint32_t id : alike_[d->id]) Clear(open_, id);
       Clear(open_, d->id);
     }
   }
@@ -331,7 +387,7 @@ class CoverSearchOn final : public CoverSearch {
   }
 
   const Known* Find() const {
-    auto it = known_.find({used_, need1_, need2_});
+    auto it = known_.find({Canonical(used_), need1_, need2_});
     return it != known_.end() ? &it->second : nullptr;
   }
   void Remember(Known k, const uint64_t* drops) {
@@ -341,7 +397,7 @@ class CoverSearchOn final : public CoverSearch {
       k.drops = static_cast<uint32_t>(pool_.size() / words_);
       pool_.insert(pool_.end(), drops, drops + words_);
     }
-    known_.insert_or_assign(State{used_, need1_, need2_}, k);
+    known_.insert_or_assign(State{Canonical(used_), need1_, need2_}, k);
   }
 
   // The first winning set in the order the game's autoplay has always played
@@ -455,7 +511,7 @@ class CoverSearchOn final : public CoverSearch {
       const size_t mark = Place(*d);
       const Known next = Explore(limit - here.count, mine);
       Take(mark);
-      if (next.count > 0) mine[d->id / 64] |= 1ull << (d->id % 64);
+      if (next.count > 0) Mark(mine, *d);
       here.count = next.count > UINT64_MAX - here.count ? UINT64_MAX : here.count + next.count;
       here.exact = here.exact && next.exact;
     }
@@ -474,6 +530,11 @@ class CoverSearchOn final : public CoverSearch {
   // The drops that cover each cell, and those of each waste, block by block.
   std::vector<std::vector<const Drop*>> byTile_, byWaste_;
   std::vector<const Drop*> byId_;  // every drop, block by block
+  // The kinds of alike blocks (of two or more), the blocks of those kinds,
+  // and the same drop of the blocks alike, by drop.
+  std::vector<std::vector<uint32_t>> kinds_;
+  uint32_t alikeBlocks_ = 0;
+  std::vector<std::vector<uint32_t>> alike_;
   Set required_;
   SearchClock& clock_;
   std::vector<int> reach_;  // the most needed cells each block's drops cover

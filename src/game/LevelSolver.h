@@ -32,7 +32,7 @@ enum class LevelVerdict {
 };
 
 struct SolveLimits {
-  uint64_t cap = 1;     // stop counting winning sets of drops at this number
+  uint64_t cap = 1;     // stop counting winning sets of drops at this number (or after a million nodes)
   double seconds = 60;  // for the whole of one level's analysis
   bool measure =
       false;  // also measure the odds of a random player (DropOdds.h) and the guesses (ForcedGuesses.h)
@@ -43,7 +43,7 @@ struct LevelSolution {
   LevelVerdict verdict = LevelVerdict::Unreadable;
   std::vector<LevelDrop> drops;  // one winning sequence, in play order
   uint64_t solutions = 0;        // winning sets of drops, at most the cap
-  bool capped = false;           // there are at least `solutions` (cap or time reached)
+  bool capped = false;           // there are at least `solutions` (cap, nodes or time reached)
   DropOddsResult odds;           // when measured
   GuessResult guesses;           // when measured
   uint64_t nodes = 0;            // search nodes visited

@@ -30,8 +30,8 @@ EventUploader::EventUploader(engine::EventStore& store, std::string service, std
       installationId_(std::move(installationId)),
       settings_(settings),
       format_(format ? std::move(format) : std::make_unique<JsonBatchFormat>()),
-      postable_(limit ? limit->through : UINT64_MAX),
       askForMore_(limit ? std::move(limit->ask) : nullptr),
+      postable_(limit ? limit->through : UINT64_MAX),
       batchLimit_(std::max<size_t>(settings_.uploadBatchSize, 1)),
       thread_([this] { Run(); }) {}
 
@@ -66,6 +66,20 @@ void EventUploader::Allow(uint64_t through) {
   // What waited for it goes without another gathering pause.
   if (std::exchange(held_, false)) postNow_ = true;
   wake_.notify_all();
+}
+
+std::string EventUploader::BodyOfWhatWaits(size_t maxBytes) const {
+  std::vector<engine::EventRecord> events =
+      store_.ReadPending(service_, std::max<size_t>(settings_.uploadBatchSize, 1));
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(events, [&](const engine::EventRecord& e) { return e.sequence > postable_; });
+  }
+  for (; !events.empty(); events.resize(events.size() / 2)) {
+    std::string body = format_->Body({installationId_, service_, events});
+    if (body.size() <= maxBytes) return body;
+  }
+  return {};
 }
 
 bool EventUploader::WaitForEvents() {

@@ -75,6 +75,13 @@ class EventUploader {
   // Events up to `through` may be posted now (any thread); those that waited
   // for it go at once.
   void Allow(uint64_t through);
+  // For a post that gets no answer (a page's, made by the browser once the
+  // page is gone): the body of what waits, up to a batch within the
+  // numbering given out, fewer events until it fits in `maxBytes`; empty
+  // when nothing waits. Nothing is marked by it: what it carries is sent
+  // again, and the collector counts it once. Any thread.
+  std::string BodyOfWhatWaits(size_t maxBytes) const;
+  std::string ContentType() const { return format_->ContentType(); }
   uint64_t BatchesAccepted() const { return accepted_; }
   uint64_t BatchesFailed() const { return failed_; }
 
@@ -107,8 +114,9 @@ class EventUploader {
   std::string installationId_;
   ServicesSettings settings_;
   std::unique_ptr<UploadFormat> format_;
+  std::function<void()> askForMore_;  // the limit's `ask`
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool notified_ = true;  // look once at start: a previous run may have left events
   bool postNow_ = false;
@@ -116,7 +124,6 @@ class EventUploader {
   bool finished_ = false;
   uint64_t postable_ = UINT64_MAX;  // the last sequence that may be posted
   bool held_ = false;               // events wait past it
-  std::function<void()> askForMore_;
 
   // The uploader thread's own.
   engine::EventStore::UploadState state_;

@@ -184,6 +184,9 @@ TEST_F(LevelSolverTest, FollowsTheDropRuleOnSmallGrids) {
       {"a bar over a bomb loses its lower cell, a single fills in", "b", 1, 1, {"a\na", "a"}, 1},
       {"a filled cell refuses a second block", "\t", 2, 1, {"a\ta", "a"}, 0},
       {"two singles in a pair of cells", "\t", 2, 1, {"a", "a"}, 2},
+      // Alike blocks are searched as one kind, and every set is still counted.
+      {"three singles in three cells, in any order", "\t\t", 3, 1, {"a", "a", "a"}, 6},
+      {"of three singles one fills the cell, two the bomb's", "b\t", 2, 1, {"a", "a", "a"}, 3},
   };
   for (const Case& c : cases) {
     const LevelSolution s = Solve(Level(c.hold, c.columns, c.rows, c.blocks));

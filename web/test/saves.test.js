@@ -142,12 +142,11 @@ test(
               'the copy to fail');
           assert.ok(toldPlayer(seen, 'Progress can\'t be saved: the storage is full'),
               seen.console.filter((l) => /gapfill|Told/.test(l)).join('\n'));
-          const saves = await inPage(page, () => gapfillDataFolder.saves);
 
           // Space again: the next try writes the copy, the notice goes, and a reload is at level 2.
           rmSync(filler);
           await waitInPage(
-              page, (n) => gapfillDataFolder.saves > n && gapfillDataFolder.block === 0, saves, 20,
+              page, () => gapfillDataFolder.block === 0, null, 20,
               'the copy written again');
           await waitInPage(
               page, () => gapfill.objectPoint('SaveNotice') === null, null, 10, 'the notice to go');

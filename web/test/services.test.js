@@ -19,8 +19,9 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 
 // The page's origin as a deployment would run it: the build's files with the isolation headers,
 // the remote configuration at config.json, and an analytics collector at /collect that refuses its
-// first batch (the game must send those events again, and each accepted event only once).
-function servicesServer() {
+// first batch (the game must send those events again, and each accepted event only once), or with
+// `firstPost` 'hang' never answers it.
+function servicesServer(firstPost = 'refuse') {
   const got = { config: 0, posts: [], accepted: [] };
   const isolation = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp',
     'Cross-Origin-Resource-Policy': 'same-origin', 'Cache-Control': 'no-cache' };
@@ -35,7 +36,7 @@ function servicesServer() {
       req.on('data', (chunk) => { body += chunk; });
       req.on('end', () => {
         got.posts.push({ type: req.headers['content-type'], body });
-        if (got.posts.length === 1) return answer(res, 503, 'text/plain', 'busy');
+        if (got.posts.length === 1) return firstPost === 'hang' ? undefined : answer(res, 503, 'text/plain', 'busy');
         got.accepted.push(JSON.parse(body));
         answer(res, 200, 'application/json', '');  // an empty 2xx takes the whole batch
       });
@@ -155,4 +156,31 @@ test('sound, vibration, a hidden tab, remote configuration and analytics in the 
   // Nothing went anywhere but the page's origin.
   const origin = new URL(server.url).origin;
   assert.deepEqual(seen.requests.filter((u) => !u.startsWith(origin + '/') && !u.startsWith('data:')), []);
+});
+
+// A tab closed with the game in sight takes the uploader's thread with it: what waits must still
+// go, in the post the browser makes once the page is gone. The collector holds the uploader's first
+// post unanswered, so the uploader cannot post again before the close: a post after it is the
+// page's last one.
+test('a tab closed with the game in sight posts what waits as it goes', async () => {
+  const collector = await servicesServer('hang');
+  try {
+    const { page: closing } = await phonePage(chromium.browser);
+    await closing.goto(`${collector.url}?analytics-url=/collect`, { waitUntil: 'load' });
+    await waitInPage(closing, () => gapfill.objectPoint('Block1'), null, 60, 'level 1 in play');
+    for (const until = Date.now() + 20000; collector.got.posts.length === 0 && Date.now() < until;) await sleep(100);
+    assert.equal(collector.got.posts.length, 1, 'the uploader posted, and waits for an answer');
+    const held = JSON.parse(collector.got.posts[0].body);
+    await closing.close();
+    for (const until = Date.now() + 10000; collector.got.accepted.length === 0 && Date.now() < until;) await sleep(100);
+    assert.equal(collector.got.accepted.length, 1, 'one post as the page went');
+    const [last] = collector.got.accepted;
+    assert.equal(last.installation_id, held.installation_id);
+    assert.equal(collector.got.posts[1].type, collector.got.posts[0].type, 'the uploads\' own format');
+    const sequences = last.events.map((e) => e.sequence);
+    assert.ok(held.events.every((e) => sequences.includes(e.sequence)), 'what the held post carried, nothing marked sent');
+    assert.ok(last.events.some((e) => e.name === 'level_start'), last.events.map((e) => e.name).join(', '));
+  } finally {
+    await collector.stop();
+  }
 });

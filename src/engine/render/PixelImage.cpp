@@ -71,15 +71,16 @@ Shape Shape::Ring(Shape s, float width) {
 }
 
 Paint Paint::Solid(Color c) {
-  return {[c](float, float) { return c; }};
+  return {[c](float, float) { return c; }, true};
 }
 
 Paint Paint::Vertical(Color top, Color bottom, float y0, float y1) {
-  return {[=](float, float y) {
+  auto at = [=](float, float y) {
     const float t = y1 > y0 ? Mathf::Clamp01((y - y0) / (y1 - y0)) : 0;
     return Color{Mathf::Lerp(top.r, bottom.r, t), Mathf::Lerp(top.g, bottom.g, t),
                  Mathf::Lerp(top.b, bottom.b, t), Mathf::Lerp(top.a, bottom.a, t)};
-  }};
+  };
+  return {at, true};
 }
 
 Paint Paint::Radial(Color centre, Color edge, float cx, float cy, float r) {
@@ -145,8 +146,14 @@ void PixelImage::Cover(const Shape& shape, Blend blend) {
 }
 
 void PixelImage::Fill(const Shape& shape, const Paint& paint) {
+  float rowY = -1;
+  Color rowColour{};
   Cover(shape, [&](Px& d, float x, float y, float cover) {
-    const Color c = paint.at(x, y);
+    if (!paint.alongRows || y != rowY) {
+      rowColour = paint.at(x, y);
+      rowY = y;
+    }
+    const Color c = rowColour;
     const float a = c.a * cover;
     d.r = c.r * a + d.r * (1 - a);
     d.g = c.g * a + d.g * (1 - a);

@@ -32,6 +32,8 @@ struct Shape {
 // How a pixel inside a shape is coloured.
 struct Paint {
   std::function<Color(float x, float y)> at;
+  // The same colour all along a row (solid and vertical paints): asked once a row.
+  bool alongRows = false;
   static Paint Solid(Color c);
   static Paint Vertical(Color top, Color bottom, float y0, float y1);
   static Paint Radial(Color centre, Color edge, float cx, float cy, float r);
