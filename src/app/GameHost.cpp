@@ -93,19 +93,14 @@ int GameHost::Run() {
     engine::Log::Error(dir.error);
     return 1;
   }
-  // The terminal shows warnings and errors; the whole log of the run is kept
-  // in the data folder.
-  if (std::string why; !engine::Log::SetFile(dir.path / kLogFileName, &why))
-    engine::Log::Warning("No log file: " + why);
-  if (headless) return RunWith(run, dir.path, OpenStores(dir.path), nullptr);
-#ifdef __EMSCRIPTEN__
-  constexpr auto kStoresLaunch = std::launch::deferred;
-#else
-  constexpr auto kStoresLaunch = std::launch::async;
-#endif
-  // Opened while the video system starts and the window is made. (A page's
-  // files belong to the page's own thread: there, when they are asked for.)
-  auto stores = std::async(kStoresLaunch, [path = dir.path] { return OpenStores(path); });
+  if (headless) {
+    KeepLog(dir.path);
+    return RunWith(run, dir.path, OpenStores(dir.path), nullptr);
+  }
+  // The log and the stores are opened while the window is made, once the
+  // video system has started: where no display can be reached, the player's
+  // folder is left as it is.
+  std::future<Stores> stores;
   // In a browser the sounds are made while the window opens; on the desktop
   // only once the first frame shows (RunWindow).
 #ifdef __EMSCRIPTEN__
@@ -115,7 +110,9 @@ int GameHost::Run() {
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
 #ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
   PlaceWindow(windowOptions);
-  windowOptions.onVideoStarted = [this, &windowOptions] {
+  windowOptions.onVideoStarted = [this, &windowOptions, &stores, path = dir.path] {
+    KeepLog(path);
+    stores = std::async(std::launch::async, [path] { return OpenStores(path); });
     artScale_ = engine::SdlRenderBackend::ArtScaleFor(
         engine::SdlWindow::LetterboxFor(engine::SdlWindow::Resolve(windowOptions)));
     StartArt();
@@ -137,7 +134,9 @@ int GameHost::Run() {
   } else if (!screenshot) {
     SayWindowOpened();
   }
-  return RunWith(run, dir.path, stores.get(), window.get());
+  if (stores.valid()) return RunWith(run, dir.path, stores.get(), window.get());
+  KeepLog(dir.path);
+  return RunWith(run, dir.path, OpenStores(dir.path), window.get());
 }
 
 // The window opens at the size asked for on the command line, or where the
@@ -189,6 +188,13 @@ void GameHost::StartArt() {
     loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
       return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
     });
+}
+
+void GameHost::KeepLog(const std::filesystem::path& dataDir) {
+  // The terminal shows warnings and errors; the whole log of the run is kept
+  // in the data folder.
+  if (std::string why; !engine::Log::SetFile(dataDir / kLogFileName, &why))
+    engine::Log::Warning("No log file: " + why);
 }
 
 GameHost::Stores GameHost::OpenStores(const std::filesystem::path& dataDir) {

@@ -48,6 +48,8 @@ class GameHost {
   void KeepWindowPlace(const engine::SdlWindow& window);
   // Starts reading the art's cache, or painting the loading screen's art, on other threads.
   void StartArt();
+  // The run's whole log, kept in the data folder from now on.
+  static void KeepLog(const std::filesystem::path& dataDir);
   // The data folder's store and event record, opened together: in a window's
   // run beside the window's making (opening a new store waits for its file to
   // be written down, a few milliseconds before the first frame).
