@@ -94,8 +94,10 @@ class SdlRenderBackend : public RenderBackend {
   void PaintArt(float scale);
   void FollowWindowSize(const Letterbox& box);
   void Record(World& world, const Letterbox& box, int width, int height);
-  // The atlas made anew from `art`.
+  // The atlas made anew from `art`; or from `art` left as it is; or by `upload`.
   void Install(PaintedArt art);
+  void InstallKeeping(const PaintedArt& art);
+  void Install(const std::function<std::unique_ptr<TextureAtlas>()>& upload);
   // After a frame is recorded: paints what it asked for and lacked. True when
   // the atlas changed and the frame must be recorded again.
   bool PaintWhatIsMissing();
