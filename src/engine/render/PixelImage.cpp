@@ -104,13 +104,21 @@ int PixelImage::PixelsFor(float designSize, float density) {
 PixelImage::PixelImage(float designWidth, float designHeight, float density)
     : PixelImage(designWidth, designHeight, density, 0, PixelsFor(designHeight, density)) {}
 
-PixelImage::PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows)
+PixelImage::PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows,
+                       Scratch* scratch)
     : width_(PixelsFor(designWidth, density)),
       height_(PixelsFor(designHeight, density)),
       firstRow_(std::clamp(firstRow, 0, height_)),
       rows_(std::clamp(rows, 0, height_ - firstRow_)),
       density_(density),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(rows_)) {}
+      scratch_(scratch) {
+  if (scratch_) pixels_ = std::move(scratch_->pixels_);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(rows_), Px{});
+}
+
+PixelImage::~PixelImage() {
+  if (scratch_) scratch_->pixels_ = std::move(pixels_);
+}
 
 // Pixels whose coverage is taken as sure from a neighbour's distance keep
 // this much of it in hand against float rounding (in pixels).

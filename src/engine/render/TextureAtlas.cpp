@@ -83,10 +83,11 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
   }
   std::atomic<size_t> next{0};
   auto paintBands = [&] {
+    PixelImage::Scratch scratch;
     for (size_t b; (b = next.fetch_add(1)) < bands.size();) {
       const Band& band = bands[b];
       const SpriteArt& a = art[band.art];
-      PixelImage img(a.width, a.height, PaintDensity(a, scale), band.firstRow, band.rows);
+      PixelImage img(a.width, a.height, PaintDensity(a, scale), band.firstRow, band.rows, &scratch);
       if (a.paint) a.paint(img);
       Picture& p = out[band.art];
       img.ToRgba(&p.rgba[static_cast<size_t>(band.firstRow) * static_cast<size_t>(p.w) * 4]);
