@@ -237,10 +237,16 @@ void SdlRenderBackend::Render(World& world) {
   Record(world, box, width, height);
   if (PaintWhatIsMissing()) Record(world, box, width, height);
 
-  // The software renderer draws into the window's own pixels: the painter may write there too.
-  if (keepsPicture_ && software_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
+  // The software renderer draws into the window's own pixels: the painter may
+  // write there too, from the second frame on. The first waits for nothing:
+  // the renderer alone draws it (whole, as the second), where finding out
+  // whether the painter blends as the renderer does would cost it half a
+  // millisecond.
+  if (keepsPicture_ && software_)
+    painter_.SetOutputSurface(painted_ ? SDL_GetWindowSurface(window_.window()) : nullptr);
   const bool inKept = kept_ && kept_->Begin(width, height);
   painter_.Paint(renderer_, list_, width, height, keepsPicture_ || inKept);
+  painted_ = true;
   if (inKept) kept_->End(!painter_.lastUnchanged());
   text_->EndFrame();
   if (!allArtTold_ && unpainted_.empty() && later_.empty() && !rest_.valid()) {

@@ -139,6 +139,7 @@ class SdlRenderBackend : public RenderBackend {
   std::promise<void> allArt_;
   std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
   bool allArtTold_ = false;
+  bool painted_ = false;  // a frame before this one
   int renderResets_ = 0;
   int exposures_ = 0;
   int width_ = 0, height_ = 0;  // the screen's size
