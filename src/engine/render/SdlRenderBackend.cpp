@@ -243,6 +243,9 @@ void SdlRenderBackend::Render(World& world) {
 void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int height) {
   atlas_->ForgetMissing();
   list_.Clear();
+  // The software renderer draws at whole pixels, cutting fractions off. (Set
+  // each frame: the painter swaps the list with the last frame's.)
+  list_.SetWholePixels(software_);
   // Nothing may spill into the bars.
   list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
                  static_cast<int>(box.designWidth * box.scale + 0.5f),
