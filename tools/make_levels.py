@@ -455,9 +455,8 @@ def scene(n, p, per_block):
     depth = H + 1.2  # the side ground reaches down to the bottom of the piece below the grid
     side = 8.0
     # The side ground's pictures reach a quarter unit behind the grid's outer
-    # columns, whose cells are drawn over them: at some window scales a wide
-    # picture is drawn a few pixels short, which left a strip of the scene
-    # beside the gap.
+    # columns, whose cells are drawn over them: no rounding of the two edges
+    # at a window's scale can leave a strip of the scene beside the gap.
     reach = 0.25
     objects.append(obj("Hold", [{"type": "HoldManager", "holdSize": [W, H], "margin": [1, -1], "padding": [0.5, -0.5],
                                  "holdTemplate": "HoldTemplate", "groundTemplate": "GroundTemplate",

@@ -297,8 +297,8 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   // The engine takes the back end once it is made, and sources playing by then
   // (the loading screen's music) start on it. In a browser the sound belongs
   // to the page's own thread, so it opens there, when the engine first asks
-  // after the first frame (making the page's audio takes a good part of a
-  // frame, and its sound waits for the player's first touch anyway).
+  // after the player's first touch (making the page's audio takes a good part
+  // of a frame, and the browser lets its sound start only from then).
 #ifdef __EMSCRIPTEN__
   constexpr auto kAudioLaunch = std::launch::deferred;
 #else
