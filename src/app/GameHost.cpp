@@ -104,7 +104,12 @@ int GameHost::Run() {
       engine::Log::Error("No display can be opened (" + why + "): no screenshot can be taken");
       return 1;
     }
-    if (!options_.secondsGiven && options_.scriptPath.empty()) {
+    // A run that names what it plays (its seconds, a script, a scene) plays
+    // that headless, so `--scene 60` is refused there as in the window; only
+    // a player's plain start becomes the built-in player's.
+    const bool plainStart =
+        !options_.secondsGiven && options_.scriptPath.empty() && options_.scene == LaunchOptions{}.scene;
+    if (plainStart) {
       engine::Log::Warning("No display can be opened (" + why +
                            "): the built-in player plays levels 1 to 50 headless instead (gapfill autoplay)");
       return kNoDisplay;

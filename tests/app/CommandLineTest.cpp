@@ -103,6 +103,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       {{"auto"}, 2, "gapfill: 'auto' is not a command; did you mean 'autoplay'?"},
       {{"play"}, 2, "gapfill: 'play' is not a command: 'gapfill' alone opens the game's window and plays"},
       {{"help", "nope"}, 2, "gapfill: 'nope' is not a command"},
+      {{"help", "--seed", "3"}, 2, "gapfill: help takes a command's name (gapfill help solve), not --seed"},
       {{"--sede", "4"}, 2, "gapfill: there is no option --sede; did you mean --seed?"},
       {{"solve", "3", "--bogus"}, 2, "gapfill solve: there is no option --bogus"},
       {{"autoplay", "foo"}, 2, "gapfill autoplay: unexpected 'foo'"},

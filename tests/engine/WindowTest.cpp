@@ -534,6 +534,9 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   auto play = RunGapfill({"--data-dir", players.string()});
   setenv("DISPLAY", ":987", 1);
   auto unreachable = RunGapfill({"--data-dir", players.string()});
+  // A level asked for is played (or refused) headless, never dropped for levels 1 to 50.
+  auto level = RunGapfill({"--scene", "7", "--data-dir", tmp.path().string()});
+  auto pastTheScenes = RunGapfill({"--scene", "60", "--data-dir", tmp.path().string()});
   if (saved)
     setenv("DISPLAY", keep.c_str(), 1);
   else
@@ -551,6 +554,12 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   EXPECT_NE(fallback.err.find("running headless instead"), std::string::npos) << fallback.err;
   EXPECT_EQ(headlessShot.exitCode, 2);
   EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_EQ(level.exitCode, 0) << level.err;
+  EXPECT_NE(level.err.find("running headless instead"), std::string::npos) << level.err;
+  EXPECT_EQ(level.out, "");
+  EXPECT_EQ(pastTheScenes.exitCode, 2) << pastTheScenes.err;
+  EXPECT_NE(pastTheScenes.err.find("--scene: there is no scene for level 60"), std::string::npos)
+      << pastTheScenes.err;
 }
 
 TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {
