@@ -118,6 +118,16 @@ int GameHost::Run() {
   } else if (!screenshot) {
     SayWindowOpened();
   }
+#ifdef __EMSCRIPTEN__
+  // The page's canvas has its size now: the loading screen's art is painted
+  // while the game is set up, not on the page's thread at the first frame.
+  // (A page keeps no art cache: its megabytes would go to the browser's
+  // storage with the data folder's copies.)
+  if (window) {
+    artScale_ = engine::SdlRenderBackend::ArtScaleFor(window->letterbox());
+    PaintLoadingArtAhead();
+  }
+#endif
   return RunWith(window.get());
 }
 
@@ -166,10 +176,13 @@ void GameHost::StartArt() {
     return cache.Read(content::GameArt(), scale);
   });
   std::error_code ec;
-  if (!std::filesystem::exists(artCache_->file(), ec))
-    loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
-      return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
-    });
+  if (!std::filesystem::exists(artCache_->file(), ec)) PaintLoadingArtAhead();
+}
+
+void GameHost::PaintLoadingArtAhead() {
+  loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
+    return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
+  });
 }
 
 int GameHost::RunWith(engine::SdlWindow* window) {

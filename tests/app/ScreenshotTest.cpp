@@ -45,6 +45,23 @@ int CountInRow(const PngImage& png, int y, int x0, int x1, bool (*test)(Rgba)) {
   return n;
 }
 
+// Where the pixels of row y between x0 and x1 that pass the test begin and
+// end, and how many they are (left and right -1 for none).
+struct RowSpan {
+  int left = -1, right = -1, count = 0;
+};
+template <class Test>
+RowSpan SpanInRow(const PngImage& png, int y, int x0, int x1, Test test) {
+  RowSpan span;
+  for (int x = x0; x < x1; ++x)
+    if (test(png.At(x, y))) {
+      if (span.left < 0) span.left = x;
+      span.right = x;
+      ++span.count;
+    }
+  return span;
+}
+
 struct Shot {
   const char* name;
   int level;  // the level the stored record starts at
@@ -333,13 +350,7 @@ TEST(ScreenshotTest, TheGroundMeetsTheGapWithNoSkyBetweenAtAnyWindowSize) {
     int rows = 0, unlike = 0;
     for (int y = shot.h() / 3; y < shot.h() * 3 / 4; ++y) {
       // The grid's outer columns in this row, where it runs between the side ground.
-      int left = -1, right = -1, cells = 0;
-      for (int x = shot.w() / 5; x < shot.w() * 4 / 5; ++x)
-        if (grid(shot.At(x, y))) {
-          if (left < 0) left = x;
-          right = x;
-          ++cells;
-        }
+      const auto [left, right, cells] = SpanInRow(shot, y, shot.w() / 5, shot.w() * 4 / 5, grid);
       if (cells < shot.w() / 20 || !ground(shot.At(left - 14, y)) || !ground(shot.At(right + 14, y)))
         continue;
       ++rows;
@@ -374,15 +385,10 @@ TEST(ScreenshotTest, AStretchedButtonsPartsMeetAtAnyWindowSize) {
     // each the panel's colour anywhere between its left end and its right.
     int rows = 0, seams = 0;
     for (int y = shot.h() / 2; y < shot.h() * 2 / 3; ++y) {
-      int left = -1, right = -1;
-      for (int x = 0; x < shot.w(); ++x)
-        if (button(shot.At(x, y))) {
-          if (left < 0) left = x;
-          right = x;
-        }
-      if (right - left < shot.w() / 3) continue;
+      const RowSpan blue = SpanInRow(shot, y, 0, shot.w(), button);
+      if (blue.right - blue.left < shot.w() / 3) continue;
       ++rows;
-      for (int x = left; x <= right; ++x) seams += panel(shot.At(x, y));
+      seams += SpanInRow(shot, y, blue.left, blue.right + 1, panel).count;
     }
     EXPECT_GT(rows, shot.h() / 40) << "rows through the button";
     EXPECT_EQ(seams, 0) << "pixels of the panel between the button's ends";

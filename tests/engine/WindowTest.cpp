@@ -28,6 +28,14 @@
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
+#ifdef GAPFILL_LSAN
+// Set once a process has had a GL window. Its leak check at exit is then left out: the driver's
+// own allocations were never ours to count (see IgnoreTheDriversOwnLeaks), and the check's
+// stopping of every thread has crashed on the driver's threads as they wind down.
+static bool hadGlWindow = false;
+extern "C" int __lsan_is_turned_off() { return hadGlWindow ? 1 : 0; }
+#endif
+
 namespace {
 
 using namespace engine;
@@ -92,6 +100,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
   // is not ours to count. The software renderer's tests still count everything.
   void IgnoreTheDriversOwnLeaks(bool ignore) {
 #ifdef GAPFILL_LSAN
+    if (ignore) hadGlWindow = true;
     if (ignore && !ignoring_) __lsan_disable();
     if (!ignore && ignoring_) __lsan_enable();
 #endif

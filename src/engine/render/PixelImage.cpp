@@ -109,8 +109,8 @@ PixelImage::PixelImage(float designWidth, float designHeight, float density, int
       height_(PixelsFor(designHeight, density)),
       firstRow_(std::clamp(firstRow, 0, height_)),
       rows_(std::clamp(rows, 0, height_ - firstRow_)),
-      densityX_(static_cast<float>(width_) / designWidth),
-      densityY_(static_cast<float>(height_) / designHeight),
+      densityX_(designWidth > 0 ? static_cast<float>(width_) / designWidth : density),
+      densityY_(designHeight > 0 ? static_cast<float>(height_) / designHeight : density),
       edgeDensity_(std::max(densityX_, densityY_)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(rows_)) {}
 
