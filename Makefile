@@ -67,7 +67,7 @@ game: configure-game
 # one leaves the other; `make uninstall` removes what this put there.
 # A relative PREFIX is taken from this folder and said whole: a PATH entry
 # must not depend on the folder a shell is in.
-PREFIX_DIR = $(if $(filter /%,$(firstword $(PREFIX))),$(PREFIX),$(CURDIR)/$(PREFIX))
+PREFIX_DIR = $(if $(PREFIX),$(if $(filter /%,$(firstword $(PREFIX))),$(PREFIX),$(CURDIR)/$(PREFIX)))
 install: game
 	@cmake --install build/release --prefix "$(PREFIX_DIR)" >/dev/null
 	@bash scripts/uninstall.sh --earlier "$(PREFIX_DIR)"

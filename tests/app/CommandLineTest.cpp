@@ -96,6 +96,8 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
        "events: no service \"nope\"; the services are: engine analytics attribution social crash_reports "
        "haptics"},
       {{"autoplay", "--levels", "3-1"}, 2, "Run 'gapfill autoplay --help' for the usage."},
+      {{"autoplay", "--levels", "2147483645-2147483647"}, 2,
+       "gapfill autoplay: --levels takes A-B with 1 <= A <= B <= 999999, not '2147483645-2147483647'"},
       // A command misspelt, made up or left without its value.
       {{"sovle", "7"}, 2, "gapfill: 'sovle' is not a command; did you mean 'solve'?"},
       {{"sovle", "7"}, 2,
