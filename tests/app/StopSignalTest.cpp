@@ -98,6 +98,8 @@ TEST(DataFolder, ASecondGameOnAFolderInUseRefusesToStart) {
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_NE(second.err.find("Another gapfill is running on the data folder"), std::string::npos)
       << second.err;
+  EXPECT_EQ(second.err.find("kept in memory only for this run"), std::string::npos)
+      << "not for a run that does not start: " << second.err;
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitFor(10), 128 + SIGTERM);
 }
