@@ -48,6 +48,8 @@ class GameHost {
   void KeepWindowPlace(const engine::SdlWindow& window);
   // Starts reading the art's cache, or painting the loading screen's art, on other threads.
   void StartArt();
+  // Paints the loading screen's art at artScale_ on another thread, for the first frame.
+  void PaintLoadingArtAhead();
   // The run's whole log, kept in the data folder from now on.
   static void KeepLog(const std::filesystem::path& dataDir);
   // The data folder's store and event record, opened together: in a window's
@@ -70,7 +72,7 @@ class GameHost {
   // The art's cache, read while the window opens, at the scale of the window asked for.
   std::optional<engine::ArtCache> artCache_;
   std::future<std::optional<engine::PaintedArt>> cachedArt_;
-  std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache
+  std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache (a page has none)
   float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
   std::filesystem::path placeFile_;  // where the window's place is kept (none: no data folder)
