@@ -553,6 +553,8 @@ void BM_StartAgainstBareLoop(benchmark::State& state) {
         return;
       }
       if (!g2.Line("pictures read from")) {
+        for (const auto& [at, line] : g1.lines) std::fprintf(stderr, "g1 %.3f %s\n", at, line.c_str());
+        for (const auto& [at, line] : g2.lines) std::fprintf(stderr, "g2 %.3f %s\n", at, line.c_str());
         state.SkipWithError("the second start painted its art: the first kept none");
         return;
       }
