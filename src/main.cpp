@@ -382,6 +382,9 @@ int Main(int argc, char** argv) {
   if (!words.empty() && words.front() == "help") {
     words.erase(words.begin());
     const std::vector<std::string> commands = CommandNames(app);
+    if (!words.empty() && (words.front() == "--help" || words.front() == "-h")) words.front() = "help";
+    if (!words.empty() && words.front().rfind("-", 0) == 0)  // an option of the run, not one of help's
+      return UsageError(nullptr, "help takes a command's name (gapfill help solve), not " + words.front());
     if (!words.empty() && std::find(commands.begin(), commands.end(), words.front()) == commands.end())
       return Unexpected(app, nullptr, words.front());
     // "help help" is the help itself.

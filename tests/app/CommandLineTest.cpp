@@ -96,6 +96,8 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
        "events: no service \"nope\"; the services are: engine analytics attribution social crash_reports "
        "haptics"},
       {{"autoplay", "--levels", "3-1"}, 2, "Run 'gapfill autoplay --help' for the usage."},
+      {{"autoplay", "--levels", "2147483645-2147483647"}, 2,
+       "gapfill autoplay: --levels takes A-B with 1 <= A <= B <= 999999, not '2147483645-2147483647'"},
       // A command misspelt, made up or left without its value.
       {{"sovle", "7"}, 2, "gapfill: 'sovle' is not a command; did you mean 'solve'?"},
       {{"sovle", "7"}, 2,
@@ -103,6 +105,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       {{"auto"}, 2, "gapfill: 'auto' is not a command; did you mean 'autoplay'?"},
       {{"play"}, 2, "gapfill: 'play' is not a command: 'gapfill' alone opens the game's window and plays"},
       {{"help", "nope"}, 2, "gapfill: 'nope' is not a command"},
+      {{"help", "--seed", "3"}, 2, "gapfill: help takes a command's name (gapfill help solve), not --seed"},
       {{"--sede", "4"}, 2, "gapfill: there is no option --sede; did you mean --seed?"},
       {{"solve", "3", "--bogus"}, 2, "gapfill solve: there is no option --bogus"},
       {{"autoplay", "foo"}, 2, "gapfill autoplay: unexpected 'foo'"},
