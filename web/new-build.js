@@ -38,9 +38,7 @@ window.gapfillNewBuild = newBuild;
 let hooks = null;
 let offering = null;  // the poll that shows the offer between levels
 
-function set(phase) {
-  newBuild.phase = phase;
-}
+function set(phase) { newBuild.phase = phase; }
 
 // The waiting build takes over and the page loads again under it. A page that a new build already
 // controls (another tab started it) only loads again.
@@ -82,8 +80,10 @@ function installing(registration) {
   if (!worker || newBuild.phase === Phase.installing) return;
   set(Phase.installing);
   worker.addEventListener('statechange', () => {
-    if (worker.state === 'installed') ready(registration);
-    else if (worker.state === 'redundant' && newBuild.phase === Phase.installing) set(Phase.failed);
+    if (worker.state === 'installed')
+      ready(registration);
+    else if (worker.state === 'redundant' && newBuild.phase === Phase.installing)
+      set(Phase.failed);
   });
 }
 

@@ -197,8 +197,9 @@
         .watch({
           touched: () => touched,
           betweenLevels: () => page.state === 'running' && page.objectPoint('NextButton') !== null,
-          show: (shown, take) =>
-              show(shown ? 'A new version of gapfill is ready.' : '', {button: shown ? {label: 'Update now', run: take} : null}),
+          show: (shown, take) => show(
+              shown ? 'A new version of gapfill is ready.' : '',
+              {button: shown ? {label: 'Update now', run: take} : null}),
           beforeReload: written,
         })
         .catch((err) => console.warn('gapfill: no offline play or update: ' + err));
