@@ -67,5 +67,8 @@ function(gapfill_web_page target)
     "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${font}@${GAPFILL_FONT}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets" "${font}")
+  # Every file of the assets, not the folder: a folder's time changes only when a name in it does,
+  # so an edited scene would otherwise ship in the last build's package.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} "${font}")
 endfunction()

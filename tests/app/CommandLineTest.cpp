@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -308,6 +310,28 @@ TEST_F(CommandLineTest, LevelsAreNamedByTheirNumbers) {
   EXPECT_NE(past.err.find("--scene: there is no scene for level 60: the level scenes are 1 to 50"),
             std::string::npos)
       << past.err;
+}
+
+// A command's output that cannot all be written (`gapfill events > backup.jsonl` on
+// a full disk) fails the command: a short file must not look like a whole one.
+TEST_F(CommandLineTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_EQ(RunGapfill({"autoplay", "--levels", "1-1", "--data-dir", dir.string()}).exitCode, 0);
+  const std::string err = (dir / "err.txt").string();
+  const std::string commands[] = {"events --data-dir " + dir.string(),
+                                  "prefs --data-dir " + dir.string() + " list", "solve 3",
+                                  "report --events " + dir.string()};
+  for (const std::string& command : commands) {
+    const std::string line = std::string(GAPFILL_BINARY) + " " + command + " >/dev/full 2>" + err;
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    EXPECT_NE(gapfill::test::TempDir::Read(err).find("gapfill: its output could not all be written"),
+              std::string::npos)
+        << command << ": " << gapfill::test::TempDir::Read(err);
+  }
+  // Written whole, the same command succeeds.
+  EXPECT_EQ(std::system((std::string(GAPFILL_BINARY) + " solve 3 >/dev/null 2>" + err).c_str()), 0);
 }
 
 TEST_F(CommandLineTest, AuthorPrintsTheBuiltPieces) {
