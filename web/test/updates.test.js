@@ -87,11 +87,14 @@ async function firstVisit(page, url, build) {
       page, () => navigator.serviceWorker.controller !== null, null, 30, 'the game kept for offline play');
 }
 
-async function tap(page, selector) {
-  const at = await inPage(page, (s) => {
-    const r = document.querySelector(s).getBoundingClientRect();
-    return {x: r.x + r.width / 2, y: r.y + r.height / 2};
-  }, selector);
+// A finger's tap at a point of the page (CSS pixels), or on an element of it.
+async function tap(page, at) {
+  if (typeof at === 'string') {
+    at = await inPage(page, (s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    }, at);
+  }
   const cdp = await page.createCDPSession();
   const point = [{x: at.x, y: at.y, id: 1, radiusX: 4, radiusY: 4, force: 1}];
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point});
@@ -131,11 +134,19 @@ test(
         await playing(page, second, 'the new build after the offer');
         assert.equal(await level(page), 2);
 
-        // The next visit, a reload and a new tab each find the build deployed since, before the player
-        // touches it, and start it.
+        // Found once the player has touched the game (a tap on the sky), it waits; the next visit
+        // starts it before the game loads.
+        await tap(page, {x: 195, y: 60});
         const third = site.deploy();
+        await inPage(page, async () => (await navigator.serviceWorker.getRegistration()).update());
+        await waitInPage(page, () => gapfillNewBuild.phase === 'ready', null, 30, 'the next build installed');
+        seen.requests.length = 0;
         await page.goto(server.url);
-        await playing(page, third, 'the build deployed since, at the next visit');
+        await playing(page, third, 'the waiting build at the next visit');
+        assert.equal(seen.requests.filter((u) => u.endsWith('/gapfill.wasm')).length, 1, 'one game loaded');
+
+        // A reload and a new tab each find the build deployed since, before the player touches it,
+        // and start it.
         const fourth = site.deploy();
         await inPage(page, () => {
           setTimeout(() => location.reload(), 0);
