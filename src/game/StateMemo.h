@@ -67,8 +67,7 @@ class StateMemo {
 
  private:
   static constexpr size_t kProbe = 8;
-  // A cache line a slot, where the key lets it.
-  struct alignas(64) Slot {
+  struct Slot {
     Key key{};
     uint64_t count = 0;
     uint64_t set = 0;  // its set of drops: the how-manieth written
