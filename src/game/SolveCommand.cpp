@@ -41,7 +41,8 @@ std::string Unknown(const engine::Engine& engine, const std::string& level) {
   const std::string name = IsNumber(level) ? "Level" + std::to_string(std::stoi(level)) : level;
   const auto& list = engine.buildList();
   if (std::find(list.begin(), list.end(), name) != list.end()) return {};
-  if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec)) return {};
+  if (!IsNumber(level) && std::filesystem::exists(engine.scenesDir() + "/" + name + ".json", ec))
+    return {};
   const std::string known = "the levels are 1 to " + std::to_string(LevelSceneCount(list));
   if (IsNumber(level)) return "there is no level " + level + ": " + known;
   return "no level '" + level + "': give a level number (" + known +
