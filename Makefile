@@ -65,16 +65,19 @@ game: configure-game
 
 # The game's files stay apart from the saves (the data folder), so removing
 # one leaves the other; `make uninstall` removes what this put there.
+# A relative PREFIX is taken from this folder and said whole: a PATH entry
+# must not depend on the folder a shell is in.
+PREFIX_DIR = $(if $(PREFIX),$(if $(filter /%,$(firstword $(PREFIX))),$(PREFIX),$(CURDIR)/$(PREFIX)))
 install: game
-	@cmake --install build/release --prefix "$(PREFIX)" >/dev/null
-	@bash scripts/uninstall.sh --earlier "$(PREFIX)"
-	@echo "Installed $(PREFIX)/bin/gapfill, its HTTP client in $(PREFIX)/lib/gapfill, its assets in $(PREFIX)/share/games/gapfill"
-	@echo "(make uninstall PREFIX=$(PREFIX) removes them; your saves are not among them)"
-	@case ":$$PATH:" in *":$(PREFIX)/bin:"*) ;; \
-	  *) echo "$(PREFIX)/bin is not on your PATH: add it (export PATH=\"$(PREFIX)/bin:\$$PATH\")";; esac
+	@cmake --install build/release --prefix "$(PREFIX_DIR)" >/dev/null
+	@bash scripts/uninstall.sh --earlier "$(PREFIX_DIR)"
+	@echo "Installed $(PREFIX_DIR)/bin/gapfill, its HTTP client in $(PREFIX_DIR)/lib/gapfill, its assets in $(PREFIX_DIR)/share/games/gapfill"
+	@echo "(make uninstall PREFIX=$(PREFIX_DIR) removes them; your saves are not among them)"
+	@case ":$$PATH:" in *":$(PREFIX_DIR)/bin:"*) ;; \
+	  *) echo "$(PREFIX_DIR)/bin is not on your PATH: add it (export PATH=\"$(PREFIX_DIR)/bin:\$$PATH\")";; esac
 
 uninstall:
-	@bash scripts/uninstall.sh "$(PREFIX)"
+	@bash scripts/uninstall.sh "$(PREFIX_DIR)"
 
 # Where no window can be opened, the game says so and its built-in player
 # plays the levels headless.

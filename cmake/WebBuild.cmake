@@ -27,11 +27,12 @@ function(gapfill_web_runtime target)
     -sUSE_PTHREADS=1
     # Workers for the threads the game runs at once, made as the page loads: the page's thread
     # cannot wait for a thread whose worker is made later. The art's painters are as many as the
-    # browser's cores, at most eight, the page's thread among them (engine/render/TextureAtlas.cpp);
+    # browser's cores, at most eight (engine/render/TextureAtlas.cpp): the first frame's with the
+    # page's thread among them, the rest's after it with a thread of their own in its place;
     # beside them at most four: the sounds being made, the analytics' uploader, the ad network's
     # event thread and a remote configuration request. The workers load the game beside its
     # start, which does not wait for them; its frames do (BrowserWindowRunner.cpp).
-    "-sPTHREAD_POOL_SIZE=Math.min(Math.max(navigator.hardwareConcurrency|0,1),8)+3"
+    "-sPTHREAD_POOL_SIZE=Math.min(Math.max(navigator.hardwareConcurrency|0,1),8)+4"
     -sPTHREAD_POOL_DELAY_LOAD=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
@@ -66,5 +67,8 @@ function(gapfill_web_page target)
     "@${CMAKE_BINARY_DIR}/sdl-audio.rsp"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${font}@${GAPFILL_FONT}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets" "${font}")
+  # Every file of the assets, not the folder: a folder's time changes only when a name in it does,
+  # so an edited scene would otherwise ship in the last build's package.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} "${font}")
 endfunction()

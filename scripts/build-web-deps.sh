@@ -180,12 +180,17 @@ recipe_box2d() {
 }
 
 # SQLite's amalgamation is generated natively (with tclsh), then compiled for the web: thread-safe,
-# since the event store is written from the uploader's thread too.
+# since the event store is written from the uploader's thread too. Built for size, without what the
+# store and the event store never ask of it (JSON functions, shared cache, declared types, progress
+# callbacks, the deprecated calls): it runs at the start and at a flush, never in a frame, and its
+# code was a ninth of the page's download.
 recipe_sqlite() {
   local src=$1 out=$2
   mkdir -p "$out/gen"
   (cd "$out/gen" && "$src/configure" >/dev/null && make -j"$JOBS" sqlite3.c sqlite3.h)
-  emcc $FLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 \
+  emcc -Os -pthread -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_JSON -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_PROGRESS_CALLBACK \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_ALLOCA \
     -c "$out/gen/sqlite3.c" -o "$out/gen/sqlite3.o"
   emar rcs "$out/lib/libsqlite3.a" "$out/gen/sqlite3.o"
   cp "$out/gen/sqlite3.h" "$out/include/"
@@ -198,7 +203,7 @@ SDL2_PREFIX=$(build libsdl2 recipe_sdl2 2)
 FREETYPE_PREFIX=$(build freetype recipe_freetype 2)
 TTF_PREFIX=$(build libsdl2-ttf recipe_ttf 1)
 BOX2D_PREFIX=$(build box2d recipe_box2d 1)
-SQLITE_PREFIX=$(build sqlite3 recipe_sqlite 1)
+SQLITE_PREFIX=$(build sqlite3 recipe_sqlite 2)
 
 # The header-only libraries (nlohmann-json, fmt, spdlog, CLI11) come from their Debian packages; only their own folders are shown to
 # emcc (never /usr/include, whose C library headers are the host's).

@@ -40,6 +40,14 @@ mkdir -p "$work/cwd" "$work/home"
 HOME="$work/home" make -C "$root" --no-print-directory install SKIP_DEPS=1 JOBS="$jobs" >"$work/home-install.log" 2>&1 ||
   { cat "$work/home-install.log"; echo "make install into a home failed"; exit 1; }
 grep -q "Not checking the packages (SKIP_DEPS=1)" "$work/home-install.log" || fail "SKIP_DEPS=1 was not said"
+# A relative prefix is taken from the source folder and said as a whole path,
+# which a PATH entry must be.
+rel=$(realpath --relative-to="$root" "$work/rel prefix")
+out=$(make -C "$root" --no-print-directory install PREFIX="$rel" SKIP_DEPS=1 JOBS="$jobs" 2>&1)
+[ -x "$work/rel prefix/bin/gapfill" ] || fail "make install PREFIX=$rel put nothing in $work/rel prefix: $out"
+[[ "$out" == *"export PATH=\"/"*"/rel prefix/bin:"* ]] || fail "a relative prefix was not said whole: $out"
+out=$(make -C "$root" --no-print-directory uninstall PREFIX="$rel" 2>&1)
+[ -e "$work/rel prefix/bin/gapfill" ] && fail "make uninstall PREFIX=$rel left the game: $out"
 
 # The checks run in a mount namespace where the source tree (and with it the
 # build's own assets folder) is an empty folder: the game must find its own.

@@ -6,8 +6,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <exception>
@@ -183,6 +185,20 @@ void SayWhyItStops(std::exception_ptr error) {
 
 int Main(int argc, char** argv);
 
+// What a command prints is its result (gapfill events > backup.jsonl): when
+// it could not all be written, as on a full disk, the command failed rather
+// than leaving a short file behind an exit code of success.
+int WithOutputWritten(int code) {
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (std::cout && flushed && !std::ferror(stdout)) return code;
+  const int why = flushed ? 0 : errno;
+  std::cerr << "gapfill: its output could not all be written"
+            << (why ? std::string(" (") + std::strerror(why) + ")" : std::string()) << "\n";
+  return code == 0 ? 1 : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +208,7 @@ int main(int argc, char** argv) {
     std::_Exit(1);
   });
   try {
-    return Main(argc, argv);
+    return WithOutputWritten(Main(argc, argv));
   } catch (const std::bad_alloc&) {
     SayWhyItStops(std::current_exception());
   } catch (const std::system_error&) {
@@ -382,6 +398,9 @@ int Main(int argc, char** argv) {
   if (!words.empty() && words.front() == "help") {
     words.erase(words.begin());
     const std::vector<std::string> commands = CommandNames(app);
+    if (!words.empty() && (words.front() == "--help" || words.front() == "-h")) words.front() = "help";
+    if (!words.empty() && words.front().rfind("-", 0) == 0)  // an option of the run, not one of help's
+      return UsageError(nullptr, "help takes a command's name (gapfill help solve), not " + words.front());
     if (!words.empty() && std::find(commands.begin(), commands.end(), words.front()) == commands.end())
       return Unexpected(app, nullptr, words.front());
     // "help help" is the help itself.

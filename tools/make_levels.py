@@ -105,7 +105,7 @@ LEVELS = {
     24: (6, 5, 3, 0, None, (4, 5), 2, 0, 16.5, 12),  # rest
     25: (7, 4, 1, 2, "sky", (3, 5), 1, 0, 18.0, 28),
     26: (6, 5, 2, 2, "single", (4, 5), 1, 0, 19.0, 32),
-    27: (7, 4, 3, 1, "fill", (4, 5), 1, 0, 19.5, 36),
+    27: (7, 4, 2, 2, "fill", (4, 5), 1, 0, 19.5, 36),
     28: (6, 5, 1, 2, "fill", (4, 6), 0, 0, 18.5, 16),  # rest
     29: (7, 4, 2, 2, "single", (4, 5), 2, 0, 20.5, 40),
     30: (6, 5, 2, 1, "fill", (3, 5), 1, 4.5, 19.0, 20),  # timer; rest
@@ -455,9 +455,8 @@ def scene(n, p, per_block):
     depth = H + 1.2  # the side ground reaches down to the bottom of the piece below the grid
     side = 8.0
     # The side ground's pictures reach a quarter unit behind the grid's outer
-    # columns, whose cells are drawn over them: at some window scales a wide
-    # picture is drawn a few pixels short, which left a strip of the scene
-    # beside the gap.
+    # columns, whose cells are drawn over them: no rounding of the two edges
+    # at a window's scale can leave a strip of the scene beside the gap.
     reach = 0.25
     objects.append(obj("Hold", [{"type": "HoldManager", "holdSize": [W, H], "margin": [1, -1], "padding": [0.5, -0.5],
                                  "holdTemplate": "HoldTemplate", "groundTemplate": "GroundTemplate",

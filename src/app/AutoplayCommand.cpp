@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr const char* kLastLevel = "999999";  // six digits a level
+
 bool ParseRange(const std::string& text, int& first, int& last) {
   static const std::regex range(R"(\s*(\d{1,6})\s*(?:-\s*(\d{1,6}))?\s*)");
   std::smatch m;
@@ -39,7 +41,8 @@ struct ScratchDir {
 int RunAutoplayCommand(AutoplayArgs args, std::ostream& out, std::ostream& err) {
   AutoplayOptions options;
   if (!ParseRange(args.levels, options.first, options.last)) {
-    err << "gapfill autoplay: --levels takes A-B with 1 <= A <= B, not '" << args.levels << "'\n"
+    err << "gapfill autoplay: --levels takes A-B with 1 <= A <= B <= " << kLastLevel << ", not '"
+        << args.levels << "'\n"
         << "Run 'gapfill autoplay --help' for the usage.\n";
     return 2;
   }

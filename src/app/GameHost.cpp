@@ -104,7 +104,12 @@ int GameHost::Run() {
       engine::Log::Error("No display can be opened (" + why + "): no screenshot can be taken");
       return 1;
     }
-    if (!options_.secondsGiven && options_.scriptPath.empty()) {
+    // A run that names what it plays (its seconds, a script, a scene) plays
+    // that headless, so `--scene 60` is refused there as in the window; only
+    // a player's plain start becomes the built-in player's.
+    const bool plainStart =
+        !options_.secondsGiven && options_.scriptPath.empty() && options_.scene == LaunchOptions{}.scene;
+    if (plainStart) {
       engine::Log::Warning("No display can be opened (" + why +
                            "): the built-in player plays levels 1 to 50 headless instead (gapfill autoplay)");
       return kNoDisplay;
@@ -113,6 +118,16 @@ int GameHost::Run() {
   } else if (!screenshot) {
     SayWindowOpened();
   }
+#ifdef __EMSCRIPTEN__
+  // The page's canvas has its size now: the loading screen's art is painted
+  // while the game is set up, not on the page's thread at the first frame.
+  // (A page keeps no art cache: its megabytes would go to the browser's
+  // storage with the data folder's copies.)
+  if (window) {
+    artScale_ = engine::SdlRenderBackend::ArtScaleFor(window->letterbox());
+    PaintLoadingArtAhead();
+  }
+#endif
   return RunWith(window.get());
 }
 
@@ -161,10 +176,13 @@ void GameHost::StartArt() {
     return cache.Read(content::GameArt(), scale);
   });
   std::error_code ec;
-  if (!std::filesystem::exists(artCache_->file(), ec))
-    loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
-      return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
-    });
+  if (!std::filesystem::exists(artCache_->file(), ec)) PaintLoadingArtAhead();
+}
+
+void GameHost::PaintLoadingArtAhead() {
+  loadingArt_ = std::async(std::launch::async, [scale = artScale_] {
+    return engine::TextureAtlas::Paint(content::LoadingScreenArt(), scale);
+  });
 }
 
 int GameHost::RunWith(engine::SdlWindow* window) {
@@ -292,8 +310,8 @@ int GameHost::RunWindow(engine::Engine& engine, engine::SdlWindow& window,
   // The engine takes the back end once it is made, and sources playing by then
   // (the loading screen's music) start on it. In a browser the sound belongs
   // to the page's own thread, so it opens there, when the engine first asks
-  // after the first frame (making the page's audio takes a good part of a
-  // frame, and its sound waits for the player's first touch anyway).
+  // after the player's first touch (making the page's audio takes a good part
+  // of a frame, and the browser lets its sound start only from then).
 #ifdef __EMSCRIPTEN__
   constexpr auto kAudioLaunch = std::launch::deferred;
 #else

@@ -44,6 +44,8 @@ class GameHost {
   void KeepWindowPlace(const engine::SdlWindow& window);
   // Starts reading the art's cache, or painting the loading screen's art, on other threads.
   void StartArt();
+  // Paints the loading screen's art at artScale_ on another thread, for the first frame.
+  void PaintLoadingArtAhead();
   // The data folder, store, events, random source, network, outside services and script that
   // both ways of running share; no window means headless.
   int RunWith(engine::SdlWindow* window);
@@ -54,7 +56,7 @@ class GameHost {
   // The art's cache, read while the window opens, at the scale of the window asked for.
   std::optional<engine::ArtCache> artCache_;
   std::future<std::optional<engine::PaintedArt>> cachedArt_;
-  std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache
+  std::future<engine::PaintedArt> loadingArt_;  // painted ahead when there is no cache (a page has none)
   float artScale_ = 0;
   FrameDriver* driver_ = nullptr;
   std::filesystem::path placeFile_;  // where the window's place is kept (none: no data folder)

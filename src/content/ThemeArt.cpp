@@ -31,6 +31,11 @@ void PaintBackground(PixelImage& img, const ThemeLook& t) {
     for (auto [dx, dy, r] : {std::tuple{0.f, 0.f, 60.f}, {60.f, -25.f, 70.f}, {130.f, 5.f, 55.f}})
       img.Fill(Shape::Circle(x + dx * s, y + dy * s, r * s), Color{1, 1, 1, 0.85f});
   }
+  // Land further back, behind the hills: no sky shows below its top, which
+  // lies above the bottom of every level's ground (1252 at the highest, level
+  // 5's), so a shallow gap's ground never floats over a wedge of sky where
+  // the hills dip (where the two meet, at the screen's sides).
+  img.Fill(Shape::Box(0, 1230, kBgW, kBgH - 1230), Shade(t.hill, 1.07f));
   img.Fill(Shape::Ellipse(250, 1500, 520, 260), Shade(t.hill, 1.15f));
   img.Fill(Shape::Ellipse(900, 1560, 560, 300), t.hill);
   img.Fill(Shape::Box(0, 1560, kBgW, kBgH - 1560), Shade(t.hill, 0.85f));
@@ -105,7 +110,8 @@ void AddThemeArt(std::vector<SpriteArt>& out) {
   for (const ThemeLook& t : kThemes) {
     const std::string theme = t.theme;
     // Smooth skies scale up without showing it, so backgrounds are painted small.
-    out.push_back({"bg" + std::to_string(variant + 1), kBgW, kBgH, 0.25f, [&t](PixelImage& i) { PaintBackground(i, t); }});
+    out.push_back({"bg" + std::to_string(variant + 1), kBgW, kBgH, 0.25f,
+                   [&t](PixelImage& i) { PaintBackground(i, t); }});
     out.push_back(
         {"house_" + theme, 250, 250, 1, [&t, variant](PixelImage& i) { PaintHouse(i, t, variant); }});
     out.push_back({"toilet_" + theme, 250, 250, 1, [&t](PixelImage& i) { PaintGoal(i, t); }});

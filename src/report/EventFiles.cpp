@@ -1,7 +1,11 @@
 #include "report/EventFiles.h"
 
+#include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/BoundedJson.h"
@@ -97,19 +101,45 @@ nlohmann::json Parse(std::string_view text) {
   }
 }
 
+// The game uploads a row's sequence and time as numbers; ClickHouse hands
+// rows out (SELECT ... FORMAT JSONEachRow) with a UInt64 quoted, "476", and a
+// DateTime as its text, "2027-01-04 01:08:20" in the server's time zone (read
+// as UTC, the report's days). Either form is read.
+std::optional<uint64_t> SequenceOf(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>();
+  if (!v.is_string()) return std::nullopt;
+  const std::string& text = v.get_ref<const std::string&>();
+  uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+int64_t TimeOf(const nlohmann::json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (!v.is_string()) return 0;
+  std::tm tm{};
+  std::istringstream in(v.get<std::string>());
+  in.imbue(std::locale::classic());
+  in >> std::get_time(&tm, "%Y-%m-%d %H:%M:%S");
+  return in.fail() ? 0 : static_cast<int64_t>(timegm(&tm));
+}
+
 std::optional<ReportEvent> ReadRow(const std::string& line) {
   const auto row = Parse(line);
   if (!row.is_object() || !row.contains("installation_id") || !row["installation_id"].is_string() ||
-      !row.contains("sequence") || !row["sequence"].is_number_unsigned())
+      !row.contains("sequence"))
     return std::nullopt;
+  const std::optional<uint64_t> sequence = SequenceOf(row["sequence"]);
+  if (!sequence) return std::nullopt;
   auto text = [&](const char* key) {
     return row.contains(key) && row[key].is_string() ? row[key].get<std::string>() : std::string();
   };
   if (text("service") != sdk::Analytics::kService) return ReportEvent{};  // read, not the report's
   ReportEvent e;
   e.installationId = text("installation_id");
-  e.sequence = row["sequence"].get<uint64_t>();
-  e.time = row.contains("time") && row["time"].is_number_integer() ? row["time"].get<int64_t>() : 0;
+  e.sequence = *sequence;
+  e.time = row.contains("time") ? TimeOf(row["time"]) : 0;
   e.kind = text("kind");
   e.name = text("name");
   const auto params = Parse(text("params"));

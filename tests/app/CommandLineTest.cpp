@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,6 +98,8 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
        "events: no service \"nope\"; the services are: engine analytics attribution social crash_reports "
        "haptics"},
       {{"autoplay", "--levels", "3-1"}, 2, "Run 'gapfill autoplay --help' for the usage."},
+      {{"autoplay", "--levels", "2147483645-2147483647"}, 2,
+       "gapfill autoplay: --levels takes A-B with 1 <= A <= B <= 999999, not '2147483645-2147483647'"},
       // A command misspelt, made up or left without its value.
       {{"sovle", "7"}, 2, "gapfill: 'sovle' is not a command; did you mean 'solve'?"},
       {{"sovle", "7"}, 2,
@@ -103,6 +107,7 @@ TEST_F(CommandLineTest, UsageMistakesAreNamedAndPointToTheirCommandsHelp) {
       {{"auto"}, 2, "gapfill: 'auto' is not a command; did you mean 'autoplay'?"},
       {{"play"}, 2, "gapfill: 'play' is not a command: 'gapfill' alone opens the game's window and plays"},
       {{"help", "nope"}, 2, "gapfill: 'nope' is not a command"},
+      {{"help", "--seed", "3"}, 2, "gapfill: help takes a command's name (gapfill help solve), not --seed"},
       {{"--sede", "4"}, 2, "gapfill: there is no option --sede; did you mean --seed?"},
       {{"solve", "3", "--bogus"}, 2, "gapfill solve: there is no option --bogus"},
       {{"autoplay", "foo"}, 2, "gapfill autoplay: unexpected 'foo'"},
@@ -305,6 +310,28 @@ TEST_F(CommandLineTest, LevelsAreNamedByTheirNumbers) {
   EXPECT_NE(past.err.find("--scene: there is no scene for level 60: the level scenes are 1 to 50"),
             std::string::npos)
       << past.err;
+}
+
+// A command's output that cannot all be written (`gapfill events > backup.jsonl` on
+// a full disk) fails the command: a short file must not look like a whole one.
+TEST_F(CommandLineTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_EQ(RunGapfill({"autoplay", "--levels", "1-1", "--data-dir", dir.string()}).exitCode, 0);
+  const std::string err = (dir / "err.txt").string();
+  const std::string commands[] = {"events --data-dir " + dir.string(),
+                                  "prefs --data-dir " + dir.string() + " list", "solve 3",
+                                  "report --events " + dir.string()};
+  for (const std::string& command : commands) {
+    const std::string line = std::string(GAPFILL_BINARY) + " " + command + " >/dev/full 2>" + err;
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    EXPECT_NE(gapfill::test::TempDir::Read(err).find("gapfill: its output could not all be written"),
+              std::string::npos)
+        << command << ": " << gapfill::test::TempDir::Read(err);
+  }
+  // Written whole, the same command succeeds.
+  EXPECT_EQ(std::system((std::string(GAPFILL_BINARY) + " solve 3 >/dev/null 2>" + err).c_str()), 0);
 }
 
 TEST_F(CommandLineTest, AuthorPrintsTheBuiltPieces) {

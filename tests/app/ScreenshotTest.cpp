@@ -45,6 +45,23 @@ int CountInRow(const PngImage& png, int y, int x0, int x1, bool (*test)(Rgba)) {
   return n;
 }
 
+// Where the pixels of row y between x0 and x1 that pass the test begin and
+// end, and how many they are (left and right -1 for none).
+struct RowSpan {
+  int left = -1, right = -1, count = 0;
+};
+template <class Test>
+RowSpan SpanInRow(const PngImage& png, int y, int x0, int x1, Test test) {
+  RowSpan span;
+  for (int x = x0; x < x1; ++x)
+    if (test(png.At(x, y))) {
+      if (span.left < 0) span.left = x;
+      span.right = x;
+      ++span.count;
+    }
+  return span;
+}
+
 struct Shot {
   const char* name;
   int level;  // the level the stored record starts at
@@ -117,12 +134,12 @@ void StoreRecord(const std::string& data, int level) {
 }
 
 // A window run of the game over the data folder, saved as `png`.
-PngImage Shoot(const std::string& data, const std::string& png, float seconds,
-               const std::string& scriptText) {
+PngImage Shoot(const std::string& data, const std::string& png, float seconds, const std::string& scriptText,
+               const std::string& window = "540x960") {
   const std::string script = png + ".txt";
   std::ofstream(script) << scriptText;
   auto r = RunGapfill({"--screenshot", png, "--seconds", std::to_string(seconds), "--seed", "7", "--network",
-                       "on", "--data-dir", data, "--script", script, "--window", "540x960"});
+                       "on", "--data-dir", data, "--script", script, "--window", window});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return PngImage(png);
 }
@@ -333,13 +350,7 @@ TEST(ScreenshotTest, TheGroundMeetsTheGapWithNoSkyBetweenAtAnyWindowSize) {
     int rows = 0, unlike = 0;
     for (int y = shot.h() / 3; y < shot.h() * 3 / 4; ++y) {
       // The grid's outer columns in this row, where it runs between the side ground.
-      int left = -1, right = -1, cells = 0;
-      for (int x = shot.w() / 5; x < shot.w() * 4 / 5; ++x)
-        if (grid(shot.At(x, y))) {
-          if (left < 0) left = x;
-          right = x;
-          ++cells;
-        }
+      const auto [left, right, cells] = SpanInRow(shot, y, shot.w() / 5, shot.w() * 4 / 5, grid);
       if (cells < shot.w() / 20 || !ground(shot.At(left - 14, y)) || !ground(shot.At(right + 14, y)))
         continue;
       ++rows;
@@ -350,6 +361,79 @@ TEST(ScreenshotTest, TheGroundMeetsTheGapWithNoSkyBetweenAtAnyWindowSize) {
     }
     EXPECT_GT(rows, shot.h() / 20) << "rows through the grid";
     EXPECT_EQ(unlike, 0) << "pixels beside the grid unlike the ground";
+  }
+}
+
+// A button stretched wider than its picture is drawn in three parts (its
+// ends kept at their shape): at window sizes whose scale puts their edges
+// between pixels the parts still meet, with no column of the panel behind
+// showing through ("Privacy policy" on the settings popup).
+TEST(ScreenshotTest, AStretchedButtonsPartsMeetAtAnyWindowSize) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  for (const char* size : {"540x960", "576x1024", "405x720"}) {
+    SCOPED_TRACE(size);
+    const std::string data = (tmp / size).string();
+    StoreRecord(data, 1);
+    const PngImage shot =
+        Shoot(data, data + ".png", 9, "waitfor @TutorialHand\nwait 1\ntap @SettingButton\n", size);
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    auto button = [](Rgba c) { return c.b > 180 && c.b > c.r + 60; };
+    auto panel = [](Rgba c) { return std::abs(c.r - 255) + std::abs(c.g - 246) + std::abs(c.b - 228) < 12; };
+    // The rows through the button (the only wide blue on the popup), and in
+    // each the panel's colour anywhere between its left end and its right.
+    int rows = 0, seams = 0;
+    for (int y = shot.h() / 2; y < shot.h() * 2 / 3; ++y) {
+      const RowSpan blue = SpanInRow(shot, y, 0, shot.w(), button);
+      if (blue.right - blue.left < shot.w() / 3) continue;
+      ++rows;
+      seams += SpanInRow(shot, y, blue.left, blue.right + 1, panel).count;
+    }
+    EXPECT_GT(rows, shot.h() / 40) << "rows through the button";
+    EXPECT_EQ(seams, 0) << "pixels of the panel between the button's ends";
+  }
+}
+
+// No sky shows under the ground where the hills behind dip below it: the
+// shallow gaps of levels 1 and 5 (level 5's ground, zoomed out, sits highest
+// on the screen) once showed a wedge of it where the two hills meet and a
+// strip at the screen's sides.
+TEST(ScreenshotTest, NoSkyShowsUnderTheGround) {
+  VirtualDisplay display;
+  GAPFILL_REQUIRE_DISPLAY(display);
+  TempDir tmp;
+  const struct {
+    int level;
+    const char* size;
+  } runs[] = {{1, "540x960"}, {5, "540x960"}, {5, "390x844"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::to_string(run.level) + " at " + run.size);
+    const std::string data = (tmp / (std::to_string(run.level) + "_" + run.size)).string();
+    StoreRecord(data, run.level);
+    const PngImage shot = Shoot(data, data + ".png", 4, "wait 1\n", run.size);
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    auto ground = [](Rgba c) { return c.r > c.g + 15 && c.r > c.b + 30 && c.r < 200; };
+    auto sky = [](Rgba c) { return c.b > 200 && c.b > c.r + 40 && c.b > c.g; };
+    // Each column's ground: its longest brown run in the middle of the screen;
+    // the few pixels below its bottom must be the hills, not the sky.
+    int columns = 0, skyBelow = 0;
+    for (int x = 0; x < shot.w(); ++x) {
+      int longest = 0, bottom = 0, run = 0;
+      for (int y = shot.h() * 45 / 100; y < shot.h() * 4 / 5; ++y) {
+        run = ground(shot.At(x, y)) ? run + 1 : 0;
+        if (run > longest) longest = run, bottom = y;
+      }
+      if (longest < shot.h() / 40) continue;
+      ++columns;
+      for (int y = bottom + 1; y <= bottom + 4 && y < shot.h(); ++y)
+        if (sky(shot.At(x, y))) {
+          ++skyBelow;
+          break;
+        }
+    }
+    EXPECT_GT(columns, shot.w() * 9 / 10) << "columns of ground";
+    EXPECT_EQ(skyBelow, 0) << "columns with sky under the ground";
   }
 }
 

@@ -5,16 +5,19 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
 using gapfill::test::RunGapfill;
 using gapfill::test::RunningGapfill;
 using gapfill::test::TempDir;
+using gapfill::test::VirtualDisplay;
 
 // Events are written as they are recorded; the store only on a flush.
 bool WaitForEvent(const TempDir& dir, const std::string& text) {
@@ -59,6 +62,28 @@ TEST(StopSignal, EndsEveryLongRunPromptlyWithTheStoreFlushed) {
   }
 }
 
+// A window destroyed by something outside the game (xdotool windowclose, on
+// a bare display and under a window manager) once ended it with an X error
+// and nothing saved: it now ends as a closed window does, exit code 0, the
+// store flushed and the window's place kept.
+TEST(StopSignal, AWindowDestroyedFromOutsideEndsTheGameAsIfClosed) {
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "under a window manager" : "on a bare display");
+    VirtualDisplay display("1280x1024x24", windowManager);
+    GAPFILL_REQUIRE_DISPLAY(display);
+    TempDir dir;
+    RunningGapfill run({"--window", "540x960", "--data-dir", dir.path().string()});
+    ASSERT_TRUE(WaitForEvent(dir, "GamePlay")) << run.Err();
+    if (!display.DestroyWindow("gapfill", 10)) GTEST_SKIP() << "no window to destroy (built without Xlib?)";
+    EXPECT_EQ(run.WaitFor(10), 0) << run.Err();
+    EXPECT_EQ(run.Err().find("X Error"), std::string::npos) << run.Err();
+    EXPECT_NE(TempDir::Read(dir / "gapfill.log").find("Window: destroyed from outside"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "window.json"));
+    const auto screen = RunGapfill({"prefs", "--data-dir", dir.path().string(), "get", "last_screen"});
+    EXPECT_EQ(screen.exitCode, 0) << "written by the game without a flush of its own: " << screen.err;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -71,7 +96,10 @@ TEST(DataFolder, ASecondGameOnAFolderInUseRefusesToStart) {
   ASSERT_TRUE(WaitForEvent(dir, "GamePlay")) << first.Err();
   const auto second = RunGapfill({"--headless", "--seconds", "1", "--data-dir", dir.path().string()});
   EXPECT_EQ(second.exitCode, 1);
-  EXPECT_NE(second.err.find("Another gapfill is running on the data folder"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("Another gapfill is running on the data folder"), std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find("kept in memory only for this run"), std::string::npos)
+      << "not for a run that does not start: " << second.err;
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitFor(10), 128 + SIGTERM);
 }

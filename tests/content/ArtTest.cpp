@@ -50,13 +50,31 @@ TEST(PixelImage, EveryPixelGetsTheCoverageOfItsOwnDistance) {
       int wrong = 0;
       for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
-          const float inv = 1.0f / density;  // pixel centres as the painter finds them
+          // Pixel centres as the painter finds them; distances in pixels of the larger density.
+          const float ix = 1.0f / img.densityX(), iy = 1.0f / img.densityY();
           const float d =
-              shapes[k].distance((static_cast<float>(x) + 0.5f) * inv, (static_cast<float>(y) + 0.5f) * inv);
-          wrong += img.At(x, y).a != std::clamp(0.5f - d * density, 0.0f, 1.0f);
+              shapes[k].distance((static_cast<float>(x) + 0.5f) * ix, (static_cast<float>(y) + 0.5f) * iy);
+          wrong +=
+              img.At(x, y).a != std::clamp(0.5f - d * std::max(img.densityX(), img.densityY()), 0.0f, 1.0f);
         }
       EXPECT_EQ(wrong, 0) << "shape " << k << " at density " << density;
     }
+  }
+}
+
+// A picture whose design size is not a whole number of pixels at a density
+// is still filled to its last row and column by a shape over the whole of
+// it: stretched over a wide place, a half-empty last column would show the
+// scene behind for a few pixels (beside the gap at a phone's window size).
+TEST(PixelImage, AShapeOverTheWholePictureFillsItsLastPixelsAtAnyDensity) {
+  for (const float density : {0.18055f, 0.361f, 0.53f, 0.5f, 1.0f}) {
+    PixelImage img(400, 100, density);
+    EXPECT_NEAR(img.densityX(), density, 1.0f / 400) << density;
+    img.Fill(Shape::Box(0, 0, 400, 100), Color{1, 1, 1, 1});
+    int partial = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) partial += img.At(x, y).a < 0.999f;
+    EXPECT_EQ(partial, 0) << "at density " << density << ": " << img.width() << "x" << img.height();
   }
 }
 

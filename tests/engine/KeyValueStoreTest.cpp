@@ -364,10 +364,11 @@ TEST(KeyValueStore, AReadOnlyFileSystemIsReadAndNeverMovedAside) {
     store.SetInt("level", 14);
     EXPECT_FALSE(store.Flush());
     EXPECT_EQ(store.GetInt("level"), 14);
-    // The inspection command reads it too.
+    // The inspection command reads it too, with no warning: a read loses nothing.
     auto get = gapfill::test::RunGapfill({"prefs", "--data-dir", disk.path().string(), "get", "level"});
     EXPECT_EQ(get.exitCode, 0) << get.err;
     EXPECT_EQ(get.out, "13\n");
+    EXPECT_EQ(get.err, "");
     EXPECT_EQ(gapfill::test::RunGapfill({"prefs", "--data-dir", disk.path().string(), "list"}).out,
               "level\tint\t13\n");
     // Writable again: the kept change is saved by the next flush.

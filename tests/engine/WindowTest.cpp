@@ -28,6 +28,14 @@
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
+#ifdef GAPFILL_LSAN
+// Set once a process has had a GL window. Its leak check at exit is then left out: the driver's
+// own allocations were never ours to count (see IgnoreTheDriversOwnLeaks), and the check's
+// stopping of every thread has crashed on the driver's threads as they wind down.
+static bool hadGlWindow = false;
+extern "C" int __lsan_is_turned_off() { return hadGlWindow ? 1 : 0; }
+#endif
+
 namespace {
 
 using namespace engine;
@@ -92,6 +100,7 @@ class WindowTest : public gapfill::test::HeadlessFixture {
   // is not ours to count. The software renderer's tests still count everything.
   void IgnoreTheDriversOwnLeaks(bool ignore) {
 #ifdef GAPFILL_LSAN
+    if (ignore) hadGlWindow = true;
     if (ignore && !ignoring_) __lsan_disable();
     if (!ignore && ignoring_) __lsan_enable();
 #endif
@@ -534,6 +543,9 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   auto play = RunGapfill({"--data-dir", players.string()});
   setenv("DISPLAY", ":987", 1);
   auto unreachable = RunGapfill({"--data-dir", players.string()});
+  // A level asked for is played (or refused) headless, never dropped for levels 1 to 50.
+  auto level = RunGapfill({"--scene", "7", "--data-dir", tmp.path().string()});
+  auto pastTheScenes = RunGapfill({"--scene", "60", "--data-dir", tmp.path().string()});
   if (saved)
     setenv("DISPLAY", keep.c_str(), 1);
   else
@@ -551,6 +563,12 @@ TEST(WindowCommandLine, ScreenshotRunsNeedADisplayAndPlayFallsBackToHeadless) {
   EXPECT_NE(fallback.err.find("running headless instead"), std::string::npos) << fallback.err;
   EXPECT_EQ(headlessShot.exitCode, 2);
   EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_EQ(level.exitCode, 0) << level.err;
+  EXPECT_NE(level.err.find("running headless instead"), std::string::npos) << level.err;
+  EXPECT_EQ(level.out, "");
+  EXPECT_EQ(pastTheScenes.exitCode, 2) << pastTheScenes.err;
+  EXPECT_NE(pastTheScenes.err.find("--scene: there is no scene for level 60"), std::string::npos)
+      << pastTheScenes.err;
 }
 
 TEST(WindowCommandLine, AScreenshotRunSavesThePictureAfterItsGameTime) {

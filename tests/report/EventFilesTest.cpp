@@ -35,6 +35,27 @@ TEST(EventFiles, RowsAreReadAndWhatCannotBeReadIsCounted) {
   EXPECT_EQ(e.playTime, 12);
 }
 
+// What ClickHouse hands out (SELECT * ... FORMAT JSONEachRow): its UInt64 quoted,
+// its DateTime as text.
+TEST(EventFiles, RowsAsTheServerHandsThemOutAreRead) {
+  gapfill::test::TempDir dir;
+  std::string row = kRow;
+  row.replace(row.find("7,"), 2, "\"7\",");
+  row.replace(row.find("1799012502"), 10, "\"2027-01-04 01:08:20\"");
+  std::string bad = row;
+  bad.replace(bad.find("\"7\""), 3, "\"7x\"");
+  gapfill::test::TempDir::Write(dir / "rows.jsonl", row + "\n" + bad + "\n");
+  std::string error;
+  size_t skipped = 0;
+  const auto events = ReadEventFiles({(dir / "rows.jsonl").string()}, error, skipped);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 1u);
+  EXPECT_EQ(skipped, 1u) << "a sequence that is no number";
+  EXPECT_EQ(events->front().sequence, 7u);
+  EXPECT_EQ(events->front().time, 1799024900);
+  EXPECT_EQ(events->front().level, "3");
+}
+
 TEST(EventFiles, APathThatIsNoSourceIsNamed) {
   gapfill::test::TempDir dir;
   for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{

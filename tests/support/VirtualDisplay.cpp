@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef GAPFILL_X11
+#include <X11/Xlib.h>
+#endif
+
 extern char** environ;
 
 namespace gapfill::test {
@@ -95,6 +99,43 @@ void VirtualDisplay::StartWindowManager() {
                       : "openbox cannot be started; install it with scripts/install-deps.sh";
   display_.clear();
 }
+
+#ifdef GAPFILL_X11
+namespace {
+// The first window under `w` (itself included) titled `title`, or 0.
+Window Titled(Display* d, Window w, const std::string& title) {
+  char* name = nullptr;
+  const bool match = XFetchName(d, w, &name) && name && title == name;
+  if (name) XFree(name);
+  if (match) return w;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = Titled(d, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+}  // namespace
+
+bool VirtualDisplay::DestroyWindow(const std::string& title, double seconds) {
+  Display* d = XOpenDisplay(display_.c_str());
+  if (!d) return false;
+  // A window that goes while the tree is walked is not an error of the test's.
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window w = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!(w = Titled(d, DefaultRootWindow(d), title)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (w) XDestroyWindow(d, w);
+  XSync(d, False);
+  XCloseDisplay(d);
+  XSetErrorHandler(previous);
+  return w != 0;
+}
+#else
+bool VirtualDisplay::DestroyWindow(const std::string&, double) { return false; }
+#endif
 
 VirtualDisplay::~VirtualDisplay() {
   Stop(wmPid_);

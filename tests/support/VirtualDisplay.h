@@ -20,6 +20,10 @@ class VirtualDisplay {
   // Why the display could not start, for the skip message.
   const std::string& error() const { return error_; }
   const std::string& display() const { return display_; }
+  // Destroys the top window titled `title` (or the first of that title in
+  // the tree) as a tool outside the game would (xdotool windowclose), once
+  // it is there: false when none came within `seconds` (or no Xlib here).
+  bool DestroyWindow(const std::string& title, double seconds);
 
  private:
   void StartWindowManager();

@@ -96,10 +96,9 @@ test('sound, vibration, a hidden tab, remote configuration and analytics in the 
   await waitInPage(page, () => gapfill.objectPoint('Block1'), null, 60, 'level 1 in play');
   assert.equal(await inPage(page, () => gapfill.state), 'running', seen.errors.join('; '));
 
-  // The browser lets sound start only from a touch: until then the game's audio waits.
-  const untouched = await audioStates();
-  assert.ok(untouched.length > 0, 'the game opened its sound');
-  assert.deepEqual([...new Set(untouched)], ['suspended'], 'no sound before the first touch');
+  // The browser lets sound start only from a touch: until then the game makes no audio (making it
+  // is a long task of the page's thread, kept out of the start).
+  assert.deepEqual(await audioStates(), [], 'no sound made before the first touch');
 
   const script = path.join(root, 'tests', 'app', 'scripts', 'two_levels.script');
   const toWin = loadScript(script, /^tap @NextButton/);

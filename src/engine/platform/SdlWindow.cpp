@@ -84,6 +84,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   auto pos = [](std::optional<int> v) { return v ? *v : static_cast<int>(SDL_WINDOWPOS_CENTERED); };
   w->window_ = SDL_CreateWindow(options.title.c_str(), pos(at.x), pos(at.y), at.width, at.height, flags);
   if (!w->window_) return fail("the window does not open");
+  w->x11_ = X11WindowGuard::For(w->window_);
   SDL_SetWindowMinimumSize(w->window_, WindowPlace::kMinWidth, WindowPlace::kMinHeight);
   w->windowed_ = at;
   w->NotePlace();
@@ -103,7 +104,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
 SdlWindow::~SdlWindow() {
   SystemAllocations system;
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (x11_) x11_->BeforeDestroy();
   if (window_) SDL_DestroyWindow(window_);
+  x11_.reset();  // once the answer to the window's destruction is in (an error, if it was gone)
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -310,8 +313,10 @@ void SdlWindow::PumpEvents(World& world) {
         break;
     }
   }
+  // A window destroyed from outside sends no event; the game quits as if it had been closed.
+  if (x11_ && x11_->gone()) closeRequested_ = true;
   // The frame widths come in with the window manager's own events, drained above.
-  if (placing_) FitFrame();
+  if (placing_ && !closeRequested_) FitFrame();
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/SdlHints.h"
 #include "engine/platform/WindowPlace.h"
+#include "engine/platform/X11WindowGuard.h"
 
 namespace engine {
 
@@ -96,6 +97,7 @@ class SdlWindow {
   void FitFrame();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<X11WindowGuard> x11_;  // none but on X11
   bool closeRequested_ = false;
   int renderResets_ = 0;
   int exposures_ = 0;

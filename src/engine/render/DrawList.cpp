@@ -45,6 +45,15 @@ float Snap(float v) {
 
 SDL_FRect Snap(const SDL_FRect& r) { return {Snap(r.x), Snap(r.y), Snap(r.w), Snap(r.h)}; }
 
+// The rectangle between its edges each rounded to the nearest whole pixel:
+// two pictures that meet at an edge meet on the screen too, which cutting
+// the place and the width off apart does not give (a picture at 10.6 wide
+// 20.6 would end at 30, the next one begin at 31).
+SDL_FRect WholeEdges(const SDL_FRect& r) {
+  const float x0 = std::round(r.x), y0 = std::round(r.y);
+  return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+
 // The whole pixels the software renderer draws a float rectangle at: it cuts the fractions off.
 SDL_Rect Whole(const SDL_FRect& r) {
   return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
@@ -136,7 +145,7 @@ void DrawList::Copy(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, 
   c.texture = texture;
   c.serial = serial;
   c.src = src;
-  c.dst = Snap(dst);
+  c.dst = wholePixels_ ? WholeEdges(dst) : Snap(dst);
   c.color = color;
   // The software renderer copies row for row only when the whole-pixel
   // sizes agree; otherwise it resamples.
@@ -172,7 +181,7 @@ void DrawList::Fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend)
   DrawCommand c;
   c.kind = DrawCommand::Kind::Fill;
   c.blend = blend;
-  c.dst = Snap(rect);
+  c.dst = wholePixels_ ? WholeEdges(rect) : Snap(rect);
   c.color = color;
   Finish(c, Reach(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h));
 }

@@ -22,7 +22,7 @@ struct DrawCommand {
   SDL_Color color{255, 255, 255, 255};
   uint32_t firstVertex = 0, vertexCount = 0;  // triangles, in the list's vertices
   SDL_Rect clip{};                            // output pixels
-  SDL_Rect bounds{};  // the output pixels it may change: inside the clip, maybe empty
+  SDL_Rect bounds{};                          // the output pixels it may change: inside the clip, maybe empty
   // The output pixels it surely overwrites, whatever was there: those of an
   // unblended copy or fill, less a pixel a side for rounding; else empty.
   SDL_Rect covers{};
@@ -36,6 +36,9 @@ class ScaledPictures;
 class DrawList {
  public:
   void Clear();
+  // Copies and fills placed at whole pixels, each edge rounded, as a renderer
+  // that draws at whole pixels (the software one) needs them to meet.
+  void SetWholePixels(bool whole) { wholePixels_ = whole; }
   // The clip of the commands that follow, output pixels.
   void SetClip(const SDL_Rect& clip) { clip_ = clip; }
   void Copy(SDL_Texture* texture, uint64_t serial, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
@@ -61,6 +64,7 @@ class DrawList {
   std::vector<DrawCommand> commands_;
   std::vector<SDL_Vertex> vertices_;
   SDL_Rect clip_{0, 0, 1 << 20, 1 << 20};
+  bool wholePixels_ = false;
 };
 
 }  // namespace engine

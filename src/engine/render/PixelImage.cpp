@@ -109,7 +109,9 @@ PixelImage::PixelImage(float designWidth, float designHeight, float density, int
       height_(PixelsFor(designHeight, density)),
       firstRow_(std::clamp(firstRow, 0, height_)),
       rows_(std::clamp(rows, 0, height_ - firstRow_)),
-      density_(density),
+      densityX_(designWidth > 0 ? static_cast<float>(width_) / designWidth : density),
+      densityY_(designHeight > 0 ? static_cast<float>(height_) / designHeight : density),
+      edgeDensity_(std::max(densityX_, densityY_)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(rows_)) {}
 
 // Pixels whose coverage is taken as sure from a neighbour's distance keep
@@ -118,28 +120,29 @@ constexpr float kRoundingMargin = 0.05f;
 
 template <class Blend>
 void PixelImage::Cover(const Shape& shape, Blend blend) {
-  const int px0 = std::max(0, static_cast<int>(std::floor(shape.x0 * density_)) - 1);
-  const int py0 = std::max(firstRow_, static_cast<int>(std::floor(shape.y0 * density_)) - 1);
-  const int px1 = std::min(width_, static_cast<int>(std::ceil(shape.x1 * density_)) + 1);
-  const int py1 = std::min(firstRow_ + rows_, static_cast<int>(std::ceil(shape.y1 * density_)) + 1);
-  const float inv = 1.0f / density_;
+  const int px0 = std::max(0, static_cast<int>(std::floor(shape.x0 * densityX_)) - 1);
+  const int py0 = std::max(firstRow_, static_cast<int>(std::floor(shape.y0 * densityY_)) - 1);
+  const int px1 = std::min(width_, static_cast<int>(std::ceil(shape.x1 * densityX_)) + 1);
+  const int py1 = std::min(firstRow_ + rows_, static_cast<int>(std::ceil(shape.y1 * densityY_)) + 1);
+  const float invX = 1.0f / densityX_, invY = 1.0f / densityY_;
   for (int py = py0; py < py1; ++py) {
-    const float y = (static_cast<float>(py) + 0.5f) * inv;
+    const float y = (static_cast<float>(py) + 0.5f) * invY;
     Px* row = &pixels_[static_cast<size_t>(py - firstRow_) * static_cast<size_t>(width_)];
     for (int px = px0; px < px1;) {
-      const float x = (static_cast<float>(px) + 0.5f) * inv;
+      const float x = (static_cast<float>(px) + 0.5f) * invX;
       // Coverage from the distance in real pixels gives a one-pixel soft edge at any density.
-      const float d = shape.distance(x, y) * density_;
+      const float d = shape.distance(x, y) * edgeDensity_;
       const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       if (cover > 0) blend(row[px], x, y, cover);
-      // The distance changes by a pixel a pixel at most: the pixels after
-      // this one, up to its distance less the soft edge (and a margin for
-      // rounding), are as surely wholly covered, or wholly not, and their
-      // distance is not asked.
-      const int sure = static_cast<int>(std::abs(d) - 0.5f - kRoundingMargin);
+      // The distance changes by a pixel a pixel at most (by a little less
+      // across where the picture is denser down): the pixels after this one,
+      // up to its distance less the soft edge (and a margin for rounding),
+      // are as surely wholly covered, or wholly not, and their distance is
+      // not asked.
+      const int sure = static_cast<int>((std::abs(d) - 0.5f - kRoundingMargin) * densityX_ / edgeDensity_);
       const int next = std::min(px1, px + 1 + std::max(sure, 0));
       if (d < 0)
-        for (int k = px + 1; k < next; ++k) blend(row[k], (static_cast<float>(k) + 0.5f) * inv, y, 1.0f);
+        for (int k = px + 1; k < next; ++k) blend(row[k], (static_cast<float>(k) + 0.5f) * invX, y, 1.0f);
       px = next;
     }
   }

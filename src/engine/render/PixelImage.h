@@ -1,9 +1,11 @@
 // A picture painted by code: anti-aliased shapes (circles, ellipses, rounded
 // boxes, thick lines, polygons) filled with flat colours or gradients. Shape
 // coordinates are design pixels from the top-left corner (y down); the image
-// holds `density` real pixels per design pixel, so one painting serves any
-// texture size. An image may hold only a band of the picture's rows, so one
-// large picture can be painted by several threads at once, each its band.
+// holds about `density` real pixels per design pixel, so one painting serves
+// any texture size. The picture's design size fills its whole pixels exactly
+// (each way a little denser where the size is not a whole number of pixels),
+// so a picture stretched over a wide place has no half-empty last column. An image may hold only a band of
+// the picture's rows, so one large picture can be painted by several threads at once, each its band.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -50,7 +52,9 @@ class PixelImage {
   int height() const { return height_; }
   int firstRow() const { return firstRow_; }
   int rows() const { return rows_; }
-  float density() const { return density_; }
+  // Real pixels per design pixel across and down.
+  float densityX() const { return densityX_; }
+  float densityY() const { return densityY_; }
 
   void Fill(const Shape& shape, const Paint& paint);
   void Fill(const Shape& shape, Color colour) { Fill(shape, Paint::Solid(colour)); }
@@ -70,7 +74,8 @@ class PixelImage {
   };
   int width_, height_;
   int firstRow_, rows_;
-  float density_;
+  float densityX_, densityY_;
+  float edgeDensity_;  // the one a distance is measured in pixels by: the larger, so edges stay whole
   std::vector<Px> pixels_;
 };
 

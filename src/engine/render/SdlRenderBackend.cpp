@@ -130,19 +130,14 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
 }
 
 void SdlRenderBackend::PaintTheRest() {
-  // In a browser every thread comes from a pool made beforehand, which the
-  // painters already fill: there the rest is painted when it is taken.
-#ifdef __EMSCRIPTEN__
-  constexpr auto kLaunch = std::launch::deferred;
-#else
-  constexpr auto kLaunch = std::launch::async;
-#endif
-  // Once all of it is painted it is kept for the next start (on the painters'
-  // thread: the loading screen goes on meanwhile).
+  // Painted on a thread of its own, the page's thread too: painted where it
+  // is taken, it was the longest task of a page's start (its thread waiting
+  // for the painters). Once all of it is painted it is kept for the next
+  // start (on the painters' thread: the loading screen goes on meanwhile).
   std::optional<PaintedArt> keep;
   if (cache_) keep = first_;
-  rest_ = std::async(kLaunch, [later = std::move(later_), scale = artScale_, cache = cache_,
-                               keep = std::move(keep)]() mutable {
+  rest_ = std::async(std::launch::async, [later = std::move(later_), scale = artScale_, cache = cache_,
+                                          keep = std::move(keep)]() mutable {
     PaintedArt rest = TextureAtlas::Paint(later, scale);
     if (cache && keep) {
       // The rest's pictures join the first frame's for the write and come
@@ -243,6 +238,9 @@ void SdlRenderBackend::Render(World& world) {
 void SdlRenderBackend::Record(World& world, const Letterbox& box, int width, int height) {
   atlas_->ForgetMissing();
   list_.Clear();
+  // The software renderer draws at whole pixels, cutting fractions off. (Set
+  // each frame: the painter swaps the list with the last frame's.)
+  list_.SetWholePixels(software_);
   // Nothing may spill into the bars.
   list_.SetClip({static_cast<int>(box.offsetX), static_cast<int>(box.offsetY),
                  static_cast<int>(box.designWidth * box.scale + 0.5f),

@@ -31,6 +31,12 @@ EM_JS(int, ThreadPoolLoaded, (), {
   return PThread.unusedWorkers.every((w) => w.loaded) && PThread.runningWorkers.every((w) => w.loaded);
 });
 
+// Whether the player has touched the page (or pressed a key in it) yet, the
+// browser's own condition for letting a page's sound start; true where the
+// browser keeps no such record.
+EM_JS(int, PageActivated, (),
+      { return !navigator.userActivation || navigator.userActivation.hasBeenActive; });
+
 const float* InPage(std::optional<engine::Vector2> design) {
   if (!design || !running) return nullptr;
   const engine::Vector2 page = running->DesignToWindow(*design);
@@ -89,13 +95,18 @@ void WindowRunner::RunInBrowser() {
         auto* runner = static_cast<WindowRunner*>(self);
         if (!ThreadPoolLoaded()) return;
         // The first frame is on the page's screen now that its call has returned:
-        // the page is told too (it leaves what can wait until then).
-        if (!runner->first_ && runner->afterFirstFrame_) {
-          std::exchange(runner->afterFirstFrame_, nullptr)();
+        // the page is told (it leaves what can wait until then).
+        if (!runner->first_ && !runner->firstTold_) {
+          runner->firstTold_ = true;
           EM_ASM({
             if (Module.onFirstFrame) Module.onFirstFrame();
           });
         }
+        // What waits for the first frame is the sound, which the browser holds
+        // back until the player's first touch: it is made once that has come,
+        // and not in a start that has enough to do already.
+        if (!runner->first_ && runner->afterFirstFrame_ && PageActivated())
+          std::exchange(runner->afterFirstFrame_, nullptr)();
         if (runner->Frame()) return;
         emscripten_cancel_main_loop();
         Log::Info("The run ended (exit code " + std::to_string(runner->Finish()) + ")");

@@ -42,7 +42,8 @@ class WindowRunner {
   void SetEscape(std::function<void()> escape) { escape_ = std::move(escape); }
   // Work the first frame does not need, started once that frame is shown so
   // that it does not slow the window's opening or the first frame (in a page,
-  // at the start of the second frame's call).
+  // at the start of the first frame's call after the player first touched
+  // the page: the browser lets no sound start before).
   void SetAfterFirstFrame(std::function<void()> then) { afterFirstFrame_ = std::move(then); }
 
  private:
@@ -69,6 +70,9 @@ class WindowRunner {
   std::unique_ptr<HeadlessRunner> stepper_;
   bool screenshot_ = false;
   bool first_ = true;
+#ifdef __EMSCRIPTEN__
+  bool firstTold_ = false;  // the page told of the first frame
+#endif
   bool screenshotTaken_ = false;
   bool saved_ = false;
   Clock::time_point last_;

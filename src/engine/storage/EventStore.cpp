@@ -307,9 +307,11 @@ void EventStore::OpenForRecording() {
   }
   // One recording process per file, or sequence numbers would repeat.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // The caller says what it means (RecordedElsewhere): the game does not
+    // start beside another on the same folder.
     recordedElsewhere_ = true;
-    Log::Error("EventStore: " + path_.string() +
-               " is being recorded by another process; events are kept in memory only for this run");
+    Log::Info("EventStore: " + path_.string() +
+              " is being recorded by another process; events are kept in memory only for this run");
     ::close(fd);
     return;
   }

@@ -133,8 +133,14 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Options options)
     // for a flush that can write them. A file that cannot even be read is
     // never written: its entries would be lost under the ones in memory.
     if (!OpenReadOnly()) {
-      Log::Warning("KeyValueStore: cannot write to " + path_.string() + " (" + reason +
-                   "); its entries are read, but nothing will be saved until it can be written");
+      // A player's changes wait, which they are told; a caller that only
+      // inspects the store (prefs get, report) loses nothing by it.
+      const std::string line = "KeyValueStore: cannot write to " + path_.string() + " (" + reason +
+                               "); its entries are read, but nothing will be saved until it can be written";
+      if (options_.recoverUnusable)
+        Log::Warning(line);
+      else
+        Log::Info(line);
       return;
     }
     Close();
