@@ -18,8 +18,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEB = os.path.join(HERE, "..", "web")
 GAME = ["gapfill.js", "gapfill.wasm", "gapfill.data", "gapfill.worker.js"]
-PAGE = ["index.html", "data-folder.js", "one-tab.js", "shell.js", "manifest.webmanifest", "icon.svg",
-        "icon-180.png", "icon-192.png", "icon-512.png"]
+PAGE = ["index.html", "data-folder.js", "one-tab.js", "new-build.js", "shell.js", "manifest.webmanifest",
+        "icon.svg", "icon-180.png", "icon-192.png", "icon-512.png"]
 # Beside the build but not kept by the service worker: the remote configuration a deployment puts in
 # its place (an empty one: the game's own defaults) is fetched anew at every start.
 SERVED = ["config.json"]

@@ -1,8 +1,8 @@
 // The page's side of the game: makes sure this tab may play on the saves (one-tab.js) and that the
 // browser gives the game's threads their shared memory, then hands the canvas and the settings to
 // the compiled game, keeps its data folder in the browser (data-folder.js), and keeps the service
-// worker that lets the game start offline and brings a new build at the next visit. (The game's
-// sound back end starts the sound on the first touch, as browsers require.)
+// worker that lets the game start offline and brings a new build (new-build.js). (The game's sound
+// back end starts the sound on the first touch, as browsers require.)
 'use strict';
 (function () {
   const status = document.getElementById('status');
@@ -11,6 +11,7 @@
   const canvas = document.getElementById('canvas');
   const folder = window.gapfillDataFolder;
   const tab = window.gapfillOneTab;
+  const newBuild = window.gapfillNewBuild;
   // The build, as web_assemble.py wrote it in (the service worker carries the same).
   const BUILD = '@GAPFILL_BUILD_VERSION@';
 
@@ -32,9 +33,10 @@
   page.storeText = (key) => Module.ccall('gapfill_store_text', 'string', ['string'], [key]);
 
   // The page's own word, with a button when there is something the player can do.
-  function show(text, {error = false, button = null} = {}) {
+  // An offer is a bar of its own at the top, over the game in play and apart from its art and ads.
+  function show(text, {error = false, button = null, offer = false} = {}) {
     statusText.textContent = text;
-    status.className = error ? 'error' : '';
+    status.className = error ? 'error' : offer ? 'offer' : '';
     status.hidden = !text;
     action.hidden = !button;
     if (button) {
@@ -173,38 +175,41 @@
             label: 'Play here',
             run: () => {
               show('Loading…');
-              tab.takeOver(lostSaves).then(startGame);
+              tab.takeOver(lostSaves).then(play);
             }
           },
         });
   }
 
-  // The service worker keeps the game's files (offline play) and makes the page cross-origin
-  // isolated when the server does not (it adds the headers to the files it hands on). It is asked
-  // for anew at every visit, so a new build is found; one found before the player has touched
-  // the game is started at once, else at the next visit.
+  // A new build is found after the first frame (its downloads do not compete with the game's own);
+  // one found before the player has touched the game is started at once, else offered between
+  // levels (the win popup is up), with what the store holds written first.
   let touched = false;
-  function keepOffline() { return navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}); }
-  function afterFirstFrame() {
-    if (!('serviceWorker' in navigator) || !isSecureContext) return;
-    // A return visit asks its registration (register() again may wait behind the worker's own
-    // work for as long as the page runs, as seen in Chrome).
-    navigator.serviceWorker.getRegistration()
-        .then((registration) => registration || keepOffline())
-        .then((registration) => {
-          const controlled = navigator.serviceWorker.controller !== null;
-          navigator.serviceWorker.addEventListener('controllerchange', () => {
-            if (!controlled) return;  // the first visit's worker taking over: the same build
-            page.newBuild = true;
-            if (!touched) folder.save().then(() => location.reload());
-          });
-          return registration.update();
-        })
-        .catch((err) => console.warn('gapfill: no offline play: ' + err));
-  }
   window.addEventListener('pointerdown', () => {
     touched = true;
   }, {capture: true, once: true});
+  const written = () => {
+    if (page.state !== 'running') return Promise.resolve();
+    Module.ccall('gapfill_store_flush', null, [], []);
+    return folder.save();
+  };
+  function afterFirstFrame() {
+    newBuild
+        .watch({
+          touched: () => touched,
+          betweenLevels: () => page.state === 'running' && page.objectPoint('NextButton') !== null,
+          show: (shown, take) => show(
+              shown ? 'A new version of gapfill is ready.' : '',
+              {button: shown ? {label: 'Update now', run: take} : null, offer: true}),
+          beforeReload: written,
+        })
+        .catch((err) => console.warn('gapfill: no offline play or update: ' + err));
+  }
+
+  // This tab may play: a new build that waits from an earlier visit is started first.
+  async function play() {
+    if (!(await newBuild.startWaiting())) startGame();
+  }
 
   // Served without the cross-origin isolation headers (as most static hosting serves files): the
   // service worker adds them, and the page starts again under it, once. Without a service worker
@@ -231,7 +236,7 @@
   async function isolate() {
     if (!('serviceWorker' in navigator) || once.get()) return false;
     show('Getting the game ready…');
-    await keepOffline();
+    await newBuild.keep();
     // Once it is active, a page loaded again is its (a first visit's, or one loaded past it, as a
     // hard reload does).
     await navigator.serviceWorker.ready;
@@ -280,7 +285,7 @@
     }
     once.set(false);
     if (await tab.claim(lostSaves))
-      startGame();
+      await play();
     else
       openElsewhere();
   }

@@ -1,8 +1,9 @@
 // Keeps the game's files so it starts without a connection, and makes the page cross-origin
 // isolated (the game's threads need it) whatever the server sends. The build writes the version (a
-// hash of the files) and the list below; a new build is a new cache, and the old one goes once it is
-// active. The page asks for this file anew at every visit (registration.update()), bypassing the
-// browser's copies of it, so a deployed build is found.
+// hash of the files) and the list below; a new build is a new cache. A new build installed while a
+// page runs the one before waits until that page tells it to start (web/new-build.js: before the
+// player has touched the game, or between levels), so a game in play never has its files changed or
+// removed under it; once it is active the old build's cache goes.
 'use strict';
 const VERSION = '@GAPFILL_BUILD_VERSION@';
 const FILES = [@GAPFILL_BUILD_FILES@];
@@ -14,7 +15,12 @@ self.addEventListener('install', (event) => {
   // Each file as the server has it now, not a copy the browser kept from the build before (a
   // server that says nothing of caching lets a browser keep files for a while).
   const fresh = FILES.map((f) => new Request(f, {cache: 'no-cache'}));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)));
+});
+
+// The page starts the new build once the game is not in play (a first install is active at once).
+self.addEventListener('message', (event) => {
+  if (event.data === 'start') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
+#include <optional>
+
+#include "game/StateMemo.h"
 
 SearchClock::SearchClock(double seconds, Progress progress, double progressEvery)
     : start_(std::chrono::steady_clock::now()),
@@ -39,8 +41,8 @@ uint64_t Mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// The table of known states stays under this: past it, states are searched
-// again, not remembered.
+// The table of known states stays under this: past it, the states met take
+// the place of deeper ones (StateMemo.h).
 constexpr size_t kMemoBytes = 96 << 20;
 // The search that gathers a state's winning drops is stopped after this many
 // nodes (or the turn's own bound, if smaller); the drops it left are then
@@ -75,11 +77,27 @@ class CoverSearchOn final : public CoverSearch {
     FindAlike();
     all_ = moves.size() >= 32 ? ~0u : (1u << moves.size()) - 1;
     words_ = (id + 63) / 64;
-    usable_.assign(words_, 0);
-    cellCount_.assign(Set::kMaxTiles, 0);
-    blockCount_.assign(moves.size(), 0);
+    tileMask_.assign(Set::kMaxTiles * words_, 0);
+    blockMask_.assign(moves.size() * words_, 0);
+    wasteMask_.assign(byWaste_.size() * words_, 0);
+    for (const Drop* d : byId_) {
+      cellsAt_.push_back(static_cast<uint32_t>(cells_.size()));
+      d->cover.ForEach([&](int t) {
+        cells_.push_back(static_cast<uint16_t>(t));
+        tileMask_[t * words_ + d->id / 64] |= 1ull << (d->id % 64);
+      });
+      blockMask_[d->block * words_ + d->id / 64] |= 1ull << (d->id % 64);
+      blockOf_.push_back(static_cast<uint32_t>(d->block));
+      wasteMask_[d->waste * words_ + d->id / 64] |= 1ull << (d->id % 64);
+    }
+    cellsAt_.push_back(static_cast<uint32_t>(cells_.size()));
+    stride_ = Set::kMaxTiles + moves.size();
+    usableFrames_.assign((moves.size() + 1) * words_, 0);
+    countFrames_.assign((moves.size() + 1) * stride_, 0);
+    Frame(0);
     scratch_.assign((moves.size() + 1) * words_, 0);
     options_.resize(moves.size() + 1);
+    memo_.emplace(words_, kMemoBytes);
   }
 
   uint64_t Count(const Grid& start, uint64_t cap, uint64_t nodes, bool* stopped) override {
@@ -178,14 +196,7 @@ class CoverSearchOn final : public CoverSearch {
       return static_cast<size_t>(h);
     }
   };
-  // How many winning sets complete a state: all of them when `exact`, else at
-  // least that many (the search stopped once it had found enough); when
-  // there are some, where the set of the drops of those found is.
-  struct Known {
-    uint64_t count = 0;
-    bool exact = true;
-    uint32_t drops = 0;
-  };
+  using Known = KnownState;
 
   static bool Has(const uint64_t* drops, uint32_t id) { return drops[id / 64] >> (id % 64) & 1; }
   static void Add(std::vector<uint64_t>& drops, uint32_t id) { drops[id / 64] |= 1ull << (id % 64); }
@@ -300,7 +311,7 @@ class CoverSearchOn final : public CoverSearch {
     if (const Known* k = Find()) {
       if (k->count == 0) return 0;
       FoundPath();
-      Found(&pool_[k->drops * words_]);
+      Found(found_);
       if (k->exact) return 1;
     }
     if (!Open()) return -1;
@@ -323,7 +334,7 @@ class CoverSearchOn final : public CoverSearch {
     return result > 0 ? 1 : unknown ? -1 : 0;
   }
   bool Free(const Drop& d) const { return !(used_ >> d.block & 1) && d.cover.Within(need1_); }
-  bool Usable(const Drop& d) const { return Has(usable_.data(), d.id); }
+  bool Usable(const Drop& d) const { return Has(usable_, d.id); }
 
   // The state of `grid` with the blocks of `used` placed; the drops worth
   // trying counted anew.
@@ -334,50 +345,58 @@ class CoverSearchOn final : public CoverSearch {
     slack_ = -(need1_ & required_).Count() - (need2_ & required_).Count();
     for (size_t b = 0; b < moves_.size(); ++b)
       if (!(used >> b & 1)) slack_ += reach_[b];
-    std::fill(usable_.begin(), usable_.end(), 0);
-    std::fill(cellCount_.begin(), cellCount_.end(), 0);
-    std::fill(blockCount_.begin(), blockCount_.end(), 0);
-    undo_.clear();
+    Frame(0);
+    std::fill(usable_, usable_ + words_, 0);
+    std::fill(cellCount_, cellCount_ + stride_, 0);
     path_.clear();
     for (const auto& drops : moves_)
       for (const Drop& d : drops)
-        if (Free(d) && d.waste <= slack_) Revive(d);
+        if (Free(d) && d.waste <= slack_) Revive(d.id);
   }
-  void Revive(const Drop& d) {
-    usable_[d.id / 64] |= 1ull << (d.id % 64);
-    d.cover.ForEach([&](int t) { ++cellCount_[t]; });
-    ++blockCount_[d.block];
+  void Frame(size_t frame) {
+    frame_ = frame;
+    usable_ = &usableFrames_[frame * words_];
+    cellCount_ = &countFrames_[frame * stride_];
+    blockCount_ = cellCount_ + Set::kMaxTiles;
   }
-  void Kill(const Drop& d) {
-    if (!Usable(d)) return;
-    usable_[d.id / 64] &= ~(1ull << (d.id % 64));
-    d.cover.ForEach([&](int t) { --cellCount_[t]; });
-    --blockCount_[d.block];
-    undo_.push_back(&d);
+  void Revive(uint32_t id) {
+    usable_[id / 64] |= 1ull << (id % 64);
+    for (uint32_t c = cellsAt_[id]; c < cellsAt_[id + 1]; ++c) ++cellCount_[cells_[c]];
+    ++blockCount_[blockOf_[id]];
+  }
+  // Makes the drops of `mask` that are still usable useless.
+  void Kill(const uint64_t* mask) {
+    for (size_t w = 0; w < words_; ++w) {
+      const uint64_t killed = usable_[w] & mask[w];
+      usable_[w] &= ~killed;
+      for (uint64_t m = killed; m; m &= m - 1) {
+        const uint32_t id = static_cast<uint32_t>(w * 64 + std::countr_zero(m));
+        for (uint32_t c = cellsAt_[id]; c < cellsAt_[id + 1]; ++c) --cellCount_[cells_[c]];
+        --blockCount_[blockOf_[id]];
+      }
+    }
   }
   // Places `d` and keeps the counts of the drops still worth trying; the
   // mark to take it back by.
   size_t Place(const Drop& d) {
-    const size_t mark = undo_.size();
+    const size_t mark = frame_;
     saved_.push_back({used_, need1_, need2_, slack_});
-    for (const Drop& other : moves_[d.block]) Kill(other);
-    d.cover.Minus(need2_).ForEach([&](int t) {
-      for (const Drop* other : byTile_[t]) Kill(*other);
-    });
+    Frame(frame_ + 1);
+    std::copy(usable_ - words_, usable_, usable_);
+    std::copy(cellCount_ - stride_, cellCount_, cellCount_);
+    Kill(&blockMask_[d.block * words_]);
+    d.cover.Minus(need2_).ForEach([&](int t) { Kill(&tileMask_[t * words_]); });
     need1_ = need1_.Minus(d.cover.Minus(need2_));
     need2_ = need2_.Minus(d.cover);
     used_ |= 1u << d.block;
     for (int w = std::max(slack_ - d.waste + 1, 0); w <= slack_ && w < static_cast<int>(byWaste_.size()); ++w)
-      for (const Drop* other : byWaste_[w]) Kill(*other);
+      Kill(&wasteMask_[w * words_]);
     slack_ -= d.waste;
     path_.push_back(&d);
     return mark;
   }
   void Take(size_t mark) {
-    while (undo_.size() > mark) {
-      Revive(*undo_.back());
-      undo_.pop_back();
-    }
+    Frame(mark);
     used_ = saved_.back().used;
     need1_ = saved_.back().need1;
     need2_ = saved_.back().need2;
@@ -386,19 +405,12 @@ class CoverSearchOn final : public CoverSearch {
     path_.pop_back();
   }
 
-  const Known* Find() const {
-    auto it = known_.find({Canonical(used_), need1_, need2_});
-    return it != known_.end() ? &it->second : nullptr;
+  // What is known of the state searched, or null; the set of the drops of
+  // its winning sets (when it has some) at `found_`.
+  const Known* Find() {
+    return memo_->Find({Canonical(used_), need1_, need2_}, hit_, found_) ? &hit_ : nullptr;
   }
-  void Remember(Known k, const uint64_t* drops) {
-    constexpr size_t kEntryBytes = sizeof(std::pair<const State, Known>) + 3 * sizeof(void*);
-    if (known_.size() * kEntryBytes + pool_.size() * sizeof(uint64_t) > kMemoBytes) return;
-    if (k.count > 0) {
-      k.drops = static_cast<uint32_t>(pool_.size() / words_);
-      pool_.insert(pool_.end(), drops, drops + words_);
-    }
-    known_.insert_or_assign(State{Canonical(used_), need1_, need2_}, k);
-  }
+  void Remember(Known k, const uint64_t* drops) { memo_->Keep({Canonical(used_), need1_, need2_}, k, drops); }
 
   // The first winning set in the order the game's autoplay has always played
   // it: the needed cell with the fewest drops that fit first (once no needed
@@ -492,7 +504,7 @@ class CoverSearchOn final : public CoverSearch {
     if (slack_ < 0) return {};
     if (const Known* k = Find(); k && (k->exact || k->count >= limit)) {
       if (k->count > 0)
-        for (size_t w = 0; w < words_; ++w) drops[w] |= pool_[k->drops * words_ + w];
+        for (size_t w = 0; w < words_; ++w) drops[w] |= found_[w];
       return *k;
     }
     // One set of drops and one list of options a depth: each level places
@@ -530,6 +542,11 @@ class CoverSearchOn final : public CoverSearch {
   // The drops that cover each cell, and those of each waste, block by block.
   std::vector<std::vector<const Drop*>> byTile_, byWaste_;
   std::vector<const Drop*> byId_;  // every drop, block by block
+  // The same as sets of drops (`words_` a set), and the cells of each drop.
+  std::vector<uint64_t> tileMask_, blockMask_, wasteMask_;
+  std::vector<uint16_t> cells_;
+  std::vector<uint32_t> cellsAt_;  // where each drop's cells start in `cells_`
+  std::vector<uint32_t> blockOf_;
   // The kinds of alike blocks (of two or more), the blocks of those kinds,
   // and the same drop of the blocks alike, by drop.
   std::vector<std::vector<uint32_t>> kinds_;
@@ -550,9 +567,14 @@ class CoverSearchOn final : public CoverSearch {
   uint32_t used_ = 0;
   Set need1_, need2_;
   int slack_ = 0;
-  std::vector<uint64_t> usable_;
-  std::vector<int> cellCount_, blockCount_;
-  std::vector<const Drop*> undo_;  // the drops placing made useless, to bring back
+  // They are kept a frame a depth (placing copies them one deeper, taking
+  // back returns to the frame before).
+  uint64_t* usable_ = nullptr;
+  int* cellCount_ = nullptr;
+  int* blockCount_ = nullptr;
+  size_t frame_ = 0, stride_ = 0;
+  std::vector<uint64_t> usableFrames_;
+  std::vector<int> countFrames_;  // a cell's count, then a block's, a frame
   std::vector<Saved> saved_;
   std::vector<const Drop*> path_;  // the drops placed since the state was set
   uint64_t stopAt_ = UINT64_MAX;   // the node past which a search stops
@@ -563,8 +585,9 @@ class CoverSearchOn final : public CoverSearch {
   std::vector<const Drop*> probe_;
 
   std::vector<const Placement*> chosen_, first_;
-  std::unordered_map<State, Known, StateHash> known_;
-  std::vector<uint64_t> pool_;                     // the sets of drops of the winnable states known
+  std::optional<StateMemo<State, StateHash>> memo_;
+  Known hit_;
+  const uint64_t* found_ = nullptr;
   std::vector<uint64_t> scratch_;                  // a set of drops a depth
   std::vector<std::vector<const Drop*>> options_;  // a list of options a depth
 };

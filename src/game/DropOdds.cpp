@@ -25,16 +25,16 @@ DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vecto
   DropOddsResult result;
   std::mt19937_64 rng(seed);
   const uint32_t all = moves.size() >= 32 ? ~0u : (1u << moves.size()) - 1;
-  const CoverSearch::Leads first = search.Winning(start, 0, nullptr, work.firstNodes);
+  CoverSearch::Leads first = search.Winning(start, 0, nullptr, work.firstNodes);
   if (clock.expired()) return result;
   double sum = 0;
   std::vector<Step> known, unknown, found;
   for (int w = 0; w < walks; ++w) {
     State state{0, start};
     double chance = 1;
-    CoverSearch::Leads leads = first;
+    CoverSearch::Leads leads;
     for (bool isFirst = true; state.used != all && chance > 0; isFirst = false) {
-      if (!isFirst) leads = search.Winning(state.grid, state.used, &leads, work.turnNodes);
+      leads = isFirst ? first : search.Winning(state.grid, state.used, &leads, work.turnNodes);
       if (clock.expired()) return result;
       int accepted = 0;
       known.clear();
@@ -65,9 +65,11 @@ DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vecto
         const size_t checked = std::min(unknown.size(), std::max<size_t>(work.checked, 1));
         for (size_t k = 0; k < checked; ++k) {
           std::swap(unknown[k], unknown[std::uniform_int_distribution<size_t>(k, unknown.size() - 1)(rng)]);
-          if (search.Wins(state.grid, state.used, unknown[k].block, unknown[k].drop))
-            found.push_back(unknown[k]);
+          const Step& drawn = unknown[k];
+          const bool wins = search.Wins(state.grid, state.used, drawn.block, drawn.drop);
           if (clock.expired()) return result;
+          if (wins) found.push_back(drawn);
+          if (isFirst) first[drawn.block][drawn.drop] = wins ? Lead::Wins : Lead::Loses;
         }
         share += static_cast<double>(found.size()) * unknown.size() / checked;
         result.estimated += checked < unknown.size();
@@ -87,7 +89,8 @@ DropOddsResult MeasureDropOdds(CoverSearch& search, const std::vector<std::vecto
     sum += chance;
     result.walks = w + 1;
   }
-  result.measured = result.walks > 0;
+  result.measured = sum > 0;
+  result.noneWon = sum == 0;
   const double mean = sum / result.walks;
   result.bits = mean > 0 ? -std::log2(mean) : INFINITY;
   return result;

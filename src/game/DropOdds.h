@@ -13,7 +13,13 @@
 // stands for the share of all those left; the next drop is drawn from the
 // winning drops as they are then known, each as likely as a drop of the
 // share it stands for. The estimate stays unbiased (its mean is the chance);
-// only its spread is wider. `estimated` counts the turns it was made on.
+// only its spread is wider. `estimated` counts the turns it was made on. A
+// walk can then end at a turn whose drops drawn all lose: when every walk
+// did, the estimate is nought and says nothing but that the level is rich.
+//
+// The first turn is every walk's: what a walk finds out of the drops it
+// draws there, the walks after it know (each walk's estimate stays unbiased
+// whatever the walks before it found out, so their mean does).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -21,7 +27,8 @@
 #include "game/CoverSearch.h"
 
 struct DropOddsResult {
-  bool measured = false;   // false: the clock ran out before one walk was done
+  bool measured = false;   // false: the clock ran out first, or no walk won
+  bool noneWon = false;    // every walk was done, and each ended at a turn whose drops drawn all lost
   double bits = 0;         // -log2 of the estimated chance of a random win
   int firstDrops = 0;      // drops the game accepts before the first drop
   int firstWinning = 0;    // of those, the ones that still lead to a win
@@ -33,9 +40,9 @@ struct DropOddsResult {
 
 // The work a turn is given before it is estimated.
 struct OddsWork {
-  uint64_t firstNodes = 2000000;  // nodes to search for the first turn (every walk shares it)
+  uint64_t firstNodes = 1000000;  // nodes to search for the first turn (every walk shares it)
   uint64_t turnNodes = 20000;     // and for each turn after it
-  size_t checked = 8;             // the drops left that are drawn and searched to the end
+  size_t checked = 2;             // the drops left that are drawn and searched to the end
 };
 
 // `search` knows the level's drops (and remembers what it learns of each

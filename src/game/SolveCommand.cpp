@@ -209,6 +209,9 @@ int RunSolveCommand(const SolveArgs& args, std::ostream& out, std::ostream& err)
                "random";
       out << "), ";
       point.bits = odds.bits;
+    } else if (odds.noneWon) {
+      out << "difficulty not measured: none of the " << odds.walks
+          << " walks won (each ended at a turn too rich to check every drop, whose drops drawn all lost), ";
     } else {
       out << "difficulty not measured within " << args.seconds << " s, ";
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,9 +31,30 @@ struct Row {
   }
 };
 
+// Six cells and three blocks of two, whose drops are given as the cells they
+// cover: one set wins (1 on 2-3, 2 on 0-1, 3 on 4-5). Block 1 on 4-5 leaves
+// every cell and block a drop, and still loses: 0-1-2-3 cannot be covered by
+// 0-1 or 0-2 with 0-1 or 0-3.
+struct Pairs {
+  std::vector<std::vector<Placement>> moves;
+  TileSet required = TileSet::First(6);
+  Pairs() {
+    moves = {{Cover({4, 5}), Cover({2, 3})},
+             {Cover({0, 1}), Cover({0, 2})},
+             {Cover({0, 1}), Cover({0, 3}), Cover({4, 5})}};
+  }
+  static Placement Cover(std::initializer_list<int> cells) {
+    Placement p;
+    for (int t : cells) p.cover.Set(t);
+    p.anchorTile = *cells.begin();
+    return p;
+  }
+};
+
 // The chance that a player taking any accepted drop, each as likely, wins.
-double Chance(const Row& row, const Grid& grid, uint32_t used) {
-  if (used == 7) return row.required.Within(grid.filled) ? 1 : 0;
+template <class Model>
+double Chance(const Model& row, const Grid& grid, uint32_t used) {
+  if (used == (1u << row.moves.size()) - 1) return row.required.Within(grid.filled) ? 1 : 0;
   double sum = 0;
   int accepted = 0;
   for (size_t b = 0; b < row.moves.size(); ++b) {
@@ -105,6 +127,30 @@ TEST(DropOdds, TheEstimateOfTurnsCutShortHasTheTrueChanceAsItsMean) {
   EXPECT_GT(cut.firstUnchecked, 0);
   EXPECT_EQ(cut.firstDrops, 13);
   EXPECT_NEAR(std::exp2(-cut.bits), exact, 0.005);
+}
+
+// One walk a measure, every turn cut at one node with one drop drawn: a
+// walk whose drawn drop loses (not at once: block 1 on 4-5) ends at nought,
+// and a measure of that walk alone says it measured nothing. Over many such
+// measures the mean is still the chance.
+TEST(DropOdds, AMeasureWhoseWalksAllLoseSaysSoAndTheMeanStaysTheChance) {
+  const Pairs pairs;
+  const double exact = Chance(pairs, {}, 0);
+  ASSERT_GT(exact, 0.05);
+  SearchClock clock(60, nullptr);
+  int none = 0;
+  double sum = 0;
+  constexpr int kMeasures = 20000;
+  for (int seed = 1; seed <= kMeasures; ++seed) {
+    const auto search = CoverSearch::For(pairs.moves, pairs.required, 6, clock);
+    const DropOddsResult r = MeasureDropOdds(*search, pairs.moves, {}, clock, 1, seed, {1, 1, 1});
+    ASSERT_EQ(r.walks, 1);
+    ASSERT_EQ(r.noneWon, !r.measured) << seed;
+    none += r.noneWon;
+    if (r.measured) sum += std::exp2(-r.bits);
+  }
+  EXPECT_GT(none, kMeasures / 20);
+  EXPECT_NEAR(sum / kMeasures, exact, 0.01);
 }
 
 }  // namespace

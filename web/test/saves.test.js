@@ -119,7 +119,16 @@ test(
       }
       const disk = mkdtempSync(path.join(tmpdir(), 'gapfill-disk-'));
       execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', disk]);
-      const filler = path.join(disk, 'filler');
+      // Fills what is left of the disk with a file of its own.
+      let fillers = 0;
+      const fill = () => {
+        try {
+          execFileSync(
+              'dd', ['if=/dev/zero', `of=${path.join(disk, `filler-${++fillers}`)}`, 'bs=64k', 'count=4000'],
+              {stdio: 'ignore'});
+        } catch { /* the disk is full: what it is for */
+        }
+      };
       try {
         await withBrowser(async (server, browser) => {
           const {page, seen} = await phonePage(browser);
@@ -128,23 +137,27 @@ test(
           await waitInPage(
               page, () => navigator.serviceWorker.controller !== null, null, 30,
               'the game kept for offline play');
-          // Nothing but this file fits on the disk any more.
+          // Nothing fits on the disk any more; what the browser frees of it meanwhile is filled again
+          // until the copy has failed.
+          fill();
+          const keepFull = setInterval(fill, 200);
           try {
-            execFileSync('dd', ['if=/dev/zero', `of=${filler}`, 'bs=1M', 'count=200'], {stdio: 'ignore'});
-          } catch { /* the disk is full: what it is for */
+            await winLevel1(page);
+            assert.equal(await level(page), 2, 'the game goes on: its store keeps the win in memory');
+            // The copy fails and the player is told (a retry may get through again on what the browser
+            // frees after the failure: the notice then goes of itself).
+            await waitInPage(
+                page, () => gapfillDataFolder.told.includes(gapfillDataFolder.Block.storageFull), null, 20,
+                'the copy to fail');
+            assert.ok(
+                toldPlayer(seen, 'Progress can\'t be saved: the storage is full'),
+                seen.console.filter((l) => /gapfill|Told/.test(l)).join('\n'));
+          } finally {
+            clearInterval(keepFull);
           }
 
-          await winLevel1(page);
-          assert.equal(await level(page), 2, 'the game goes on: its store keeps the win in memory');
-          // The copy fails and the player is told (a retry may get through again on what the browser
-          // frees after the failure: the notice then goes of itself).
-          await waitInPage(page, () => gapfillDataFolder.told.includes(gapfillDataFolder.Block.storageFull), null, 20,
-              'the copy to fail');
-          assert.ok(toldPlayer(seen, 'Progress can\'t be saved: the storage is full'),
-              seen.console.filter((l) => /gapfill|Told/.test(l)).join('\n'));
-
           // Space again: the next try writes the copy, the notice goes, and a reload is at level 2.
-          rmSync(filler);
+          for (let i = 1; i <= fillers; i++) rmSync(path.join(disk, `filler-${i}`));
           await waitInPage(
               page, () => gapfillDataFolder.block === 0, null, 20,
               'the copy written again');
