@@ -53,8 +53,8 @@ class GameHost {
   // The run's whole log, kept in the data folder from now on.
   static void KeepLog(const std::filesystem::path& dataDir);
   // The data folder's store and event record, opened together: in a window's
-  // run beside the window's making (opening a new store waits for its file to
-  // be written down, a few milliseconds before the first frame).
+  // run on another thread beside the window's making, once the video system
+  // has started (a new store waits for its file to be written down).
   struct Stores {
     std::unique_ptr<engine::KeyValueStore> prefs;
     std::unique_ptr<engine::EventStore> events;
