@@ -434,100 +434,70 @@ void BM_Level1AgainstBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_Level1AgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Whether the run on `dir` showed the settings popup, as its screen view event says.
-bool ShowedSettings(const std::filesystem::path& dir) {
+// Whether the events of the run on `dir` hold a line with both `a` and `b`.
+bool Recorded(const std::filesystem::path& dir, const std::string& a, const std::string& b) {
   std::ifstream events(dir / "events.jsonl");
   for (std::string line; std::getline(events, line);)
-    if (line.find("\"name\":\"screen_view\"") != std::string::npos &&
-        line.find("[\"screen_name\",\"text\",\"SettingPopup\"]") != std::string::npos)
-      return true;
+    if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
   return false;
+}
+
+// Level 2 played by `script` for `seconds`, in three turns with the two bare
+// loops: the game's CPU per second from `from` to `to` seconds after its
+// first frame, once its events show `shown` (two parts of one line).
+void Level2AgainstBareLoop(benchmark::State& state, const std::string& script, const std::string& seconds,
+                           double from, double to, const std::pair<std::string, std::string>& shown,
+                           const char* notShown) {
+  if (!HaveDisplay(state)) return;
+  BenchDir data;
+  const auto scriptFile = data.path / "script.txt";
+  std::ofstream(scriptFile) << script;
+  std::vector<double> bareCpu, changedCpu, gameCpu;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      const auto whole = BareTurn(state, "whole"), changed = BareTurn(state, "changed");
+      if (!whole || !changed) return;
+      bareCpu.push_back(whole->cpu);
+      changedCpu.push_back(changed->cpu);
+      const auto dir = data.path / ("run" + std::to_string(round));
+      const Watched game =
+          Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--scene",
+                                 "Level2", "--script", scriptFile.string(), "--seconds", seconds});
+      const double first = game.When("First frame presented");
+      if (first < 0 || !Recorded(dir, shown.first, shown.second)) {
+        for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
+        state.SkipWithError(notShown);
+        return;
+      }
+      gameCpu.push_back(Between(game, first + from, first + to).perSecond);
+    }
+  }
+  const double bc = Median(bareCpu), cc = Median(changedCpu), gc = Median(gameCpu);
+  state.counters["bare_cpu_ms_per_s"] = bc;
+  state.counters["changed_bare_cpu_ms_per_s"] = cc;
+  state.counters["cpu_ms_per_s"] = gc;
+  state.counters["cpu_ratio"] = gc / bc;
+  state.counters["cpu_ratio_to_changed"] = gc / cc;
 }
 
 // The settings popup open over level 2 (its character and bee still moving
-// under the popup's dim, as the game's pause stops only the level's rules),
-// in three turns with the two bare loops: CPU per second from the popup's
-// fade's end on.
+// under the popup's dim, as the game's pause stops only the level's rules):
+// tapped 2 s in, faded in by 3 s, measured from 4 s to 10 s.
 void BM_SettingsPopupAgainstBareLoop(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  BenchDir data;
-  const auto script = data.path / "settings.txt";
-  std::ofstream(script) << "wait 2\ntap @SettingButton\nwait 20\n";
-  std::vector<double> bareCpu, changedCpu, gameCpu;
-  for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
-      const auto whole = BareTurn(state, "whole"), changed = BareTurn(state, "changed");
-      if (!whole || !changed) return;
-      bareCpu.push_back(whole->cpu);
-      changedCpu.push_back(changed->cpu);
-      const auto dir = data.path / ("run" + std::to_string(round));
-      const Watched game =
-          Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--scene",
-                                 "Level2", "--script", script.string(), "--seconds", "11"});
-      const double shown = game.When("First frame presented");
-      if (shown < 0 || !ShowedSettings(dir)) {
-        for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
-        state.SkipWithError("the settings popup was not shown");
-        return;
-      }
-      // Tapped 2 s in, faded in by 3 s: from 4 s to 10 s.
-      gameCpu.push_back(Between(game, shown + 4, shown + 10).perSecond);
-    }
-  }
-  const double bc = Median(bareCpu), cc = Median(changedCpu), gc = Median(gameCpu);
-  state.counters["bare_cpu_ms_per_s"] = bc;
-  state.counters["changed_bare_cpu_ms_per_s"] = cc;
-  state.counters["cpu_ms_per_s"] = gc;
-  state.counters["cpu_ratio"] = gc / bc;
-  state.counters["cpu_ratio_to_changed"] = gc / cc;
+  Level2AgainstBareLoop(state, "wait 2\ntap @SettingButton\nwait 20\n", "11", 4, 10,
+                        {"\"name\":\"screen_view\"", "[\"screen_name\",\"text\",\"SettingPopup\"]"},
+                        "the settings popup was not shown");
 }
 BENCHMARK(BM_SettingsPopupAgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Whether the run on `dir` showed a rewarded ad full screen, as its revenue event says.
-bool ShowedRewardedAd(const std::filesystem::path& dir) {
-  std::ifstream events(dir / "events.jsonl");
-  for (std::string line; std::getline(events, line);)
-    if (line.find("\"kind\":\"ad_revenue\"") != std::string::npos &&
-        line.find("[\"ad_type\",\"text\",\"rewarded_video\"]") != std::string::npos)
-      return true;
-  return false;
-}
-
 // A screen where nothing that shows moves: a full-screen ad (level 2's SKIP,
-// a rewarded ad) once its countdown has run out, the level going on unseen
-// under it. In three turns with the two bare loops: CPU per second from 9 s
-// to 14 s after the first frame (tapped at 2 s, its countdown over by 8 s).
+// a rewarded ad, as its revenue event says) once its countdown has run out,
+// the level going on unseen under it: tapped 2 s in, its countdown over by
+// 8 s, measured from 9 s to 14 s.
 void BM_StillScreenAgainstBareLoop(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  BenchDir data;
-  const auto script = data.path / "still.txt";
-  std::ofstream(script) << "wait 2\ntap @SkipButton\nwait 20\n";
-  std::vector<double> bareCpu, changedCpu, gameCpu;
-  for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
-      const auto whole = BareTurn(state, "whole"), changed = BareTurn(state, "changed");
-      if (!whole || !changed) return;
-      bareCpu.push_back(whole->cpu);
-      changedCpu.push_back(changed->cpu);
-      const auto dir = data.path / ("run" + std::to_string(round));
-      const Watched game =
-          Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--scene",
-                                 "Level2", "--script", script.string(), "--seconds", "15"});
-      const double shown = game.When("First frame presented");
-      if (shown < 0 || !ShowedRewardedAd(dir)) {
-        for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
-        state.SkipWithError("the full-screen ad was not shown");
-        return;
-      }
-      gameCpu.push_back(Between(game, shown + 9, shown + 14).perSecond);
-    }
-  }
-  const double bc = Median(bareCpu), cc = Median(changedCpu), gc = Median(gameCpu);
-  state.counters["bare_cpu_ms_per_s"] = bc;
-  state.counters["changed_bare_cpu_ms_per_s"] = cc;
-  state.counters["cpu_ms_per_s"] = gc;
-  state.counters["cpu_ratio"] = gc / bc;
-  state.counters["cpu_ratio_to_changed"] = gc / cc;
+  Level2AgainstBareLoop(state, "wait 2\ntap @SkipButton\nwait 20\n", "15", 9, 14,
+                        {"\"kind\":\"ad_revenue\"", "[\"ad_type\",\"text\",\"rewarded_video\"]"},
+                        "the full-screen ad was not shown");
 }
 BENCHMARK(BM_StillScreenAgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
