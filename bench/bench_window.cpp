@@ -4,11 +4,12 @@
 // their own, in turns under the same display: CPU per second over level 1
 // played to its win and its busiest quarter second, resident memory while it
 // plays, its frame costs, CPU per second with the settings popup open over a
-// level, and spawn to the first presented frame at a first and a second
-// start. Needs a display (run under xvfb-run where there is none). On the
-// renderer the game chooses (the software one where there is no graphics
-// device); SDL_RENDER_DRIVER=opengl or opengles2 runs the game and the bare
-// loops on that one instead (the in-process frame keeps the software one).
+// level and on a still screen (a full-screen ad), and spawn to the first
+// presented frame at a first and a second start. Needs a display (run under
+// xvfb-run where there is none). On the renderer the game chooses (the
+// software one where there is no graphics device); SDL_RENDER_DRIVER=opengl
+// or opengles2 runs the game and the bare loops on that one instead (the
+// in-process frame keeps the software one).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -482,6 +483,54 @@ void BM_SettingsPopupAgainstBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsPopupAgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Whether the run on `dir` showed a rewarded ad full screen, as its revenue event says.
+bool ShowedRewardedAd(const std::filesystem::path& dir) {
+  std::ifstream events(dir / "events.jsonl");
+  for (std::string line; std::getline(events, line);)
+    if (line.find("\"kind\":\"ad_revenue\"") != std::string::npos &&
+        line.find("[\"ad_type\",\"text\",\"rewarded_video\"]") != std::string::npos)
+      return true;
+  return false;
+}
+
+// A screen where nothing that shows moves: a full-screen ad (level 2's SKIP,
+// a rewarded ad) once its countdown has run out, the level going on unseen
+// under it. In three turns with the two bare loops: CPU per second from 9 s
+// to 14 s after the first frame (tapped at 2 s, its countdown over by 8 s).
+void BM_StillScreenAgainstBareLoop(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  BenchDir data;
+  const auto script = data.path / "still.txt";
+  std::ofstream(script) << "wait 2\ntap @SkipButton\nwait 20\n";
+  std::vector<double> bareCpu, changedCpu, gameCpu;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      const auto whole = BareTurn(state, "whole"), changed = BareTurn(state, "changed");
+      if (!whole || !changed) return;
+      bareCpu.push_back(whole->cpu);
+      changedCpu.push_back(changed->cpu);
+      const auto dir = data.path / ("run" + std::to_string(round));
+      const Watched game =
+          Watch(GAPFILL_BINARY, {"--verbose", "--window", kWindow, "--data-dir", dir.string(), "--scene",
+                                 "Level2", "--script", script.string(), "--seconds", "15"});
+      const double shown = game.When("First frame presented");
+      if (shown < 0 || !ShowedRewardedAd(dir)) {
+        for (const auto& [at, line] : game.lines) std::fprintf(stderr, "%.2f %s\n", at, line.c_str());
+        state.SkipWithError("the full-screen ad was not shown");
+        return;
+      }
+      gameCpu.push_back(Between(game, shown + 9, shown + 14).perSecond);
+    }
+  }
+  const double bc = Median(bareCpu), cc = Median(changedCpu), gc = Median(gameCpu);
+  state.counters["bare_cpu_ms_per_s"] = bc;
+  state.counters["changed_bare_cpu_ms_per_s"] = cc;
+  state.counters["cpu_ms_per_s"] = gc;
+  state.counters["cpu_ratio"] = gc / bc;
+  state.counters["cpu_ratio_to_changed"] = gc / cc;
+}
+BENCHMARK(BM_StillScreenAgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Spawn to the first presented frame, in turns: the bare loop, the game's
 // first start (an empty data folder; it runs on until it has kept its art)
 // and its second (the same folder again, the art read from the cache).
@@ -504,6 +553,8 @@ void BM_StartAgainstBareLoop(benchmark::State& state) {
         return;
       }
       if (!g2.Line("pictures read from")) {
+        for (const auto& [at, line] : g1.lines) std::fprintf(stderr, "g1 %.3f %s\n", at, line.c_str());
+        for (const auto& [at, line] : g2.lines) std::fprintf(stderr, "g2 %.3f %s\n", at, line.c_str());
         state.SkipWithError("the second start painted its art: the first kept none");
         return;
       }

@@ -33,9 +33,10 @@
   page.storeText = (key) => Module.ccall('gapfill_store_text', 'string', ['string'], [key]);
 
   // The page's own word, with a button when there is something the player can do.
-  function show(text, {error = false, button = null} = {}) {
+  // An offer is a bar of its own at the top, over the game in play and apart from its art and ads.
+  function show(text, {error = false, button = null, offer = false} = {}) {
     statusText.textContent = text;
-    status.className = error ? 'error' : '';
+    status.className = error ? 'error' : offer ? 'offer' : '';
     status.hidden = !text;
     action.hidden = !button;
     if (button) {
@@ -199,7 +200,7 @@
           betweenLevels: () => page.state === 'running' && page.objectPoint('NextButton') !== null,
           show: (shown, take) => show(
               shown ? 'A new version of gapfill is ready.' : '',
-              {button: shown ? {label: 'Update now', run: take} : null}),
+              {button: shown ? {label: 'Update now', run: take} : null, offer: true}),
           beforeReload: written,
         })
         .catch((err) => console.warn('gapfill: no offline play or update: ' + err));

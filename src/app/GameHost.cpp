@@ -75,13 +75,32 @@ int GameHost::Run() {
   // Before the window: SDL leaves handlers already installed alone.
   engine::StopSignal::Install();
   const bool screenshot = !options_.screenshotPath.empty();
-  if (options_.headless || driver_) {
-    if (screenshot) {
-      engine::Log::Error("--screenshot needs the window; it cannot be used with --headless");
-      return 2;
-    }
-    return RunWith(nullptr);
+  const bool headless = options_.headless || driver_;
+  if (headless && screenshot) {
+    engine::Log::Error("--screenshot needs the window; it cannot be used with --headless");
+    return 2;
   }
+  // The run's values (the network switch, the layers' links, the seed, the
+  // log file) are set in it before anything of the run starts, the services'
+  // threads first among them, so no request goes out before --network off
+  // holds; the engine plays in it, and everything set here ends with it.
+  engine::RunState run;
+  if (options_.network)
+    engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : engine::NetworkReachability::NotReachable);
+  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
+  if (!dir.ok()) {
+    engine::Log::Error(dir.error);
+    return 1;
+  }
+  if (headless) {
+    KeepLog(dir.path);
+    return RunWith(run, dir.path, OpenStores(dir.path), nullptr);
+  }
+  // The log and the stores are opened while the window is made, once the
+  // video system has started: where no display can be reached, the player's
+  // folder is left as it is.
+  std::future<Stores> stores;
   // In a browser the sounds are made while the window opens; on the desktop
   // only once the first frame shows (RunWindow).
 #ifdef __EMSCRIPTEN__
@@ -91,7 +110,9 @@ int GameHost::Run() {
   windowOptions.vsync = !screenshot;  // a screenshot run steps as fast as it can
 #ifndef __EMSCRIPTEN__  // a page's canvas has its size only once the page has laid it out
   PlaceWindow(windowOptions);
-  windowOptions.onVideoStarted = [this, &windowOptions] {
+  windowOptions.onVideoStarted = [this, &windowOptions, &stores, path = dir.path] {
+    KeepLog(path);
+    stores = std::async(std::launch::async, [path] { return OpenStores(path); });
     artScale_ = engine::SdlRenderBackend::ArtScaleFor(
         engine::SdlWindow::LetterboxFor(engine::SdlWindow::Resolve(windowOptions)));
     StartArt();
@@ -128,7 +149,9 @@ int GameHost::Run() {
     PaintLoadingArtAhead();
   }
 #endif
-  return RunWith(window.get());
+  if (stores.valid()) return RunWith(run, dir.path, stores.get(), window.get());
+  KeepLog(dir.path);
+  return RunWith(run, dir.path, OpenStores(dir.path), window.get());
 }
 
 // The window opens at the size asked for on the command line, or where the
@@ -185,32 +208,30 @@ void GameHost::PaintLoadingArtAhead() {
   });
 }
 
-int GameHost::RunWith(engine::SdlWindow* window) {
-  // The run's values (the network switch, the layers' links, the seed, the
-  // log file) are set in it before anything of the run starts, the services'
-  // threads first among them, so no request goes out before --network off
-  // holds; the engine plays in it, and everything set here ends with it.
-  engine::RunState run;
-  if (options_.network)
-    engine::Network::SetOverride(*options_.network ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                   : engine::NetworkReachability::NotReachable);
-  RegisterAllComponents();
-  ConnectLayers();
-  const engine::DataDirResult dir = engine::DataDir::Resolve(options_.dataDir);
-  if (!dir.ok()) {
-    engine::Log::Error(dir.error);
-    return 1;
-  }
+void GameHost::KeepLog(const std::filesystem::path& dataDir) {
   // The terminal shows warnings and errors; the whole log of the run is kept
   // in the data folder.
-  std::string why;
-  if (!engine::Log::SetFile(dir.path / kLogFileName, &why)) engine::Log::Warning("No log file: " + why);
-  engine::KeyValueStore store(engine::KeyValueStore::FileIn(dir.path));
-  engine::EventStore events(engine::EventStore::FileIn(dir.path));
+  if (std::string why; !engine::Log::SetFile(dataDir / kLogFileName, &why))
+    engine::Log::Warning("No log file: " + why);
+}
+
+GameHost::Stores GameHost::OpenStores(const std::filesystem::path& dataDir) {
+  Stores stores;
+  stores.prefs = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::FileIn(dataDir));
+  stores.events = std::make_unique<engine::EventStore>(engine::EventStore::FileIn(dataDir));
+  return stores;
+}
+
+int GameHost::RunWith(engine::RunState& run, const std::filesystem::path& dataDir, Stores stores,
+                      engine::SdlWindow* window) {
+  RegisterAllComponents();
+  ConnectLayers();
+  engine::KeyValueStore& store = *stores.prefs;
+  engine::EventStore& events = *stores.events;
   // Two games on one data folder would each lose what the other saved, and
   // the second could not record its events: it does not start.
   if (events.RecordedElsewhere()) {
-    engine::Log::Error("Another gapfill is running on the data folder " + dir.path.string() +
+    engine::Log::Error("Another gapfill is running on the data folder " + dataDir.string() +
                        "; only one can play on it at a time");
     return 1;
   }

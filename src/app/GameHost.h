@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,9 @@
 
 namespace engine {
 class Engine;
+class EventStore;
+class KeyValueStore;
+class RunState;
 }  // namespace engine
 
 class FrameDriver;
@@ -46,9 +50,21 @@ class GameHost {
   void StartArt();
   // Paints the loading screen's art at artScale_ on another thread, for the first frame.
   void PaintLoadingArtAhead();
-  // The data folder, store, events, random source, network, outside services and script that
-  // both ways of running share; no window means headless.
-  int RunWith(engine::SdlWindow* window);
+  // The run's whole log, kept in the data folder from now on.
+  static void KeepLog(const std::filesystem::path& dataDir);
+  // The data folder's store and event record, opened together: in a window's
+  // run beside the window's making (opening a new store waits for its file to
+  // be written down, a few milliseconds before the first frame).
+  struct Stores {
+    std::unique_ptr<engine::KeyValueStore> prefs;
+    std::unique_ptr<engine::EventStore> events;
+  };
+  static Stores OpenStores(const std::filesystem::path& dataDir);
+  // The store, events, random source, outside services and script that both
+  // ways of running share, in the run `run` with its data folder `dataDir`;
+  // no window means headless.
+  int RunWith(engine::RunState& run, const std::filesystem::path& dataDir, Stores stores,
+              engine::SdlWindow* window);
   int RunHeadless(engine::Engine& engine, std::optional<engine::InputScript> script);
   int RunWindow(engine::Engine& engine, engine::SdlWindow& window, std::optional<engine::InputScript> script);
   LaunchOptions options_;

@@ -42,6 +42,7 @@ struct Frame {
   Uint8 texel = 90;            // the changing texture's content (a new serial each time it changes)
   Uint8 dot = 255;             // the red of a sprite on an unblended one
   size_t maxPixels = kW * kH;  // what drawing it again may cost at most
+  int coverTop = -1;           // an unblended fill over every row from this one down (an ad); none below 0
 };
 
 struct Target {
@@ -130,6 +131,10 @@ struct Target {
     list.Copy(label, serial, {0, 0, 16, 8}, {90, 140, 16, 8}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     list.SetClip({0, f.clipTop, kW, kH - f.clipTop});
     list.Copy(art, 0, {0, 0, 32, 32}, {80, 0, 32, 32}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+    list.SetClip({0, 0, kW, kH});
+    if (f.coverTop >= 0)
+      list.Fill({0, static_cast<float>(f.coverTop), kW, static_cast<float>(kH - f.coverTop)},
+                {12, 12, 20, 255}, SDL_BLENDMODE_NONE);
   }
 
   std::vector<Uint8> Pixels() const {
@@ -350,6 +355,19 @@ TEST(FramePainter, AFrameThatChangesNothingIsNeitherDrawnNorShownOnAnyRenderer) 
     t.painter.Invalidate();
     EXPECT_FALSE(paint({.what = "moved", .ax = 12}))
         << (keeps ? "kept" : "redrawn") << ": after the target lost its picture";
+    // Under an unblended fill over the whole screen (a full-screen ad) the
+    // game may move on: nothing of it shows, so nothing changes.
+    EXPECT_FALSE(paint({.what = "covered", .coverTop = 0})) << "the cover comes";
+    EXPECT_TRUE(
+        paint({.what = "covered", .ax = 40, .turn = 30, .tintAlpha = 90, .extra = false, .coverTop = 0}))
+        << (keeps ? "kept" : "redrawn") << ": all that moved is under the cover";
+    EXPECT_EQ(t.painter.lastPixels(), 0);
+    // Over part of it, what shows above the cover still counts.
+    EXPECT_FALSE(paint({.what = "half covered", .coverTop = 30})) << "the cover moves";
+    EXPECT_TRUE(paint({.what = "half covered", .dot = 90, .coverTop = 30}))
+        << (keeps ? "kept" : "redrawn") << ": a sprite under the cover changed";
+    EXPECT_FALSE(paint({.what = "half covered", .ax = 40, .dot = 90, .coverTop = 30}))
+        << (keeps ? "kept" : "redrawn") << ": a sprite across the cover's edge moved";
   }
 }
 

@@ -87,11 +87,14 @@ async function firstVisit(page, url, build) {
       page, () => navigator.serviceWorker.controller !== null, null, 30, 'the game kept for offline play');
 }
 
-async function tap(page, selector) {
-  const at = await inPage(page, (s) => {
-    const r = document.querySelector(s).getBoundingClientRect();
-    return {x: r.x + r.width / 2, y: r.y + r.height / 2};
-  }, selector);
+// A finger's tap at a point of the page (CSS pixels), or on an element of it.
+async function tap(page, at) {
+  if (typeof at === 'string') {
+    at = await inPage(page, (s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    }, at);
+  }
   const cdp = await page.createCDPSession();
   const point = [{x: at.x, y: at.y, id: 1, radiusX: 4, radiusY: 4, force: 1}];
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point});
@@ -100,79 +103,85 @@ async function tap(page, selector) {
   await cdp.detach();
 }
 
-test(
-    'a deployed build reaches a returning player: between levels, at the next visit, on a reload, in a new tab',
-    async () => {
-      const site = host();
-      const server = await startServer(site.dir);
-      const chromium = await startBrowser();
-      try {
-        let {page, seen} = await phonePage(chromium.browser);
-        await firstVisit(page, server.url, site.build);
-
-        // A build deployed while level 1 is under way (one block in the gap): the check comes back with
-        // it (by hand here, as the browser's own check after its start-up would), the game goes on.
-        await playScript(page, level1.slice(0, secondDrop));
-        const second = site.deploy();
-        await inPage(page, async () => (await navigator.serviceWorker.getRegistration()).update());
-        await waitInPage(page, () => gapfillNewBuild.phase === 'ready', null, 30, 'the new build installed');
-        assert.equal(await statusShown(page), '', 'nothing offered mid-level');
-        assert.ok(await inPage(page, () => gapfill.objectPoint('Block1') !== null));
-
-        // The level won: the offer is on the win popup, the level's progress kept; taken, the new build
-        // goes on at level 2.
-        await playScript(page, level1.slice(secondDrop));
-        await waitInPage(
-            page,
-            () => document.getElementById('status').innerText.includes('A new version of gapfill is ready'),
-            null, 10, 'the offer on the level\'s end');
-        assert.equal(await level(page), 2);
-        await tap(page, '#status-action');
-        await playing(page, second, 'the new build after the offer');
-        assert.equal(await level(page), 2);
-
-        // The next visit, a reload and a new tab each find the build deployed since, before the player
-        // touches it, and start it.
-        const third = site.deploy();
-        await page.goto(server.url);
-        await playing(page, third, 'the build deployed since, at the next visit');
-        const fourth = site.deploy();
-        await inPage(page, () => {
-          setTimeout(() => location.reload(), 0);
-        });
-        await playing(page, fourth, 'the build deployed since, on a reload');
-        const fifth = site.deploy();
-        await page.close();
-        ({page, seen} = await phonePage(chromium.browser));
-        await page.goto(server.url);
-        await playing(page, fifth, 'the build deployed since, in a new tab');
-        assert.equal(await level(page), 2);
-        assert.equal(await inPage(page, () => gapfillNewBuild.phase), 'latest');
-        assert.deepEqual(
-            await inPage(page, () => caches.keys()), ['gapfill-' + fifth], 'the old builds\' files are gone');
-        assert.deepEqual(seen.errors, []);
-      } finally {
-        await chromium.stop();
-        await server.stop();
-        site.remove();
-      }
-    });
-
-test('a deployed build reaches a returning player of a plain static host', async () => {
+// A host (`serve`: web/serve.py or a plain static server) of a copy of the build, and a browser.
+async function withSite(serve, run) {
   const site = host();
-  const server = await plainServer(site.dir);
+  const server = await serve(site.dir);
   const chromium = await startBrowser();
   try {
-    const {page, seen} = await phonePage(chromium.browser);
-    await firstVisit(page, server.url, site.build);
-    const next = site.deploy();
-    await page.goto(server.url);
-    await playing(page, next, 'the new build at the next visit');
-    assert.equal(await inPage(page, () => crossOriginIsolated), true);
-    assert.deepEqual(seen.errors, []);
+    await run(site, server, chromium.browser);
   } finally {
     await chromium.stop();
     await server.stop();
     site.remove();
   }
-});
+}
+
+test(
+    'a deployed build reaches a returning player: between levels, at the next visit, on a reload, in a new tab',
+    () => withSite(startServer, async (site, server, browser) => {
+      let {page, seen} = await phonePage(browser);
+      await firstVisit(page, server.url, site.build);
+
+      // A build deployed while level 1 is under way (one block in the gap): the check comes back with
+      // it (by hand here, as the browser's own check after its start-up would), the game goes on.
+      await playScript(page, level1.slice(0, secondDrop));
+      const second = site.deploy();
+      await inPage(page, async () => (await navigator.serviceWorker.getRegistration()).update());
+      await waitInPage(page, () => gapfillNewBuild.phase === 'ready', null, 30, 'the new build installed');
+      assert.equal(await statusShown(page), '', 'nothing offered mid-level');
+      assert.ok(await inPage(page, () => gapfill.objectPoint('Block1') !== null));
+
+      // The level won: the offer is on the win popup, the level's progress kept; taken, the new build
+      // goes on at level 2.
+      await playScript(page, level1.slice(secondDrop));
+      await waitInPage(
+          page,
+          () => document.getElementById('status').innerText.includes('A new version of gapfill is ready'),
+          null, 10, 'the offer on the level\'s end');
+      assert.equal(await level(page), 2);
+      await tap(page, '#status-action');
+      await playing(page, second, 'the new build after the offer');
+      assert.equal(await level(page), 2);
+
+      // Found once the player has touched the game (a tap on the sky), it waits; the next visit
+      // starts it before the game loads.
+      await tap(page, {x: 195, y: 60});
+      const third = site.deploy();
+      await inPage(page, async () => (await navigator.serviceWorker.getRegistration()).update());
+      await waitInPage(page, () => gapfillNewBuild.phase === 'ready', null, 30, 'the next build installed');
+      seen.requests.length = 0;
+      await page.goto(server.url);
+      await playing(page, third, 'the waiting build at the next visit');
+      assert.equal(seen.requests.filter((u) => u.endsWith('/gapfill.wasm')).length, 1, 'one game loaded');
+
+      // A reload and a new tab each find the build deployed since, before the player touches it,
+      // and start it.
+      const fourth = site.deploy();
+      await inPage(page, () => {
+        setTimeout(() => location.reload(), 0);
+      });
+      await playing(page, fourth, 'the build deployed since, on a reload');
+      const fifth = site.deploy();
+      await page.close();
+      ({page, seen} = await phonePage(browser));
+      await page.goto(server.url);
+      await playing(page, fifth, 'the build deployed since, in a new tab');
+      assert.equal(await level(page), 2);
+      assert.equal(await inPage(page, () => gapfillNewBuild.phase), 'latest');
+      assert.deepEqual(
+          await inPage(page, () => caches.keys()), ['gapfill-' + fifth], 'the old builds\' files are gone');
+      assert.deepEqual(seen.errors, []);
+    }));
+
+test(
+    'a deployed build reaches a returning player of a plain static host',
+    () => withSite(plainServer, async (site, server, browser) => {
+      const {page, seen} = await phonePage(browser);
+      await firstVisit(page, server.url, site.build);
+      const next = site.deploy();
+      await page.goto(server.url);
+      await playing(page, next, 'the new build at the next visit');
+      assert.equal(await inPage(page, () => crossOriginIsolated), true);
+      assert.deepEqual(seen.errors, []);
+    }));

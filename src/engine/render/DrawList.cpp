@@ -113,6 +113,54 @@ void DrawList::Clear() {
   clip_ = {0, 0, 1 << 20, 1 << 20};
 }
 
+bool DrawList::Overwrites(size_t i, const SDL_Rect& area) const {
+  const DrawCommand& c = commands_[i];
+  const SDL_Rect drawn = Whole(c.dst);
+  SDL_Rect painted;
+  return c.kind != DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_NONE &&
+         SDL_IntersectRect(&c.clip, &drawn, &painted) && painted.x <= area.x && painted.y <= area.y &&
+         painted.x + painted.w >= area.x + area.w && painted.y + painted.h >= area.y + area.h;
+}
+
+void DrawList::DropHidden() {
+  // From the last command back, against the largest few that overwrite what
+  // lies under them (a frame has only a handful: backgrounds, an ad's).
+  constexpr size_t kCovers = 4;
+  SDL_Rect covers[kCovers];
+  size_t count = 0;
+  auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
+  auto hidden = [&](const SDL_Rect& r) {
+    for (size_t k = 0; k < count; ++k)
+      if (r.x >= covers[k].x && r.y >= covers[k].y && r.x + r.w <= covers[k].x + covers[k].w &&
+          r.y + r.h <= covers[k].y + covers[k].h)
+        return true;
+    return false;
+  };
+  std::vector<bool> drop;  // made once something is hidden
+  for (size_t i = commands_.size(); i-- > 0;) {
+    const DrawCommand& c = commands_[i];
+    if (hidden(c.bounds)) {
+      if (drop.empty()) drop.assign(commands_.size(), false);
+      drop[i] = true;
+      continue;
+    }
+    if (c.covers.w <= 0 || c.covers.h <= 0) continue;
+    if (count < kCovers) {
+      covers[count++] = c.covers;
+      continue;
+    }
+    size_t smallest = 0;
+    for (size_t k = 1; k < kCovers; ++k)
+      if (area(covers[k]) < area(covers[smallest])) smallest = k;
+    if (area(c.covers) > area(covers[smallest])) covers[smallest] = c.covers;
+  }
+  if (drop.empty()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < commands_.size(); ++i)
+    if (!drop[i]) commands_[kept++] = commands_[i];
+  commands_.resize(kept);
+}
+
 void DrawList::Finish(DrawCommand& c, SDL_Rect reach) {
   c.clip = clip_;
   if (!SDL_IntersectRect(&reach, &clip_, &c.bounds)) c.bounds = {0, 0, 0, 0};

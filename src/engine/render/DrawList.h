@@ -48,6 +48,14 @@ class DrawList {
                  SDL_BlendMode blend);
   void Fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend);
 
+  // Whether command `i` draws over all of `area` without blending (an
+  // unblended picture or fill, within its clip), as the software renderer
+  // places it.
+  bool Overwrites(size_t i, const SDL_Rect& area) const;
+  // Leaves out every command that a later one surely overwrites whole (the
+  // game under a full-screen ad): it neither shows nor changes the picture.
+  void DropHidden();
+
   const std::vector<DrawCommand>& commands() const { return commands_; }
   size_t size() const { return commands_.size(); }
   // The triangles' vertices of a geometry command of this list.

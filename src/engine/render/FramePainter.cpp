@@ -60,14 +60,8 @@ size_t FindDim(const DrawList& list, const SDL_Rect& screen) {
 // unblended picture or fill over the whole screen), as a scene drawn on a
 // picture that starts from nothing must.
 bool Covered(const DrawList& list, size_t count, const SDL_Rect& screen) {
-  for (size_t i = 0; i < count; ++i) {
-    const DrawCommand& c = list.commands()[i];
-    const SDL_Rect drawn = Drawn(c.dst);
-    SDL_Rect painted;
-    if (c.kind != DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_NONE &&
-        SDL_IntersectRect(&c.clip, &drawn, &painted) && Contains(painted, screen))
-      return true;
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (list.Overwrites(i, screen)) return true;
   return false;
 }
 
@@ -481,8 +475,10 @@ bool FramePainter::SameAsLast(const DrawList& list) const {
 void FramePainter::Paint(SDL_Renderer* renderer, DrawList& list, int width, int height, bool keepsPicture) {
   const SDL_Rect screen{0, 0, width, height};
   regions_.clear();
-  // A frame that changes nothing is neither drawn nor shown, whatever the
-  // renderer: the window still shows the last one.
+  // What a later command overwrites whole is not drawn, nor does it change
+  // the frame. A frame that changes nothing is neither drawn nor shown,
+  // whatever the renderer: the window still shows the last one.
+  list.DropHidden();
   unchanged_ = valid_ && width == width_ && height == height_ && SameAsLast(list);
   if (unchanged_) {
     list.Clear();  // the kept pictures stay as the last frame used them

@@ -104,7 +104,8 @@ int PixelImage::PixelsFor(float designSize, float density) {
 PixelImage::PixelImage(float designWidth, float designHeight, float density)
     : PixelImage(designWidth, designHeight, density, 0, PixelsFor(designHeight, density)) {}
 
-PixelImage::PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows)
+PixelImage::PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows,
+                       Scratch* scratch)
     : width_(PixelsFor(designWidth, density)),
       height_(PixelsFor(designHeight, density)),
       firstRow_(std::clamp(firstRow, 0, height_)),
@@ -112,7 +113,14 @@ PixelImage::PixelImage(float designWidth, float designHeight, float density, int
       densityX_(designWidth > 0 ? static_cast<float>(width_) / designWidth : density),
       densityY_(designHeight > 0 ? static_cast<float>(height_) / designHeight : density),
       edgeDensity_(std::max(densityX_, densityY_)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(rows_)) {}
+      scratch_(scratch) {
+  if (scratch_) pixels_ = std::move(scratch_->pixels_);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(rows_), Px{});
+}
+
+PixelImage::~PixelImage() {
+  if (scratch_) scratch_->pixels_ = std::move(pixels_);
+}
 
 // Pixels whose coverage is taken as sure from a neighbour's distance keep
 // this much of it in hand against float rounding (in pixels).

@@ -42,10 +42,28 @@ struct Paint {
 };
 
 class PixelImage {
+  struct Px {
+    float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+  };
+
  public:
+  // A painter's pixels from one band to the next: a picture made with it
+  // takes them (cleared) instead of new memory, each page of which costs a
+  // fault (16 bytes a pixel, most of a band's painting), and gives them back
+  // when it goes.
+  class Scratch {
+    friend class PixelImage;
+    std::vector<Px> pixels_;
+  };
+
   PixelImage(float designWidth, float designHeight, float density);
-  // Rows [firstRow, firstRow + rows) of that picture only (clamped to it).
-  PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows);
+  // Rows [firstRow, firstRow + rows) of that picture only (clamped to it),
+  // in `scratch`'s pixels when given.
+  PixelImage(float designWidth, float designHeight, float density, int firstRow, int rows,
+             Scratch* scratch = nullptr);
+  ~PixelImage();
+  PixelImage(const PixelImage&) = delete;
+  PixelImage& operator=(const PixelImage&) = delete;
   // The whole picture's size in pixels, whatever band is held.
   static int PixelsFor(float designSize, float density);
   int width() const { return width_; }
@@ -69,14 +87,12 @@ class PixelImage {
  private:
   template <class Blend>
   void Cover(const Shape& shape, Blend blend);
-  struct Px {
-    float r = 0, g = 0, b = 0, a = 0;  // premultiplied
-  };
   int width_, height_;
   int firstRow_, rows_;
   float densityX_, densityY_;
   float edgeDensity_;  // the one a distance is measured in pixels by: the larger, so edges stay whole
   std::vector<Px> pixels_;
+  Scratch* scratch_;
 };
 
 // Colours from 0-255 components, for art tables.

@@ -70,14 +70,23 @@ bool SdlRenderBackend::Init() {
 }
 
 void SdlRenderBackend::Install(PaintedArt art) {
-  // The old textures go before the new ones are made, and each picture's
-  // pixels once they are in a texture: no moment holds the art twice over.
+  // Each picture's pixels go once they are in a texture.
+  Install([&] { return TextureAtlas::Upload(renderer_, std::move(art)); });
+}
+
+void SdlRenderBackend::InstallKeeping(const PaintedArt& art) {
+  Install([&] { return TextureAtlas::UploadKeeping(renderer_, art); });
+}
+
+void SdlRenderBackend::Install(const std::function<std::unique_ptr<TextureAtlas>()>& upload) {
+  // The old textures go before the new ones are made: no moment holds the
+  // art twice over.
   world_.reset();
   ui_.reset();
   atlas_.reset();
   // The old textures are gone and new ones may have their addresses.
   painter_.Invalidate();
-  atlas_ = TextureAtlas::Upload(renderer_, std::move(art));
+  atlas_ = upload();
   // The painters' scratch pictures are gone; hand their pages back.
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -125,7 +134,7 @@ bool SdlRenderBackend::PaintWhatIsMissing() {
   first_ = TextureAtlas::Paint(now, artScale_);
   for (auto& p : ahead.pictures) first_.pictures.push_back(std::move(p));
   later_ = std::move(later);
-  Install(first_);  // a copy: the first frame's art is kept for the cache and the whole atlas
+  InstallKeeping(first_);  // the first frame's art stays for the cache and the whole atlas
   return true;
 }
 
@@ -170,7 +179,7 @@ bool SdlRenderBackend::TakeCached(const std::vector<std::string>& missing) {
   std::promise<PaintedArt> painted;
   painted.set_value(std::move(later));
   rest_ = painted.get_future();  // taken at the next frame
-  Install(first_);               // a copy: the first frame's art is kept for the cache and the whole atlas
+  InstallKeeping(first_);        // the first frame's art stays for the cache and the whole atlas
   return true;
 }
 
@@ -223,10 +232,16 @@ void SdlRenderBackend::Render(World& world) {
   Record(world, box, width, height);
   if (PaintWhatIsMissing()) Record(world, box, width, height);
 
-  // The software renderer draws into the window's own pixels: the painter may write there too.
-  if (keepsPicture_ && software_) painter_.SetOutputSurface(SDL_GetWindowSurface(window_.window()));
+  // The software renderer draws into the window's own pixels: the painter may
+  // write there too, from the second frame on. The first waits for nothing:
+  // the renderer alone draws it (whole, as the second), where finding out
+  // whether the painter blends as the renderer does would cost it half a
+  // millisecond.
+  if (keepsPicture_ && software_)
+    painter_.SetOutputSurface(painted_ ? SDL_GetWindowSurface(window_.window()) : nullptr);
   const bool inKept = kept_ && kept_->Begin(width, height);
   painter_.Paint(renderer_, list_, width, height, keepsPicture_ || inKept);
+  painted_ = true;
   if (inKept) kept_->End(!painter_.lastUnchanged());
   text_->EndFrame();
   if (!allArtTold_ && unpainted_.empty() && later_.empty() && !rest_.valid()) {

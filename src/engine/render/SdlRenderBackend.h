@@ -94,8 +94,10 @@ class SdlRenderBackend : public RenderBackend {
   void PaintArt(float scale);
   void FollowWindowSize(const Letterbox& box);
   void Record(World& world, const Letterbox& box, int width, int height);
-  // The atlas made anew from `art`.
+  // The atlas made anew from `art`; or from `art` left as it is; or by `upload`.
   void Install(PaintedArt art);
+  void InstallKeeping(const PaintedArt& art);
+  void Install(const std::function<std::unique_ptr<TextureAtlas>()>& upload);
   // After a frame is recorded: paints what it asked for and lacked. True when
   // the atlas changed and the frame must be recorded again.
   bool PaintWhatIsMissing();
@@ -137,6 +139,7 @@ class SdlRenderBackend : public RenderBackend {
   std::promise<void> allArt_;
   std::shared_future<void> allArtTaken_ = allArt_.get_future().share();
   bool allArtTold_ = false;
+  bool painted_ = false;  // a frame before this one
   int renderResets_ = 0;
   int exposures_ = 0;
   int width_ = 0, height_ = 0;  // the screen's size

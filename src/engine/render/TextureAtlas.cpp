@@ -47,7 +47,8 @@ unsigned Painters() {
 
 // Where a picture goes: a page and a place on it, or a texture of its own.
 struct Placed {
-  Picture* p;
+  const Picture* p;
+  Picture* letGo;  // the same picture, its pixels let go once in a texture; null: kept
   int page = -1, x = 0, y = 0;
 };
 
@@ -82,10 +83,11 @@ PaintedArt TextureAtlas::Paint(const std::vector<SpriteArt>& art, float scale) {
   }
   std::atomic<size_t> next{0};
   auto paintBands = [&] {
+    PixelImage::Scratch scratch;
     for (size_t b; (b = next.fetch_add(1)) < bands.size();) {
       const Band& band = bands[b];
       const SpriteArt& a = art[band.art];
-      PixelImage img(a.width, a.height, PaintDensity(a, scale), band.firstRow, band.rows);
+      PixelImage img(a.width, a.height, PaintDensity(a, scale), band.firstRow, band.rows, &scratch);
       if (a.paint) a.paint(img);
       Picture& p = out[band.art];
       img.ToRgba(&p.rgba[static_cast<size_t>(band.firstRow) * static_cast<size_t>(p.w) * 4]);
@@ -217,7 +219,9 @@ SDL_Texture* MakePage(SDL_Renderer* renderer, const TextureFormat& format, int h
 }
 
 // A picture's pixels are in its texture now: they need not stay in memory beside it.
-void Release(const Placed& at) { std::vector<uint8_t>().swap(at.p->rgba); }
+void Release(const Placed& at) {
+  if (at.letGo) std::vector<uint8_t>().swap(at.letGo->rgba);
+}
 
 }  // namespace
 
@@ -227,12 +231,23 @@ std::unique_ptr<TextureAtlas> TextureAtlas::Build(SDL_Renderer* renderer, const 
 }
 
 std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer, PaintedArt painted) {
+  return Upload(renderer, painted.pictures, &painted.pictures);
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::UploadKeeping(SDL_Renderer* renderer, const PaintedArt& painted) {
+  return Upload(renderer, painted.pictures, nullptr);
+}
+
+std::unique_ptr<TextureAtlas> TextureAtlas::Upload(SDL_Renderer* renderer,
+                                                   const std::vector<Picture>& pictures,
+                                                   std::vector<Picture>* letGo) {
   std::unique_ptr<TextureAtlas> atlas(new TextureAtlas());
   const TextureFormat format = FormatFor(renderer);
 
   // Shelf packing, tallest first.
   std::vector<Placed> placed;
-  for (Picture& p : painted.pictures) placed.push_back({&p});
+  for (size_t i = 0; i < pictures.size(); ++i)
+    placed.push_back({&pictures[i], letGo ? &(*letGo)[i] : nullptr});
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& a, const Placed& b) { return a.p->h > b.p->h; });
   std::vector<Placed*> order;

@@ -46,6 +46,9 @@ class TextureAtlas {
   // Packs painted art and makes its textures; each picture's pixels are let
   // go once they are in a texture (pass a copy to keep them).
   static std::unique_ptr<TextureAtlas> Upload(SDL_Renderer* renderer, PaintedArt art);
+  // The same, the pictures' pixels left as they are (art kept beside its
+  // textures, for the cache): no copy of it made to be let go.
+  static std::unique_ptr<TextureAtlas> UploadKeeping(SDL_Renderer* renderer, const PaintedArt& art);
   // Paints the art on all cores, then packs and uploads it. Art larger than a
   // page, and large opaque art, gets a texture of its own. `scale` is output
   // pixels per design pixel: art painted at the size it is shown is copied
@@ -67,6 +70,10 @@ class TextureAtlas {
 
  private:
   TextureAtlas() = default;
+  // `letGo`, when given, is `pictures` itself: each picture's pixels go once in a texture.
+  static std::unique_ptr<TextureAtlas> Upload(SDL_Renderer* renderer,
+                                              const std::vector<PaintedArt::Picture>& pictures,
+                                              std::vector<PaintedArt::Picture>* letGo);
   std::vector<SDL_Texture*> textures_;
   std::unordered_map<std::string, AtlasRegion> regions_;
   size_t bytes_ = 0;

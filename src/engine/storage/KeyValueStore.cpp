@@ -1,11 +1,15 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -258,12 +262,21 @@ std::optional<KeyValueStore::OpenFailure> KeyValueStore::MakeFile() {
   int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // The file is written down once, whole, before it takes the store's name
+    // (below): each step of its making need not wait for the disk (nine
+    // waits, several milliseconds of a first start).
+    rc = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
   }
   std::optional<OpenFailure> failure;
   if (rc != SQLITE_OK) failure = OpenFailure{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
   sqlite3_close_v2(db);  // writes the table into the file itself and drops the journal
+  if (!failure) {
+    const int fd = ::open(fresh.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) failure = OpenFailure{SQLITE_IOERR_FSYNC, std::strerror(errno)};
+    if (fd >= 0) ::close(fd);
+  }
   std::error_code ec;
   if (!failure) std::filesystem::rename(fresh, path_, ec);
   if (ec) failure = OpenFailure{SQLITE_CANTOPEN, ec.message()};
