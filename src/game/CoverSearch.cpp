@@ -76,7 +76,7 @@ class CoverSearchOn final : public CoverSearch {
       }
     FindAlike();
     all_ = moves.size() >= 32 ? ~0u : (1u << moves.size()) - 1;
-    words_ = (id + 63) / 64;
+    words_ = std::max<size_t>((id + 63) / 64, 1);  // a word even for a level with no drop
     tileMask_.assign(Set::kMaxTiles * words_, 0);
     blockMask_.assign(moves.size() * words_, 0);
     wasteMask_.assign(byWaste_.size() * words_, 0);
