@@ -54,12 +54,6 @@ SDL_FRect WholeEdges(const SDL_FRect& r) {
   return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
 }
 
-// The whole pixels the software renderer draws a float rectangle at: it cuts the fractions off.
-SDL_Rect Whole(const SDL_FRect& r) {
-  return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
-          std::max(static_cast<int>(r.h), 1)};
-}
-
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -107,6 +101,16 @@ std::optional<std::pair<SDL_Rect, SDL_FRect>> UprightCopy(SDL_Texture* texture, 
 
 }  // namespace
 
+SDL_Rect DrawnPixels(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+          std::max(static_cast<int>(r.h), 1)};
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
 void DrawList::Clear() {
   commands_.clear();
   vertices_.clear();
@@ -115,11 +119,10 @@ void DrawList::Clear() {
 
 bool DrawList::Overwrites(size_t i, const SDL_Rect& area) const {
   const DrawCommand& c = commands_[i];
-  const SDL_Rect drawn = Whole(c.dst);
+  const SDL_Rect drawn = DrawnPixels(c.dst);
   SDL_Rect painted;
   return c.kind != DrawCommand::Kind::Geometry && c.blend == SDL_BLENDMODE_NONE &&
-         SDL_IntersectRect(&c.clip, &drawn, &painted) && painted.x <= area.x && painted.y <= area.y &&
-         painted.x + painted.w >= area.x + area.w && painted.y + painted.h >= area.y + area.h;
+         SDL_IntersectRect(&c.clip, &drawn, &painted) && Contains(painted, area);
 }
 
 void DrawList::DropHidden() {
@@ -131,9 +134,7 @@ void DrawList::DropHidden() {
   auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
   auto hidden = [&](const SDL_Rect& r) {
     for (size_t k = 0; k < count; ++k)
-      if (r.x >= covers[k].x && r.y >= covers[k].y && r.x + r.w <= covers[k].x + covers[k].w &&
-          r.y + r.h <= covers[k].y + covers[k].h)
-        return true;
+      if (Contains(covers[k], r)) return true;
     return false;
   };
   std::vector<bool> drop;  // made once something is hidden
@@ -165,7 +166,7 @@ void DrawList::Finish(DrawCommand& c, SDL_Rect reach) {
   c.clip = clip_;
   if (!SDL_IntersectRect(&reach, &clip_, &c.bounds)) c.bounds = {0, 0, 0, 0};
   if (c.blend == SDL_BLENDMODE_NONE && c.kind != DrawCommand::Kind::Geometry) {
-    const SDL_Rect drawn = Whole(c.dst);
+    const SDL_Rect drawn = DrawnPixels(c.dst);
     const SDL_Rect inner{drawn.x + 1, drawn.y + 1, drawn.w - 2, drawn.h - 2};
     if (!SDL_IntersectRect(&inner, &clip_, &c.covers)) c.covers = {0, 0, 0, 0};
   }
@@ -260,7 +261,7 @@ bool DrawList::Replay(SDL_Renderer* renderer, size_t i, const SDL_Rect& clip, Sc
       const SDL_Rect* src = &c.src;
       SDL_Color color = c.color;
       // Placed where the renderer itself would put it.
-      const SDL_Rect whole = Whole(c.dst);
+      const SDL_Rect whole = DrawnPixels(c.dst);
       const bool tinted =
           !SameColor(c.color, kWhite) && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE);
       SDL_Texture* picture = nullptr;

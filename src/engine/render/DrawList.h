@@ -33,6 +33,12 @@ struct DrawCommand {
 
 class ScaledPictures;
 
+// The whole pixels the software renderer fills or copies a float rectangle
+// to: it cuts the fractions off.
+SDL_Rect DrawnPixels(const SDL_FRect& r);
+// Whether `inner` lies wholly inside `outer`.
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner);
+
 class DrawList {
  public:
   void Clear();

@@ -18,21 +18,10 @@ bool Touch(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect u;
   SDL_UnionRect(&a, &b, &u);
   return u;
-}
-
-// The whole pixels the software renderer fills or copies a float rectangle to.
-SDL_Rect Drawn(const SDL_FRect& r) {
-  return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
-          std::max(static_cast<int>(r.h), 1)};
 }
 
 // Row `y` of 32-bit pixels `pitch` bytes apart.
@@ -44,7 +33,7 @@ Pixel* RowOf(void* pixels, int pitch, int y) {
 // Whether `c` is a colour blended over every pixel of the screen (a dim).
 bool DimsScreen(const DrawCommand& c, const SDL_Rect& screen) {
   if (c.kind != DrawCommand::Kind::Fill || c.blend != SDL_BLENDMODE_BLEND) return false;
-  const SDL_Rect drawn = Drawn(c.dst);
+  const SDL_Rect drawn = DrawnPixels(c.dst);
   SDL_Rect filled;
   return SDL_IntersectRect(&drawn, &c.clip, &filled) && Contains(filled, screen);
 }
@@ -110,7 +99,7 @@ bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, co
   if (c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND || c.resampled ||
       c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255 || !Writable())
     return false;
-  const SDL_Rect whole = Drawn(c.dst);  // where the renderer puts it
+  const SDL_Rect whole = DrawnPixels(c.dst);  // where the renderer puts it
   SDL_Rect area;
   if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
   // Blended as FadeOver blends: pixels with an alpha of their own.
@@ -132,7 +121,7 @@ bool FramePainter::CopyOnScreen(SDL_Renderer* renderer, const DrawCommand& c, co
 
 bool FramePainter::FillOnScreen(SDL_Renderer* renderer, const DrawCommand& c, const SDL_Rect& clip) {
   if (c.kind != DrawCommand::Kind::Fill || c.blend != SDL_BLENDMODE_BLEND || !Writable()) return false;
-  const SDL_Rect drawn = Drawn(c.dst);
+  const SDL_Rect drawn = DrawnPixels(c.dst);
   SDL_Rect area;
   if (!SDL_IntersectRect(&drawn, &clip, &area)) return true;  // nothing of it shows
   SDL_RenderFlush(renderer);                                  // what the renderer still holds goes first
@@ -366,7 +355,7 @@ bool FramePainter::BlendedCopyOnScreen(SDL_Renderer* renderer, const DrawCommand
   if (!scaled_ || c.kind != DrawCommand::Kind::Copy || c.blend != SDL_BLENDMODE_BLEND ||
       (white && !c.resampled))
     return false;
-  const SDL_Rect whole = Drawn(c.dst);
+  const SDL_Rect whole = DrawnPixels(c.dst);
   SDL_Rect area;
   if (!SDL_IntersectRect(&whole, &clip, &area)) return true;  // nothing of it shows
   // A coloured one (a popup's text) fades from its picture tinted at a whole
